@@ -1,0 +1,56 @@
+# Front door: `make demo`, `make test`, `make sanitize`, `make bench`.
+# Each target first makes sure the Debian packages the build needs are
+# there: as root it installs what is missing, otherwise it prints the
+# exact command and stops.
+
+PACKAGES := cmake ninja-build g++ pkg-config libsimdjson-dev libgtest-dev \
+            libgmock-dev libbenchmark-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all setup demo test sanitize bench install clean
+
+all: test
+
+setup:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages:$$missing"; \
+	    echo "Run: sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+configure: setup
+	cmake --preset default
+
+demo: configure
+	cmake --build --preset default -j $(JOBS)
+	cmake --install build/default >/dev/null
+	@sh tools/demo.sh build/install build/demo
+
+test: configure
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+
+sanitize: setup
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: configure
+	cmake --build --preset default -j $(JOBS)
+	@for b in build/default/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+install: configure
+	cmake --build --preset default -j $(JOBS)
+	cmake --install build/default
+
+clean:
+	rm -rf build

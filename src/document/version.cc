@@ -1,0 +1,9 @@
+// The exported version marker: a zero byte, then "NUK_VER=" and the build's
+// version number, so that tools scanning a binary find it after a NUL.
+#include "anno.h"
+
+namespace {
+const char kVersionMarker[] = "\0NUK_VER=" ANNO_VERSION_TEXT;
+}  // namespace
+
+extern "C" ANNO_API const char *const version = kVersionMarker;
