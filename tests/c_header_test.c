@@ -1,0 +1,55 @@
+/* The public headers compiled as plain C99 with warnings as errors, linked
+ * against the shared libraries: a document is opened, annotated and closed
+ * through the C interface alone. */
+#include <stdio.h>
+#include <string.h>
+
+#include "anno.h"
+#include "engine.h"
+
+static int failures = 0;
+
+#define CHECK(cond)                                              \
+  do {                                                           \
+    if (!(cond)) {                                               \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__,     \
+              __LINE__, #cond);                                  \
+      ++failures;                                                \
+    }                                                            \
+  } while (0)
+
+int main(void) {
+  static const char text[] = "Hello, annotated world.\n";
+  uint64_t doc = 0;
+  ANNOHILITE48 hl;
+  ANNOTRACK track;
+  ANNOPOS at;
+
+  CHECK(version[0] == '\0' && strncmp(version + 1, "NUK_VER=", 8) == 0);
+  CHECK(EngineOpenText(text, sizeof text - 1, &doc) == ENGINE_OK);
+  CHECK(ANInit(doc, NULL, NULL, 0) == ANERR_OK);
+
+  memset(&hl, 0, sizeof hl);
+  hl.size = sizeof hl;
+  hl.annoId = 7;
+  hl.start.itemId = 0;
+  hl.start.charId = 7;
+  hl.end.itemId = 0;
+  hl.end.charId = 16;
+  hl.display = 0x000000A1u;
+  CHECK(ANAddAnno(doc, ANTYPE_HILITE, &hl) == ANERR_OK);
+
+  at = hl.start;
+  CHECK(ANStartAnnoTrack(doc, &at, &track) == 2);
+  CHECK((ANTrackAnno(doc, &at, &track) & ANTRACK_HILITE) != 0);
+  CHECK(track.annoId == 7);
+  CHECK(ANEndAnnoTrack(doc, &track) == ANERR_OK);
+
+  CHECK(ANDeInit(doc) == ANERR_OK);
+  CHECK(EngineCloseDocument(doc) == ENGINE_OK);
+  CHECK(EngineLiveBlocks() == 0);
+  CHECK(EngineHeldLocks() == 0);
+
+  if (failures == 0) printf("1 passed, 0 failed\n");
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,13 @@
+# Installs the build into a scratch prefix and builds an outside project
+# that finds it with find_package(anno CONFIG REQUIRED). Sanitizer builds
+# skip it: their libraries need the sanitizer runtime in every consumer.
+if(NOT ANNO_SANITIZE)
+  set(_prefix ${CMAKE_BINARY_DIR}/install-test)
+  add_test(NAME install_package
+    COMMAND ${CMAKE_COMMAND}
+      -DBUILD_DIR=${CMAKE_BINARY_DIR}
+      -DPREFIX=${_prefix}
+      -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/consumer
+      -DGENERATOR=${CMAKE_GENERATOR}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/run_install_test.cmake.in)
+endif()
