@@ -1,0 +1,23 @@
+// Position mapping between character positions (a character's index in
+// the document's text) and chunker positions, and chunker stepping. The
+// exported ANMapPosition, ANNextChunkerPos and ANNextAnchorId are declared
+// in anno.h; the functions here serve callers that already hold the
+// document record.
+#ifndef ANNO_TRACK_POSITION_MAP_H
+#define ANNO_TRACK_POSITION_MAP_H
+
+#include <cstdint>
+
+#include "document/anno_doc.h"
+
+// Steps from p to the next chunker position: the next character inside a
+// text item (main numbering, or the second one when the item has it and
+// flags lacks 0x800000), else the next item (at its first character when
+// it is a text item). An inserted-text position gives its plain place.
+// Returns 0 with *next filled, or 25 at the end of the document or when
+// p's item cannot be read (*next is then all zero).
+// REQUIRES: doc is the locked record; next is not null (it may hold p).
+uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
+                        uint32_t flags);
+
+#endif  // ANNO_TRACK_POSITION_MAP_H

@@ -1,0 +1,38 @@
+// The position mapper's section maps: for one section, which chunker item
+// holds each of its characters, read from the section's content through a
+// second view of the document. The document record caches the maps of the
+// last two sections used.
+#ifndef ANNO_TRACK_SECTION_MAP_H
+#define ANNO_TRACK_SECTION_MAP_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "document/anno_doc.h"
+
+// Entry value of a character that belongs to no item of the section.
+constexpr uint32_t kNoItemEntry = 0xFFFF0000u;
+
+// Makes doc->sectionMap the map of `section`: swaps in the previous map or
+// keeps the current one when either is for `section`; otherwise drops the
+// previous map and builds a new current one (opening the second view and
+// its content at the first need). Returns
+//   0   the current map is for `section` (it may be empty: count 0);
+//   13  the map could not be allocated (the section keeps an empty map);
+//   18  the second view's content could not be opened (once per document;
+//       later maps are empty without error);
+//   9   the content could not seek to the section (its map stays empty);
+//   25  the chunker cannot tell where the section starts (nothing cached).
+// Afterwards a map holds an array exactly when count > 0, and count never
+// exceeds the entries allocated.
+// REQUIRES: doc is the locked record; section != kNoSection.
+uint32_t loadSectionMap(ANNODOC* doc, uint16_t section);
+
+// Allocation of the map and its scratch buffer (malloc by default).
+// Tests replace it to make the allocation fail; returns the previous one
+// (null restores malloc).
+// REQUIRES: fn returns memory that free() releases, or null.
+using SectionMapAllocFn = void* (*)(size_t);
+SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn);
+
+#endif  // ANNO_TRACK_SECTION_MAP_H
