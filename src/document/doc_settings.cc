@@ -1,0 +1,68 @@
+// Entry points that act on a document's record as a whole: the callback,
+// suppression of the list, and freeing the list entries' user data.
+#include "document/anno_doc.h"
+#include "document/guard.h"
+#include "store/anno_list.h"
+
+namespace {
+
+// Type-1 ids with these top bytes carry a chunker item id as user data
+// (annotations built from document tags), not a host block.
+bool ownsUserDataBlock(const ANNOLISTENTRY& e) {
+  if (e.type != ANTYPE_HILITE) return true;
+  switch (e.anno.list.annoId >> 24) {
+    case 0x82: case 0x84: case 0x90: case 0xA0: case 0xC0:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool hasUserDataBlock(uint16_t type) {
+  return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_INSERTTEXT;
+}
+
+}  // namespace
+
+extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn,
+                                           uint64_t callbackData) {
+  return guardCall([&]() -> uint32_t {
+    DocRecord rec(doc);
+    if (!rec.ok()) return ANERR_BADPARAM;
+    rec->callback = fn;
+    rec->callbackData = callbackData;
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANSuppressAnnos(uint64_t doc, int flag) {
+  return guardCall([&]() -> uint32_t {
+    DocRecord rec(doc);
+    if (!rec.ok()) return rec.status();
+    rec->suppressed = static_cast<uint16_t>(flag & 0xFFFF);
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANClearUserData(uint64_t doc) {
+  return guardCall([&]() -> uint32_t {
+    if (doc == 0) return ANERR_BADPARAM;
+    DocRecord rec(doc);
+    if (!rec.ok() || rec->hList == 0) return ANERR_OK;
+    BlockLock<ANNOLIST> list(rec->hList);
+    if (!list) return ANERR_OK;
+    for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
+      ANNOLISTENTRY& e = listEntry(list.get(), s);
+      const uint64_t data = e.anno.list.userData;
+      if (!hasUserDataBlock(e.type) || data == 0) continue;
+      // Later holders of the same block forget it, so it is freed once.
+      for (uint32_t t = e.next; t != kNone; t = listEntry(list.get(), t).next) {
+        ANNOLISTENTRY& later = listEntry(list.get(), t);
+        if (later.anno.list.userData == data) later.anno.list.userData = 0;
+      }
+      if (ownsUserDataBlock(e)) SYSNativeFree(data);
+      e.anno.list.userData = 0;
+    }
+    return ANERR_OK;
+  });
+}

@@ -1,0 +1,160 @@
+// The life cycle of a document's annotation record: ANInit creates the
+// record with its tables and registers it with the document, ANDeInit
+// releases everything it owns, GetAnnoFromDoc finds it for every call.
+#include <cstdlib>
+#include <new>
+
+#include "document/anno_doc.h"
+#include "document/guard.h"
+#include "store/list_block.h"
+#include "store/text_store.h"
+#include "tables/comment_table.h"
+#include "tables/property_table.h"
+#include "tables/style_table.h"
+#include "track/area_anno_list.h"
+
+namespace {
+
+void clearSectionMap(ANNOSECTIONMAP& map) {
+  std::free(map.map);
+  map.map = nullptr;
+  map.section = kNoSection;
+  map.count = 0;
+  map.base = 0;
+}
+
+// Everything the record owns, in ANDeInit's order; the record's own block
+// stays.
+void releaseRecordContents(ANNODOC* doc) {
+  freeListBlock(doc);
+  clearSectionMap(doc->prevSectionMap);
+  clearSectionMap(doc->sectionMap);
+  ANDeInitGlobalHiliteStyles(&doc->ownStyles);
+  if (doc->hView != 0) {
+    DACopyExportStatusInfoFromHandle(doc->hView, doc->hDoc, 0);
+    if (doc->hContent != 0) CACloseContent(doc->hContent);
+    DACloseDocument(doc->hView);
+    doc->hView = 0;
+    doc->hContent = 0;
+  }
+  delete doc->textStore;
+  doc->textStore = nullptr;
+  delete doc->areaList;
+  doc->areaList = nullptr;
+  delete doc->commentTable;
+  doc->commentTable = nullptr;
+  delete doc->propertyTable;
+  doc->propertyTable = nullptr;
+}
+
+void fillRecord(ANNODOC* doc, uint64_t handle, uint64_t hDoc, uint64_t chunker,
+                HighlightStyleTable* sharedStyles, ANCALLBACK fn,
+                uint64_t callbackData) {
+  *doc = ANNODOC();
+  doc->hSelf = handle;
+  doc->hDoc = hDoc;
+  doc->hChunker = chunker;
+  doc->eventSlot = kNone;
+  doc->eventPos = ANNOPOS{kNone, kNone, 0, 0};
+  doc->callback = fn;
+  doc->callbackData = callbackData;
+  doc->sharedStyles = sharedStyles;
+  doc->nextAnchorId = 1;
+  doc->sectionMap.section = kNoSection;
+  doc->prevSectionMap.section = kNoSection;
+}
+
+// The owned tables, in their creation order.
+void createTables(ANNODOC* doc) {
+  doc->textStore = new AnnoTextStore();
+  doc->areaList = new AreaAnnoList();
+  doc->commentTable = new AnnoCommentTable();
+  doc->propertyTable = new AnnoPropertyTable();
+  ANInitGlobalHiliteStyles(&doc->ownStyles);
+}
+
+constexpr uint32_t kUnicodeTextFlag = 0x10;
+
+}  // namespace
+
+extern "C" ANNO_API uint32_t GetAnnoFromDoc(uint64_t doc, uint64_t* recordHandle) {
+  return guardCall([&]() -> uint32_t {
+    if (recordHandle == nullptr) return ANERR_BADPARAM;
+    if (doc == 0) {
+      *recordHandle = 0;
+      return ANERR_BADPARAM;
+    }
+    uint32_t rc = DAGetAnno(doc, recordHandle);
+    if (rc != ANERR_OK) return rc;
+    return *recordHandle == 0 ? ANERR_FAILED : ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedStyles,
+                                    ANCALLBACK fn, uint64_t callbackData) {
+  return guardCall([&]() -> uint32_t {
+    if (doc == 0) return ANERR_OK;
+    uint64_t chunker = 0;
+    uint32_t rc = DAGetHChunker(doc, &chunker);
+    if (rc != ANERR_OK) return rc;
+    if (chunker == 0) return ANERR_OK;
+
+    const uint64_t handle = SYSNativeAlloc(sizeof(ANNODOC));
+    if (handle == 0) return ANERR_ALLOCFAILED;
+    BlockLock<ANNODOC> rec(handle);
+    if (!rec) {
+      SYSNativeFree(handle);
+      return ANERR_ALLOCFAILED;
+    }
+    // Undoes everything on a failure before registration.
+    auto discard = [&] {
+      releaseRecordContents(rec.get());
+      rec.unlock();
+      SYSNativeFree(handle);
+    };
+    fillRecord(rec.get(), handle, doc, chunker, sharedStyles, fn, callbackData);
+    try {
+      createTables(rec.get());
+    } catch (...) {
+      discard();
+      throw;
+    }
+
+    uint64_t docHandle = 0;
+    rc = DARetrieveDocHandle(doc, &docHandle, 0xFFFFFFFFu, 0);
+    if (rc != ANERR_OK) {
+      discard();
+      return rc;
+    }
+    uint32_t charFlags = 0;
+    uint32_t size = sizeof(charFlags);
+    DAGetOption(docHandle, DAOPT_CHARFLAGS, &charFlags, &size);
+    rec->charSet = (charFlags & kUnicodeTextFlag) != 0 ? CACHARSET_UNICODE
+                                                       : UTGetOSCharSet();
+    rec.unlock();
+    rc = DASetAnno(docHandle, handle);
+    if (rc != ANERR_OK) {
+      rec.lock(handle);
+      discard();
+      return rc;
+    }
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANDeInit(uint64_t doc) {
+  return guardCall([&]() -> uint32_t {
+    if (doc == 0) return ANERR_BADPARAM;
+    uint64_t handle = 0;
+    uint32_t rc = DAGetAnno(doc, &handle);
+    if (rc != ANERR_OK) return rc;
+    if (handle == 0) return ANERR_OK;
+    {
+      BlockLock<ANNODOC> rec(handle);
+      if (rec) releaseRecordContents(rec.get());
+    }
+    SYSNativeFree(handle);
+    DASetAnno(doc, 0);
+    return ANERR_OK;
+  });
+}

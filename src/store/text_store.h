@@ -1,0 +1,39 @@
+// AnnoTextStore: the interned annotation texts of one document. Each
+// distinct text is held once with a use count; list entries (inserted
+// texts, labels) hold pointers to the store's copies, which stay valid
+// while their count is not zero, also when the map grows.
+#ifndef ANNO_STORE_TEXT_STORE_H
+#define ANNO_STORE_TEXT_STORE_H
+
+#include "anno.h"
+#include "nuk/string.h"
+#include "tables/hash_map.h"
+
+class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {
+ public:
+  AnnoTextStore();
+  // Destroys every stored text.
+  ~AnnoTextStore() override;
+
+  // The store's string with the characters of `text` (created if needed),
+  // with one more use counted. The caller keeps `text`. Null when the
+  // lookup itself fails; allocation failure throws std::bad_alloc.
+  nuk::WString* addAnnoText(nuk::WString* text);
+  // Gives back one use of the stored text with the characters of `text`;
+  // the last use destroys it. A text that is not stored is ignored.
+  void releaseAnnoText(nuk::WString* text);
+
+  // Uses of the stored text with these characters; 0 when not stored.
+  unsigned useCount(const nuk::WString& text) const;
+};
+
+// The text object of a type-5 record (the inserted text) and of a type-1
+// record (the label); null when none.
+inline nuk::WString* insertedTextOf(const VTRANNOTYPES& r) {
+  return static_cast<nuk::WString*>(const_cast<void*>(r.list.data.text));
+}
+inline nuk::WString* labelOf(const VTRANNOTYPES& r) {
+  return static_cast<nuk::WString*>(const_cast<void*>(r.list.data.hilite.label));
+}
+
+#endif  // ANNO_STORE_TEXT_STORE_H

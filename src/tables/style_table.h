@@ -1,0 +1,23 @@
+// HighlightStyleTable: highlight styles (VTRANNOHILITESTYLE81) by style id.
+// A document owns one table of its own; a host may share one more between
+// documents (ANInitGlobalHiliteStyles). The table owns its records, each a
+// heap copy in the full 28-byte form.
+#ifndef ANNO_TABLES_STYLE_TABLE_H
+#define ANNO_TABLES_STYLE_TABLE_H
+
+#include "anno.h"
+#include "tables/hash_map.h"
+
+class ANNO_API HighlightStyleTable
+    : public nuk::HashMap<unsigned int, VTRANNOHILITESTYLE81*> {
+ public:
+  HighlightStyleTable();
+  // Frees every record.
+  ~HighlightStyleTable() override;
+};
+
+// charAttrMask of a style widened from the 24-byte form: every attribute
+// bit but 0x2000.
+constexpr uint16_t kWidenedCharAttrMask = 0xDFFF;
+
+#endif  // ANNO_TABLES_STYLE_TABLE_H
