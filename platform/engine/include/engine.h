@@ -95,6 +95,11 @@ ENGINE_API uint64_t EngineMisuseCount(void);
 ENGINE_API const char *EngineLastMisuse(void);
 ENGINE_API void EngineResetMisuse(void);
 
+/* Second views (DAOpenDocument) and content readers (CAOpenContent) still
+ * open, to check that their users close them. */
+ENGINE_API uint64_t EngineOpenViewCount(void);
+ENGINE_API uint64_t EngineOpenContentCount(void);
+
 /* ---- Call counts -------------------------------------------------------- */
 
 /* Calls of the named service ("CASeek", "DAOpenDocument", ...) since the

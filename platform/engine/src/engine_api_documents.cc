@@ -1,0 +1,203 @@
+// The engine API for documents: loading, closing, looking at the structure
+// and at the options and option items.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "document_builder.h"
+#include "document_options.h"
+#include "engine.h"
+#include "engine_state.h"
+#include "file_source.h"
+#include "fixture_loader.h"
+#include "last_error.h"
+#include "services.h"
+#include "text_loader.h"
+
+using engine::Document;
+using engine::DocumentHandle;
+using engine::Engine;
+using engine::fail;
+
+namespace {
+
+std::string hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Runs a loader and registers what it built; `place` prefixes messages.
+template <typename Loader>
+uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
+  std::unique_ptr<Document> document;
+  try {
+    document = load();
+  } catch (const engine::LoadError& error) {
+    return fail(ENGINE_EFAILED, place + error.what());
+  } catch (const std::bad_alloc&) {
+    return fail(ENGINE_EFAILED, place + "out of memory");
+  }
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  *doc = e.handles().openDocument(std::move(document));
+  return ENGINE_OK;
+}
+
+// The document behind a document or view handle, or null after leaving a
+// message. REQUIRES: the engine lock is held.
+DocumentHandle* findDocument(Engine& e, uint64_t doc) {
+  DocumentHandle* handle = e.handles().document(doc);
+  if (handle == nullptr) fail(ENGINE_EBADPARAM, "unknown document " + hex(doc));
+  return handle;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t EngineOpenText(const char* utf8, size_t length, uint64_t* doc) {
+  if (doc == nullptr || (utf8 == nullptr && length > 0)) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenText: null pointer");
+  }
+  return openWith([&] { return engine::loadText(utf8, length); }, "", doc);
+}
+
+uint32_t EngineOpenFixture(const char* json, size_t length, uint64_t* doc) {
+  if (doc == nullptr || (json == nullptr && length > 0)) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenFixture: null pointer");
+  }
+  return openWith([&] { return engine::loadFixture(json, length); }, "", doc);
+}
+
+uint32_t EngineOpenFile(const char* path, uint64_t* doc) {
+  if (path == nullptr || doc == nullptr) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenFile: null pointer");
+  }
+  std::string bytes, error;
+  uint32_t code = engine::readSource(path, &bytes, &error);
+  if (code != ENGINE_OK) return fail(code, error);
+  std::string place = std::string(path) + ": ";
+  if (engine::looksLikeFixture(bytes)) {
+    return openWith(
+        [&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place,
+        doc);
+  }
+  return openWith([&] { return engine::loadText(bytes.data(), bytes.size()); },
+                  place, doc);
+}
+
+uint32_t EngineCloseDocument(uint64_t doc) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  if (!e.handles().close(doc)) {
+    return fail(ENGINE_EBADPARAM, "unknown document " + hex(doc));
+  }
+  return ENGINE_OK;
+}
+
+const char* EngineLastError(void) { return engine::lastError(); }
+
+uint32_t EngineSectionCount(uint64_t doc, uint32_t* count) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (count == nullptr) return fail(ENGINE_EBADPARAM, "null count");
+  *count = handle->document->sectionCount();
+  return ENGINE_OK;
+}
+
+uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type,
+                           uint32_t* items, uint32_t* chars) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (type == nullptr || items == nullptr || chars == nullptr) {
+    return fail(ENGINE_EBADPARAM, "null output pointer");
+  }
+  const Document& d = *handle->document;
+  if (section >= d.sectionCount()) {
+    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
+  }
+  *type = d.sections[section].type;
+  *items = d.sections[section].itemCount();
+  *chars = d.sections[section].chars();
+  return ENGINE_OK;
+}
+
+uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
+  const Document& d = *handle->document;
+  const engine::Item* found = d.item(itemId);
+  if (found == nullptr) return fail(ENGINE_ENOTFOUND, "no item " + hex(itemId));
+  item->itemId = itemId;
+  item->type = found->type;
+  for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
+  item->firstPos = d.sections[engine::sectionOf(itemId)].firstPos +
+                   found->firstChar;
+  item->chars = found->chars;
+  item->hidden = found->hidden ? 1 : 0;
+  item->text = d.textOf(itemId);
+  return ENGINE_OK;
+}
+
+uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  uint32_t code = engine::writeOption(handle, optionId, &value, sizeof value);
+  if (code != 0) {
+    return fail(ENGINE_EBADPARAM, hex(value) + " is no value for option " +
+                                      std::to_string(optionId));
+  }
+  return ENGINE_OK;
+}
+
+uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return 0;
+  const auto& items = handle->document->optionItems;
+  auto it = items.find(optionId);
+  return it == items.end() ? 0 : static_cast<uint32_t>(it->second.size());
+}
+
+uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index,
+                           const char** name, const char** source,
+                           uint32_t* kind) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (name == nullptr || source == nullptr || kind == nullptr) {
+    return fail(ENGINE_EBADPARAM, "null output pointer");
+  }
+  const auto& items = handle->document->optionItems;
+  auto it = items.find(optionId);
+  if (it == items.end() || index >= it->second.size()) {
+    return fail(ENGINE_ENOTFOUND, "option " + std::to_string(optionId) +
+                                      " has no item " + std::to_string(index));
+  }
+  const engine::OptionItem& item = it->second[index];
+  if (!item.isStampDef) {
+    return fail(ENGINE_EBADPARAM, "option " + std::to_string(optionId) +
+                                      " holds no stamp definitions");
+  }
+  *name = item.name.c_str();
+  *source = item.source.c_str();
+  *kind = item.kind;
+  return ENGINE_OK;
+}
+
+}  // extern "C"

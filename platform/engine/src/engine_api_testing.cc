@@ -1,0 +1,120 @@
+// The engine API for tests: accounting of host memory and handles, misuse
+// reports, call counts and fault injection.
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "engine.h"
+#include "engine_state.h"
+#include "last_error.h"
+
+using engine::Engine;
+using engine::Service;
+
+namespace {
+
+// Runs `body` under the engine lock.
+template <typename Body>
+auto locked(Body&& body) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  return body(e);
+}
+
+// The service of `name`, or false after leaving a message and warning: a
+// misspelt name in a test would otherwise inject nothing, silently.
+bool knownService(const char* name, Service* service) {
+  if (engine::serviceByName(name, service)) return true;
+  std::string text = std::string("no host service named \"") +
+                     (name != nullptr ? name : "(null)") + "\"";
+  engine::fail(ENGINE_EBADPARAM, text);
+  std::fprintf(stderr, "engine: %s\n", text.c_str());
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint64_t EngineLiveBlocks(void) {
+  return locked([](Engine& e) { return e.memory().liveBlocks(); });
+}
+
+uint64_t EngineHeldLocks(void) {
+  return locked([](Engine& e) { return e.memory().heldLocks(); });
+}
+
+uint64_t EngineMisuseCount(void) {
+  return locked([](Engine& e) { return e.misuse().count(); });
+}
+
+const char* EngineLastMisuse(void) {
+  // A copy per thread stays valid while other threads report.
+  thread_local std::string copy;
+  copy = locked([](Engine& e) { return e.misuse().last(); });
+  return copy.c_str();
+}
+
+void EngineResetMisuse(void) {
+  locked([](Engine& e) {
+    e.misuse().reset();
+    return 0;
+  });
+}
+
+uint64_t EngineOpenViewCount(void) {
+  return locked([](Engine& e) { return e.handles().openViews(); });
+}
+
+uint64_t EngineOpenContentCount(void) {
+  return locked([](Engine& e) { return e.handles().openContents(); });
+}
+
+uint64_t EngineCallCount(const char* service) {
+  Service s;
+  if (!knownService(service, &s)) return 0;
+  return locked([s](Engine& e) { return e.faults().callCount(s); });
+}
+
+void EngineResetCallCounts(void) {
+  locked([](Engine& e) {
+    e.faults().resetCallCounts();
+    return 0;
+  });
+}
+
+void EngineFailAlloc(uint32_t nth) {
+  locked([nth](Engine& e) {
+    e.faults().failCall(Service::SYSNativeAlloc, nth, ENGINE_EFAILED);
+    return 0;
+  });
+}
+
+void EngineFailRealloc(uint32_t nth) {
+  locked([nth](Engine& e) {
+    e.faults().failCall(Service::SYSNativeReAlloc, nth, ENGINE_EFAILED);
+    return 0;
+  });
+}
+
+void EngineFailCall(const char* service, uint32_t nth, uint32_t code) {
+  Service s;
+  if (!knownService(service, &s)) return;
+  locked([=](Engine& e) {
+    e.faults().failCall(s, nth, code);
+    return 0;
+  });
+}
+
+void EngineClearFaults(void) {
+  locked([](Engine& e) {
+    e.faults().clear();
+    return 0;
+  });
+}
+
+uint64_t EngineFaultsFired(void) {
+  return locked([](Engine& e) { return e.faults().fired(); });
+}
+
+}  // extern "C"

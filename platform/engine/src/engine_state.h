@@ -1,0 +1,41 @@
+// The process-wide engine object: every piece of state behind the services
+// and the engine API (handles, host memory, misuse reports, call counts and
+// faults), guarded by one lock. Fault state lives here rather than in loose
+// globals so that EngineClearFaults resets all of it at once.
+#ifndef ENGINE_ENGINE_STATE_H
+#define ENGINE_ENGINE_STATE_H
+
+#include <mutex>
+
+#include "fault_injector.h"
+#include "handle_table.h"
+#include "host_memory.h"
+#include "misuse_log.h"
+
+namespace engine {
+
+class Engine {
+ public:
+  // The one engine; never destroyed, so that blocks and documents stay
+  // valid for code that runs during process exit.
+  static Engine& instance();
+
+  std::mutex& mutex() { return mutex_; }
+  HandleTable& handles() { return handles_; }
+  HostMemory& memory() { return memory_; }
+  MisuseLog& misuse() { return misuse_; }
+  FaultInjector& faults() { return faults_; }
+
+ private:
+  Engine() : memory_(&misuse_) {}
+
+  std::mutex mutex_;
+  MisuseLog misuse_;
+  HostMemory memory_;
+  HandleTable handles_;
+  FaultInjector faults_;
+};
+
+}  // namespace engine
+
+#endif  // ENGINE_ENGINE_STATE_H

@@ -1,0 +1,58 @@
+// Call counts and injected faults of the host services, so that tests can
+// see which services the module used and drive every error path of it.
+#ifndef ENGINE_FAULT_INJECTOR_H
+#define ENGINE_FAULT_INJECTOR_H
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Every service of src/host/services.h.
+enum class Service {
+  SYSNativeAlloc, SYSNativeLock, SYSNativeUnlock, SYSNativeReAlloc,
+  SYSNativeFree,
+  DAGetHChunker, DARetrieveDocHandle, DASetAnno, DAGetAnno, DAGetOption,
+  DASetOption, DAAddOptionItem, DAOpenDocument, DACloseDocument,
+  DACopyExportStatusInfoFromHandle,
+  CAOpenContent, CAReadFirst, CAReadNext, CASeek, CACloseContent,
+  CHGetChangeItem, CHNextItemId, CHGetItemId, CHGetItem, CHGetItemCountById,
+  CHGetRunFromItemId, CHGetRunInfo, CHGetSectionInfo, CHGetTagTypeListSize,
+  CHGetTagsOfType,
+  UTGetOSCharSet,
+  Count
+};
+
+// The service of a function name; false for a name that is none.
+bool serviceByName(const char* name, Service* service);
+
+class FaultInjector {
+ public:
+  // Counts one call of `service`; true when an injected fault fires for it,
+  // with the code the call is to fail with in *code.
+  bool onCall(Service service, uint32_t* code);
+  // The nth call of `service` from now (1 = the next) fails with `code`
+  // (0 is taken as 18). nth 0 injects nothing.
+  void failCall(Service service, uint32_t nth, uint32_t code);
+  void clear();
+  uint64_t fired() const { return fired_; }
+
+  uint64_t callCount(Service service) const {
+    return counts_[static_cast<int>(service)];
+  }
+  void resetCallCounts();
+
+ private:
+  struct Fault {
+    Service service;
+    uint32_t remaining;  // calls of the service until it fires
+    uint32_t code;
+  };
+  std::vector<Fault> pending_;
+  uint64_t counts_[static_cast<int>(Service::Count)] = {};
+  uint64_t fired_ = 0;
+};
+
+}  // namespace engine
+
+#endif  // ENGINE_FAULT_INJECTOR_H

@@ -1,0 +1,20 @@
+// Reading a whole input file (or standard input) for EngineOpenFile.
+#ifndef ENGINE_FILE_SOURCE_H
+#define ENGINE_FILE_SOURCE_H
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Reads `path` ("-": standard input) into *bytes. On failure returns
+// ENGINE_ENOTFOUND (no such file) or ENGINE_EFAILED (any other error) with
+// a message naming the path and the system's reason in *error.
+uint32_t readSource(const char* path, std::string* bytes, std::string* error);
+
+// True when the first byte that is not blank (space, tab, CR, LF) is '{'.
+bool looksLikeFixture(const std::string& bytes);
+
+}  // namespace engine
+
+#endif  // ENGINE_FILE_SOURCE_H

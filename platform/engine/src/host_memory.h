@@ -1,0 +1,58 @@
+// Host memory blocks (the SYSNative services): real heap blocks whose
+// handle is their address, with a size and a nesting lock count each.
+// Wrong uses are reported to the misuse log and refused, never carried out:
+// a locked block is neither freed nor resized, an unknown handle is never
+// handed to the heap.
+#ifndef ENGINE_HOST_MEMORY_H
+#define ENGINE_HOST_MEMORY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "misuse_log.h"
+
+namespace engine {
+
+class HostMemory {
+ public:
+  explicit HostMemory(MisuseLog* misuse);
+  HostMemory(const HostMemory&) = delete;
+  HostMemory& operator=(const HostMemory&) = delete;
+
+  // A new block filled with a marker byte (callers must not expect zeros);
+  // 0 when the heap refuses.
+  uint64_t alloc(uint32_t size);
+  // The block's address and one more lock; null for an unknown handle.
+  void* lock(uint64_t handle);
+  uint32_t unlock(uint64_t handle);
+  // The resized block's handle; 0 (old block unchanged) when it is locked,
+  // unknown, `flags` is not 0 or the heap refuses.
+  uint64_t resize(uint64_t handle, uint32_t size, uint32_t flags);
+  uint32_t free(uint64_t handle);
+
+  uint64_t liveBlocks() const { return blocks_.size(); }
+  uint64_t heldLocks() const { return heldLocks_; }
+
+ private:
+  struct Block {
+    uint32_t size;
+    uint32_t locks;
+  };
+  // The block of a handle; null, after a misuse report naming `service`,
+  // for an unknown one.
+  Block* find(uint64_t handle, const char* service);
+  void retire(uint64_t handle);
+
+  MisuseLog* misuse_;
+  std::unordered_map<uint64_t, Block> blocks_;
+  uint64_t heldLocks_ = 0;
+  // Recently freed handles, to tell a double free from a wild handle.
+  std::vector<uint64_t> retired_;
+  size_t retiredNext_ = 0;
+};
+
+}  // namespace engine
+
+#endif  // ENGINE_HOST_MEMORY_H

@@ -1,0 +1,53 @@
+// The frame of every host service entry point: it takes the engine lock,
+// counts the call, answers an injected fault instead of running the body,
+// and keeps C++ exceptions from crossing the C boundary.
+#ifndef ENGINE_SERVICE_CALL_H
+#define ENGINE_SERVICE_CALL_H
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+#include "engine_state.h"
+
+namespace engine {
+
+constexpr uint32_t kBadParam = 15;   // null pointer, unknown handle or kind
+constexpr uint32_t kNotFound = 25;   // no such item, section or option
+constexpr uint32_t kAllocFailed = 13;
+constexpr uint32_t kFailed = 18;
+
+// For services that answer a result code: a fault answers its code.
+template <typename Body>
+uint32_t serve(Service service, Body&& body) {
+  Engine& engine = Engine::instance();
+  std::lock_guard<std::mutex> lock(engine.mutex());
+  uint32_t code = 0;
+  if (engine.faults().onCall(service, &code)) return code;
+  try {
+    return body(engine);
+  } catch (const std::bad_alloc&) {
+    return kAllocFailed;
+  } catch (...) {
+    return kFailed;
+  }
+}
+
+// For services that answer a value: a fault, like any failure, answers
+// `failed`.
+template <typename T, typename Body>
+T serveValue(Service service, T failed, Body&& body) {
+  Engine& engine = Engine::instance();
+  std::lock_guard<std::mutex> lock(engine.mutex());
+  uint32_t code = 0;
+  if (engine.faults().onCall(service, &code)) return failed;
+  try {
+    return body(engine);
+  } catch (...) {
+    return failed;
+  }
+}
+
+}  // namespace engine
+
+#endif  // ENGINE_SERVICE_CALL_H
