@@ -64,19 +64,27 @@ class NUK_API NKJSON {
 //
 // The text must be one JSON value (RFC 8259) in UTF-8; trailing NUL bytes
 // at the very end are ignored (so a zero-terminated text may be passed with
-// its terminator). Nesting deeper than kMaxDepth is refused. The whole text
-// is validated before the first event is raised, so a malformed text
-// raises no events at all.
+// its terminator; see setIgnoreTrailingNul). Nesting deeper than kMaxDepth
+// is refused. The whole text is validated before the first event is
+// raised, so a malformed text raises no events at all. The reader does not
+// call create_substream/release_substream: every event goes to the handler
+// given to parse().
 class NUK_API JSONReader {
  public:
   // Deepest nesting of arrays and objects accepted.
   static const int kMaxDepth = 1024;
 
-  JSONReader() : stream_(nullptr) {}
+  JSONReader() : stream_(nullptr), ignoreTrailingNul_(true) {}
   virtual ~JSONReader();
 
   // The stream to read (not owned; must stay valid during parse()).
   void setInputStream(DataBufferInputStream* stream) { stream_ = stream; }
+
+  // Whether NUL bytes at the very end of the text are ignored (default
+  // true: callers pass a zero-terminated text with its terminator). With
+  // false every byte of the stream belongs to the text, so "123" followed
+  // by a NUL byte is malformed, as RFC 8259 has it.
+  void setIgnoreTrailingNul(bool ignore) { ignoreTrailingNul_ = ignore; }
 
   // Parses the stream's text and raises the events on `handler`; returns 0.
   // Throws nuk::Exception code 15 for malformed text (message
@@ -88,6 +96,7 @@ class NUK_API JSONReader {
 
  private:
   DataBufferInputStream* stream_;
+  bool ignoreTrailingNul_;
 };
 
 }  // namespace nuk

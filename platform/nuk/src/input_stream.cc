@@ -1,0 +1,8 @@
+// DataBufferInputStream: the out-of-line destructor anchors its vtable here.
+#include "nuk/input_stream.h"
+
+namespace nuk {
+
+DataBufferInputStream::~DataBufferInputStream() {}
+
+}  // namespace nuk

@@ -1,0 +1,197 @@
+// JSONReader: validates a JSON text with simdjson's DOM parser, then walks
+// the document iteratively and raises NKJSON events in document order. On
+// malformed text the fault is located (json_error_locator.h) and reported
+// as nuk::Exception code 15 "line L, column C: ...".
+#include "nuk/json.h"
+
+#include <simdjson.h>
+
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json_error_locator.h"
+#include "nuk/exception.h"
+#include "utf8_decode.h"
+
+namespace nuk {
+
+NKJSON::~NKJSON() {}
+
+JSONReader::~JSONReader() {}
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+// One open container during the walk.
+struct Frame {
+  bool isObject;
+  dom::array::iterator element, elementEnd;
+  dom::object::iterator member, memberEnd;
+};
+
+class EventWalk {
+ public:
+  explicit EventWalk(NKJSON& handler) : handler_(handler) {}
+
+  void run(dom::element root) {
+    value(root, nullptr);
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      if (top.isObject) {
+        if (top.member == top.memberEnd) {
+          stack_.pop_back();
+          handler_.end_object();
+          continue;
+        }
+        dom::object::iterator it = top.member;
+        ++top.member;
+        // The frame reference may be invalidated by value() pushing.
+        value(it.value(), it.key_c_str());
+      } else {
+        if (top.element == top.elementEnd) {
+          stack_.pop_back();
+          handler_.end_array();
+          continue;
+        }
+        dom::element child = *top.element;
+        ++top.element;
+        value(child, nullptr);
+      }
+    }
+  }
+
+ private:
+  // Raises the events of one value; key is null for array elements and the
+  // root. Containers are opened here and walked by run().
+  void value(dom::element e, const char* key) {
+    bool member = key != nullptr;
+    switch (e.type()) {
+      case dom::element_type::OBJECT: {
+        dom::object object = e.get_object().value_unsafe();
+        member ? handler_.start_object(key, false) : handler_.start_object(nullptr, false);
+        Frame f;
+        f.isObject = true;
+        f.member = object.begin();
+        f.memberEnd = object.end();
+        stack_.push_back(f);
+        break;
+      }
+      case dom::element_type::ARRAY: {
+        dom::array array = e.get_array().value_unsafe();
+        handler_.start_array(key, false);
+        Frame f;
+        f.isObject = false;
+        f.element = array.begin();
+        f.elementEnd = array.end();
+        stack_.push_back(f);
+        break;
+      }
+      case dom::element_type::INT64: {
+        long long v = static_cast<long long>(e.get_int64().value_unsafe());
+        member ? handler_.object_value(key, v) : handler_.array_value(v);
+        break;
+      }
+      case dom::element_type::UINT64: {
+        double v = static_cast<double>(e.get_uint64().value_unsafe());
+        member ? handler_.object_value(key, v) : handler_.array_value(v);
+        break;
+      }
+      case dom::element_type::DOUBLE: {
+        double v = e.get_double().value_unsafe();
+        member ? handler_.object_value(key, v) : handler_.array_value(v);
+        break;
+      }
+      case dom::element_type::BOOL: {
+        bool v = e.get_bool().value_unsafe();
+        member ? handler_.object_value(key, v) : handler_.array_value(v);
+        break;
+      }
+      case dom::element_type::NULL_VALUE:
+        member ? handler_.object_value(key) : handler_.array_value();
+        break;
+      case dom::element_type::STRING:
+        string(e.get_string().value_unsafe(), key);
+        break;
+    }
+  }
+
+  void string(std::string_view s, const char* key) {
+    if (s.size() > 0x7fffffff) throw Exception(15, "JSONReader: string too long");
+    int length = static_cast<int>(s.size());
+    bool ascii = true;
+    for (unsigned char c : s) {
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+    }
+    if (ascii) {
+      key ? handler_.object_value(key, s.data(), length) : handler_.array_value(s.data(), length);
+      return;
+    }
+    // simdjson has validated the UTF-8; UTF-16 never takes more units than
+    // UTF-8 takes bytes.
+    wide_.resize(s.size() + 1);
+    int units = internal::decodeUTF8(reinterpret_cast<const unsigned char*>(s.data()), s.size(),
+                                     wide_.data());
+    wide_[static_cast<size_t>(units)] = 0;
+    const unsigned short* text = wide_.data();
+    key ? handler_.object_value(key, text, units) : handler_.array_value(text, units);
+  }
+
+  NKJSON& handler_;
+  std::vector<Frame> stack_;
+  std::vector<uint16_t> wide_;  // decoding buffer, reused
+};
+
+[[noreturn]] void throwSyntaxError(const unsigned char* text, size_t length,
+                                   const simdjson::padded_string& padded, simdjson::error_code domError) {
+  internal::JSONFault fault;
+  if (!internal::findJSONFault(text, length, JSONReader::kMaxDepth, &fault) &&
+      !internal::findJSONFaultOnDemand(padded.data(), length, &fault)) {
+    // Neither check finds the place: report simdjson's reason alone.
+    std::string msg = std::string("malformed JSON text: ") + simdjson::error_message(domError);
+    throw Exception(15, msg.c_str());
+  }
+  std::string msg = internal::describeJSONFault(text, length, fault);
+  throw Exception(15, msg.c_str());
+}
+
+}  // namespace
+
+int JSONReader::parse(NKJSON& handler) {
+  if (!stream_) throw Exception(15, "JSONReader.parse(): no input stream");
+  const unsigned char* text = stream_->dataBuffer();
+  size_t length = text ? stream_->length() : 0;
+  // Callers may pass a zero-terminated text with its terminator(s).
+  if (ignoreTrailingNul_)
+    while (length > 0 && text[length - 1] == 0) --length;
+  if (length == 0) throw Exception(15, "line 1, column 1: empty document: the text holds no JSON value");
+  if (length > simdjson::SIMDJSON_MAXSIZE_BYTES)
+    throw Exception(15, "JSONReader.parse(): text too large (more than 4 GiB)");
+
+  // simdjson reads up to SIMDJSON_PADDING bytes past the end: copy once.
+  simdjson::padded_string padded(reinterpret_cast<const char*>(text), length);
+  if (padded.data() == nullptr) throw Exception(13, "JSONReader.parse(): out of memory");
+
+  dom::parser parser;
+  simdjson::error_code err = parser.allocate(length, kMaxDepth);
+  if (err) {
+    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
+    throw Exception(15, (std::string("JSONReader.parse(): ") + simdjson::error_message(err)).c_str());
+  }
+  dom::element root;
+  err = parser.parse(padded).get(root);
+  if (err) {
+    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
+    throwSyntaxError(text, length, padded, err);
+  }
+  EventWalk walk(handler);
+  walk.run(root);
+  return 0;
+}
+
+}  // namespace nuk
