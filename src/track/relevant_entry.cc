@@ -1,0 +1,31 @@
+// nextRelevantEntry: the scan step of the tracking cursor and its users.
+#include "track/relevant_entry.h"
+
+#include "document/anno_doc.h"
+#include "store/list_index.h"
+
+uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
+  uint32_t e;
+  if (slot == kNone) {
+    if (list->index != nullptr) {
+      e = list->index->firstAnnoFromBlock(pos->itemId);
+      if (e == kNone) return kNone;
+    } else {
+      // Slot 0 need not be in use once entries were removed; the head is
+      // where the chain begins.
+      e = list->head;
+    }
+  } else {
+    e = listEntry(list, slot).next;
+    if (e == kNone || e == slot) return kNone;
+  }
+  if (list->count == 0) return e;
+
+  for (uint32_t steps = 0; e != kNone; ++steps) {
+    if (steps == list->count) return e;
+    const ANNOLISTRECORD& r = listEntry(list, e).anno.list;
+    if (ANCompPos(&r.start, pos) > 0 || ANCompPos(&r.end, pos) >= 0) return e;
+    e = listEntry(list, e).next;
+  }
+  return kNone;
+}
