@@ -53,7 +53,8 @@ TEST(NukString, CopyAndAssign) {
   EXPECT_EQ("hello world", bytes(a));
   EXPECT_EQ("hello", bytes(b));
   EXPECT_EQ("hello", bytes(c));
-  c = c;  // self-assignment keeps the text
+  nuk::String& alias = c;
+  c = alias;  // self-assignment keeps the text
   EXPECT_EQ("hello", bytes(c));
 }
 

@@ -71,7 +71,7 @@ class EventWalk {
     switch (e.type()) {
       case dom::element_type::OBJECT: {
         dom::object object = e.get_object().value_unsafe();
-        member ? handler_.start_object(key, false) : handler_.start_object(nullptr, false);
+        handler_.start_object(key, false);
         Frame f;
         f.isObject = true;
         f.member = object.begin();

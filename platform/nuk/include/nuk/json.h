@@ -30,7 +30,9 @@ namespace nuk {
 //                     count; may contain NUL bytes (from \u0000)
 //   other string      object_value(key, const unsigned short*, length) /
 //                     array_value(const unsigned short*, length): UTF-16
-// The text pointers are valid only during the call.
+// The text pointers are valid only during the call. A scalar at the top
+// level is reported like an array element (array_value, no key). Member
+// names are zero-terminated, so a name holding \u0000 is cut there.
 class NUK_API NKJSON {
  public:
   /* 1 */ virtual NKJSON* create_substream() = 0;
