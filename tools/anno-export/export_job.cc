@@ -1,0 +1,120 @@
+// One export job, from loading to writing.
+#include "export_job.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "engine.h"
+#include "export_model.h"
+#include "render.h"
+
+namespace annoexport {
+namespace {
+
+bool readAll(const std::string& path, std::string& text, std::string& error) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
+  char counts[160];
+  std::snprintf(counts, sizeof counts,
+                "%u element(s), %u annotation(s) added, %u skipped, %u warning(s)",
+                r.elementsRead, r.annotationsAdded, r.elementsSkipped, r.warnings);
+  return file + ": " + counts;
+}
+
+// Imports one annotation file; false when it was refused.
+bool importFile(uint64_t doc, const std::string& file, const JobOptions& options,
+                JobResult& result) {
+  std::string text, error;
+  if (!readAll(file, text, error)) {
+    result.messages += error + "\n";
+    return false;
+  }
+  ANNOPARSEREPORT report{};
+  report.size = sizeof report;
+  uint32_t rc = ANParseAnnosWithReport(doc, text.data(), text.size(), &report);
+  if (rc != ANERR_OK) {
+    result.messages += file + ": " +
+                       (report.message[0] != 0 ? std::string(report.message)
+                                               : "import failed with code " + std::to_string(rc)) +
+                       "\n";
+    return false;
+  }
+  if (options.check || report.warnings != 0)
+    result.messages += reportLine(file, report) + "\n";
+  return true;
+}
+
+void write(const ExportModel& model, const std::string& document, std::ostream& out,
+           const JobOptions& options) {
+  switch (options.format) {
+    case Format::Html: renderHtml(model, out, document); break;
+    case Format::Text: renderText(model, out, options.color); break;
+    case Format::Trace: renderTrace(model, out); break;
+  }
+}
+
+}  // namespace
+
+JobResult runJob(const std::string& document,
+                 const std::vector<std::string>& annotationFiles,
+                 const std::string& output, const JobOptions& options) {
+  JobResult result;
+  uint64_t doc = 0;
+  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+    result.messages += document + ": " + EngineLastError() + "\n";
+    result.status = 1;
+    return result;
+  }
+  uint64_t record = 0;
+  if (ANInit(doc, options.styles, nullptr, 0) != ANERR_OK ||
+      GetAnnoFromDoc(doc, &record) != ANERR_OK) {
+    result.messages += document +
+                       ": the document has no chunker, so it cannot carry annotations\n";
+    result.status = 1;
+    EngineCloseDocument(doc);
+    return result;
+  }
+  if (options.tags) ANBuildAnnos(doc);
+  for (const std::string& file : annotationFiles) {
+    if (!importFile(doc, file, options, result)) {
+      result.status = 1;
+      if (!options.keepGoing) break;
+    }
+  }
+  if (!options.check && (result.status == 0 || options.keepGoing)) {
+    ExportModel model;
+    collectExport(doc, model);
+    if (output == "-") {
+      write(model, document, std::cout, options);
+      std::cout.flush();
+    } else {
+      std::ofstream out(output, std::ios::binary);
+      if (out) write(model, document, out, options);
+      if (!out) {
+        result.messages += output + ": cannot write the file\n";
+        result.status = 1;
+      }
+    }
+  }
+  ANClearUserData(doc);
+  ANDeInit(doc);
+  EngineCloseDocument(doc);
+  return result;
+}
+
+}  // namespace annoexport

@@ -1,0 +1,202 @@
+// anno-export: the reference export filter. It loads a document with the
+// reference engine, imports annotation files, and writes the document with
+// its annotations applied as html, text or a trace; --check only imports and
+// reports; --jobs/--out-dir export many documents in parallel threads.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "anno.h"
+#include "export_job.h"
+#include "styles_file.h"
+
+using annoexport::Format;
+using annoexport::JobOptions;
+using annoexport::JobResult;
+
+namespace {
+
+const char kUsage[] =
+    "Usage: anno-export [options] DOCUMENT [ANNOTATIONS.json ...]\n"
+    "       anno-export [options] --out-dir DIR [--jobs N] DOCUMENT ...\n"
+    "\n"
+    "Writes DOCUMENT (plain text or a JSON fixture; - reads standard input)\n"
+    "with the annotations of the given files applied.\n"
+    "\n"
+    "  -f, --format html|text|trace  output format (default: html when writing\n"
+    "                                a file, text otherwise)\n"
+    "  -o, --output FILE             write to FILE (- is standard output)\n"
+    "      --tags                    also build annotations from the document's tags\n"
+    "      --styles FILE.json        a shared highlight style table\n"
+    "      --check                   import and report only; write no document\n"
+    "      --keep-going              import what can be imported, export anyway\n"
+    "  -a, --annotations FILE        (batch) import FILE into every document\n"
+    "      --out-dir DIR             (batch) write DIR/NAME.html (or .txt, .trace)\n"
+    "                                for each DOCUMENT; DOCUMENT's companion file\n"
+    "                                NAME.annotations.json is imported when present\n"
+    "  -j, --jobs N                  (batch) export N documents at a time\n"
+    "  -h, --help                    show this help\n"
+    "  -V, --version                 show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 an input was refused, 2 usage error.\n"
+    "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
+
+int usageError(const std::string& message) {
+  std::cerr << "anno-export: " << message << "\n"
+            << "Try 'anno-export --help' for more information.\n";
+  return 2;
+}
+
+bool parseFormat(const char* text, Format& format) {
+  if (std::strcmp(text, "html") == 0) format = Format::Html;
+  else if (std::strcmp(text, "text") == 0) format = Format::Text;
+  else if (std::strcmp(text, "trace") == 0) format = Format::Trace;
+  else return false;
+  return true;
+}
+
+const char* extension(Format f) {
+  return f == Format::Html ? ".html" : f == Format::Text ? ".txt" : ".trace";
+}
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string companion(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return dir + baseName(path) + ".annotations.json";
+}
+
+int runBatch(const std::vector<std::string>& documents,
+             const std::vector<std::string>& shared, const std::string& outDir,
+             unsigned jobs, const JobOptions& options) {
+  std::atomic<size_t> next{0}, done{0}, failed{0};
+  std::mutex errMutex;
+  bool progress = isatty(STDERR_FILENO) != 0;
+  auto start = std::chrono::steady_clock::now();
+  auto worker = [&] {
+    for (size_t i; (i = next++) < documents.size();) {
+      const std::string& doc = documents[i];
+      std::vector<std::string> files = shared;
+      std::string own = companion(doc);
+      if (access(own.c_str(), R_OK) == 0) files.push_back(own);
+      std::string out = outDir + "/" + baseName(doc) + extension(options.format);
+      JobResult r = annoexport::runJob(doc, files, out, options);
+      if (r.status != 0) ++failed;
+      size_t n = ++done;
+      std::lock_guard<std::mutex> lock(errMutex);
+      if (progress) std::cerr << "\r\x1b[K";
+      std::cerr << r.messages;
+      if (progress) {
+        size_t width = 30, filled = width * n / documents.size();
+        std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.')
+                  << "] " << n << "/" << documents.size() << std::flush;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  for (auto& t : threads) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (progress) std::cerr << "\r\x1b[K";
+  std::fprintf(stderr, "anno-export: exported %zu of %zu document(s) to %s in %.2f s%s\n",
+               documents.size() - failed.load(), documents.size(), outDir.c_str(),
+               seconds, failed ? " (some failed)" : "");
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const option longOptions[] = {
+      {"format", required_argument, nullptr, 'f'},
+      {"output", required_argument, nullptr, 'o'},
+      {"tags", no_argument, nullptr, 't'},
+      {"styles", required_argument, nullptr, 's'},
+      {"check", no_argument, nullptr, 'c'},
+      {"keep-going", no_argument, nullptr, 'k'},
+      {"annotations", required_argument, nullptr, 'a'},
+      {"out-dir", required_argument, nullptr, 'd'},
+      {"jobs", required_argument, nullptr, 'j'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0}};
+  JobOptions options;
+  bool formatGiven = false;
+  std::string output = "-", stylesPath, outDir;
+  std::vector<std::string> shared;
+  long jobs = 0;
+  int c;
+  opterr = 0;
+  while ((c = getopt_long(argc, argv, ":f:o:a:j:hV", longOptions, nullptr)) != -1) {
+    switch (c) {
+      case 'f':
+        if (!parseFormat(optarg, options.format))
+          return usageError(std::string("unknown format '") + optarg + "' (html, text or trace)");
+        formatGiven = true;
+        break;
+      case 'o': output = optarg; break;
+      case 't': options.tags = true; break;
+      case 's': stylesPath = optarg; break;
+      case 'c': options.check = true; break;
+      case 'k': options.keepGoing = true; break;
+      case 'a': shared.push_back(optarg); break;
+      case 'd': outDir = optarg; break;
+      case 'j': {
+        char* end = nullptr;
+        jobs = std::strtol(optarg, &end, 10);
+        if (*optarg == 0 || *end != 0 || jobs < 1 || jobs > 256)
+          return usageError(std::string("--jobs takes a number from 1 to 256, not '") + optarg + "'");
+        break;
+      }
+      case 'h': std::cout << kUsage; return 0;
+      case 'V': std::cout << "anno-export " << (version + 9) << "\n"; return 0;
+      case ':': return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default: return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
+  }
+  std::vector<std::string> args(argv + optind, argv + argc);
+  if (args.empty()) return usageError("no DOCUMENT given");
+  bool batch = !outDir.empty() || jobs > 0;
+  if (batch && outDir.empty()) return usageError("--jobs needs --out-dir");
+  if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
+  if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
+
+  if (!formatGiven) options.format = (batch || output != "-") ? Format::Html : Format::Text;
+  options.color = options.format == Format::Text && output == "-" &&
+                  isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+
+  if (!stylesPath.empty()) {
+    std::string error;
+    if (!annoexport::loadStyles(stylesPath, &options.styles, error)) {
+      std::cerr << "anno-export: " << error << "\n";
+      return 1;
+    }
+  }
+  int status;
+  if (batch) {
+    status = runBatch(args, shared, outDir, jobs > 0 ? static_cast<unsigned>(jobs) : 1, options);
+  } else {
+    std::vector<std::string> files(args.begin() + 1, args.end());
+    JobResult r = annoexport::runJob(args[0], files, output, options);
+    std::cerr << r.messages;
+    status = r.status;
+  }
+  ANDeInitGlobalHiliteStyles(&options.styles);
+  return status;
+}

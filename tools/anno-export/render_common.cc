@@ -1,0 +1,67 @@
+// Shared rendering helpers.
+#include "render_common.h"
+
+#include <cstdio>
+
+#include "utf.h"
+
+namespace annoexport {
+
+std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    const Glyph& g = glyphs[i];
+    if (g.kind == GlyphKind::InsertMark) continue;
+    if (g.look.redacted && g.kind != GlyphKind::Break) {
+      // A surrogate pair is one character: one block.
+      if (!(g.unit >= 0xDC00 && g.unit < 0xE000)) out += "\xE2\x96\x88";
+      continue;
+    }
+    uint32_t cp = g.unit;
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to &&
+        glyphs[i + 1].unit >= 0xDC00 && glyphs[i + 1].unit < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs[i + 1].unit - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    appendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string describe(const ExportModel& model, const AnnoInfo& info) {
+  std::string out;
+  auto add = [&](const std::string& part) {
+    if (part.empty()) return;
+    if (!out.empty()) out += " \xE2\x80\x94 ";
+    out += part;
+  };
+  add(info.label);
+  add(info.comment);
+  std::string props;
+  for (const auto& kv : info.properties) {
+    if (!props.empty()) props += "; ";
+    props += kv.first + "=" + kv.second;
+  }
+  add(props);
+  return scrub(model, out);
+}
+
+std::string cssColor(uint32_t bgr) {
+  char b[16];
+  std::snprintf(b, sizeof b, "#%02x%02x%02x", bgr & 0xFF, (bgr >> 8) & 0xFF,
+                (bgr >> 16) & 0xFF);
+  return b;
+}
+
+const char* kindName(const AnnoInfo& info) {
+  switch (info.type) {
+    case ANTYPE_HILITE: return info.redaction ? "redaction" : "highlight";
+    case ANTYPE_AREAHILITE: return info.redaction ? "area redaction" : "area highlight";
+    case ANTYPE_STAMP: return "stamp";
+    default: return "annotation";
+  }
+}
+
+}  // namespace annoexport

@@ -1,0 +1,105 @@
+// The text format: the document as a terminal shows it. With colour,
+// highlights carry their colours and attributes as ANSI sequences; without,
+// [[ ]] marks a highlight and {+ +} inserted text. Redacted characters are
+// U+2588 blocks either way.
+#include <cstdio>
+
+#include "render.h"
+#include "render_common.h"
+#include "utf.h"
+
+namespace annoexport {
+namespace {
+
+std::string ansiFor(const Look& look) {
+  std::string seq;
+  auto add = [&](const std::string& code) {
+    seq += seq.empty() ? "\x1b[" : ";";
+    seq += code;
+  };
+  char rgb[32];
+  if (look.redacted) return "\x1b[30;40m";
+  if (look.hasTextColor) {
+    std::snprintf(rgb, sizeof rgb, "38;2;%u;%u;%u", look.textColor & 0xFF,
+                  (look.textColor >> 8) & 0xFF, (look.textColor >> 16) & 0xFF);
+    add(rgb);
+  }
+  if (look.hasBackColor) {
+    std::snprintf(rgb, sizeof rgb, "48;2;%u;%u;%u", look.backColor & 0xFF,
+                  (look.backColor >> 8) & 0xFF, (look.backColor >> 16) & 0xFF);
+    add(rgb);
+  }
+  if (look.hasAttrs) {
+    if (look.attrs & 0x4) add("1");
+    if (look.attrs & 0x2) add("3");
+    if (look.attrs & 0x1) add("4");
+    if (look.attrs & 0x8) add("9");
+  }
+  if (look.hilite >= 0 && seq.empty()) add("7");  // a highlight without colours
+  return seq.empty() ? "" : seq + "m";
+}
+
+void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
+  for (const AnnoInfo& a : s.areas) {
+    const ANNOAREARECORD& r = a.record.area;
+    out << "  [" << kindName(a) << " at " << r.left << "," << r.top << " size "
+        << r.width << "x" << r.height;
+    if (a.type == ANTYPE_STAMP && r.ext.stampName != nullptr)
+      out << " \"" << scrub(model, r.ext.stampName) << "\"";
+    std::string d = describe(model, a);
+    if (!d.empty()) out << ": " << d;
+    out << "]\n";
+  }
+}
+
+}  // namespace
+
+void renderText(const ExportModel& model, std::ostream& out, bool color) {
+  const std::vector<Glyph>& g = model.glyphs;
+  uint32_t section = UINT32_MAX;
+  size_t i = 0;
+  auto sectionEnd = [&](uint32_t number) {
+    if (number < model.sections.size()) areaLines(model, model.sections[number], out);
+  };
+  while (i < g.size()) {
+    if (g[i].section != section) {
+      if (section != UINT32_MAX) sectionEnd(section);
+      section = g[i].section;
+      out << (section == 0 ? "" : "\n") << "--- page " << section + 1 << " ---\n";
+    }
+    size_t j = i + 1;
+    bool inserted = g[i].kind == GlyphKind::Inserted || g[i].kind == GlyphKind::InsertMark;
+    while (j < g.size() && g[j].section == section && g[j].look == g[i].look &&
+           (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) == inserted)
+      ++j;
+    std::string text = runText(g, i, j);
+    if (inserted && text.empty()) text = "^";
+    const Look& look = g[i].look;
+    if (color) {
+      std::string seq = ansiFor(look);
+      if (inserted && !look.redacted) seq += "\x1b[32;4m";
+      out << seq << text << (seq.empty() ? "" : "\x1b[0m");
+    } else {
+      bool marked = look.hilite >= 0 && !look.redacted;
+      out << (marked ? "[[" : "") << (inserted ? "{+" : "") << text
+          << (inserted ? "+}" : "") << (marked ? "]]" : "");
+    }
+    i = j;
+  }
+  if (section != UINT32_MAX) sectionEnd(section);
+  bool any = false;
+  for (const auto& h : model.highlights) {
+    std::string d = describe(model, h.second);
+    if (d.empty()) continue;
+    if (!any) out << "\n--- notes ---\n";
+    any = true;
+    out << "  " << kindName(h.second) << " " << h.first << ": " << d << "\n";
+  }
+}
+
+void renderTrace(const ExportModel& model, std::ostream& out) {
+  out << "# anno-export trace 1\n";
+  for (const std::string& line : model.trace) out << line << "\n";
+}
+
+}  // namespace annoexport

@@ -1,0 +1,21 @@
+// Small text helpers of the export tool: UTF-16 to UTF-8 and escaping.
+#ifndef ANNO_EXPORT_UTF_H
+#define ANNO_EXPORT_UTF_H
+
+#include <cstdint>
+#include <string>
+
+namespace annoexport {
+
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, uint32_t cp);
+// Zero-terminated UTF-16 (null gives "") to UTF-8; lone surrogates → U+FFFD.
+std::string utf8(const uint16_t* text);
+// Escapes &, <, >, " and ' for HTML text and attributes.
+std::string htmlEscape(const std::string& text);
+// Escapes a string for the trace: \" \\ and control characters as \uXXXX.
+std::string traceEscape(const std::string& text);
+
+}  // namespace annoexport
+
+#endif  // ANNO_EXPORT_UTF_H
