@@ -118,11 +118,7 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
       if (hiddenDepth > 0) --hiddenDepth;
     } else if (rec->type == CAREC_TEXT) {
       const uint32_t c = rec->chars;
-      // A chunk may bring more characters than the map has room for: count
-      // stops at n so that lookups stay inside the array.
-      const uint32_t fill = std::min(c, n - m.count);
-      std::fill_n(m.map + m.count, fill, rec->itemId - sid);
-      m.count += fill;
+      appendMapEntries(m, n, c, rec->itemId - sid);
 
       const bool undelivered = hiddenDepth > 0 || (rec->attr & CAATTR_NOTEXT) != 0;
       uint64_t bytes = undelivered
@@ -138,6 +134,13 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
 }
 
 }  // namespace
+
+void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
+                      uint32_t itemIndex) {
+  const uint32_t fill = std::min(chars, capacity - m.count);
+  std::fill_n(m.map + m.count, fill, itemIndex);
+  m.count += fill;
+}
 
 SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn) {
   SectionMapAllocFn old = g_sectionMapAlloc;

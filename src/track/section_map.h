@@ -28,6 +28,13 @@ constexpr uint32_t kNoItemEntry = 0xFFFF0000u;
 // REQUIRES: doc is the locked record; section != kNoSection.
 uint32_t loadSectionMap(ANNODOC* doc, uint16_t section);
 
+// Records that the next `chars` characters of the section belong to item
+// index `itemIndex`. A content chunk may bring more characters than the
+// map was sized for: count stops at `capacity`, the entries allocated.
+// REQUIRES: m.map has room for `capacity` entries; m.count <= capacity.
+void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
+                      uint32_t itemIndex);
+
 // Allocation of the map and its scratch buffer (malloc by default).
 // Tests replace it to make the allocation fail; returns the previous one
 // (null restores malloc).

@@ -1,0 +1,245 @@
+// The failure paths of the position mapper: the map cannot be allocated,
+// the second view or its content cannot be opened, the content cannot
+// seek, reads stop early, the chunker cannot tell where a section starts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "document/anno_doc.h"
+#include "mapping_fixture.h"
+#include "track/section_map.h"
+
+namespace {
+
+using namespace mapping_test;
+using anno_test::AnnoTest;
+
+// Allocation for the section mapper that fails its `g_failAt`-th call
+// (1: the map, 2: the scratch buffer of the first map built).
+int g_allocCalls = 0;
+int g_failAt = 0;
+void* failingAlloc(size_t size) {
+  return ++g_allocCalls == g_failAt ? nullptr : std::malloc(size);
+}
+void failAllocation(int nth) {
+  g_allocCalls = 0;
+  g_failAt = nth;
+  setSectionMapAllocator(failingAlloc);
+}
+
+// A recognisable position that a call must leave alone.
+constexpr ANNOPOS kSentinel = {0x12345678u, 0x9ABCDEF0u, 3, 4};
+
+bool isSentinel(const ANNOPOS& p) {
+  return p.itemId == kSentinel.itemId && p.charId == kSentinel.charId &&
+         p.kind == kSentinel.kind && p.textIndex == kSentinel.textIndex;
+}
+
+class MappingFaultTest : public AnnoTest {
+ protected:
+  void SetUp() override {
+    AnnoTest::SetUp();
+    doc_ = openFixture(mappingFixture());
+    mixed_ = sectionStart(doc_, kMixed);
+    numbered_ = sectionStart(doc_, kNumbered);
+    line_ = sectionStart(doc_, kLine);
+    tail_ = sectionStart(doc_, kHiddenTail);
+  }
+  void TearDown() override {
+    setSectionMapAllocator(nullptr);
+    AnnoTest::TearDown();
+  }
+
+  // ANMapPosition direction 0x1 for p, starting from the sentinel position.
+  uint32_t mapToChunker(uint32_t p, ANNOPOS* out) {
+    ANNOMAPPOS rec = toChunker(p);
+    rec.pos = kSentinel;
+    uint32_t rc = AN(ANMapPosition(doc_, &rec));
+    *out = rec.pos;
+    return rc;
+  }
+  uint32_t mapToChar(ANNOPOS pos, ANNOMAPPOS* out) {
+    *out = toChar(pos);
+    return AN(ANMapPosition(doc_, out));
+  }
+  // Maps p and checks that it lands on its own item.
+  void expectMapped(uint32_t p) {
+    ANNOPOS pos;
+    ASSERT_AN_OK(mapToChunker(p, &pos)) << "character " << p;
+    ASSERT_FALSE(isSentinel(pos)) << "character " << p << " was not mapped";
+    ANNOMAPPOS back;
+    ASSERT_AN_OK(mapToChar(pos, &back));
+    EXPECT_EQ(p, back.charPos);
+  }
+  // Maps p and checks that its section's map is empty: 0, pos unchanged.
+  void expectEmptyMap(uint32_t p) {
+    ANNOPOS pos;
+    EXPECT_AN_OK(mapToChunker(p, &pos)) << "character " << p;
+    EXPECT_TRUE(isSentinel(pos)) << "character " << p << " was mapped";
+  }
+  ANNODOC snapshot() {
+    DocRecord rec(doc_);
+    EXPECT_TRUE(rec.ok());
+    return *rec.get();
+  }
+
+  uint64_t doc_ = 0;
+  uint32_t mixed_ = 0, numbered_ = 0, line_ = 0, tail_ = 0;
+};
+
+TEST_F(MappingFaultTest, MapAllocationFailureGives13ThenAnEmptyMapUntilReplaced) {
+  for (int failing : {1, 2}) {  // the map, then the scratch buffer
+    SCOPED_TRACE(failing == 1 ? "map" : "scratch buffer");
+    // Push section 0 out of both slots first.
+    expectMapped(line_);
+    expectMapped(tail_);
+    failAllocation(failing);
+    ANNOPOS pos;
+    EXPECT_EQ(ANERR_ALLOCFAILED, mapToChunker(mixed_ + 3, &pos));
+    setSectionMapAllocator(nullptr);
+    expectEmptyMap(mixed_ + 3);
+    ANNOMAPPOS back;
+    EXPECT_AN_OK(mapToChar(anno_test::pos(0, 3), &back));
+    EXPECT_EQ(mixed_, back.charPos) << "an empty map gives its base";
+    EXPECT_EQ(0u, back.sectionChars);
+    // Two other sections replace it; then section 0 is read again.
+    expectMapped(numbered_);
+    expectMapped(line_);
+    expectMapped(mixed_ + 3);
+  }
+}
+
+TEST_F(MappingFaultTest, MapAllocationFailureIsBadParamBackwards) {
+  failAllocation(1);
+  ANNOMAPPOS back;
+  EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(0, 3), &back));
+}
+
+TEST_F(MappingFaultTest, ContentOpenFailureGives18OnceThenEmptyMaps) {
+  EngineFailCall("CAOpenContent", 1, 9);
+  ANNOPOS pos;
+  EXPECT_EQ(ANERR_FAILED, mapToChunker(mixed_ + 1, &pos));
+  ANNODOC state = snapshot();
+  EXPECT_EQ(0u, state.hView) << "the view is closed again";
+  EXPECT_EQ(0u, state.hContent);
+  EXPECT_EQ(1u, state.viewFailed & 0x1u);
+  EXPECT_EQ(1u, EngineCallCount("DACloseDocument"));
+
+  expectEmptyMap(mixed_ + 1);
+  expectEmptyMap(line_);
+  expectEmptyMap(tail_ + 2);
+  ANNOMAPPOS back;
+  EXPECT_AN_OK(mapToChar(anno_test::pos(4u << 16, 4u << 16), &back));
+  EXPECT_EQ(line_, back.charPos);
+  EXPECT_EQ(1u, EngineCallCount("DAOpenDocument")) << "never opened again";
+  EXPECT_EQ(1u, EngineCallCount("CAOpenContent"));
+  EXPECT_EQ(0u, EngineCallCount("CASeek"));
+}
+
+TEST_F(MappingFaultTest, ContentOpenFailureIsBadParamBackwards) {
+  EngineFailCall("CAOpenContent", 1, 9);
+  ANNOMAPPOS back;
+  EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(0, 0), &back));
+}
+
+TEST_F(MappingFaultTest, ViewOpenFailureLeavesTheSectionEmptyAndIsRetried) {
+  EngineFailCall("DAOpenDocument", 1, 18);
+  expectEmptyMap(mixed_ + 1);
+  expectMapped(line_ + 1);
+  EXPECT_EQ(2u, EngineCallCount("DAOpenDocument"));
+  expectEmptyMap(mixed_ + 1);  // still cached as empty
+}
+
+TEST_F(MappingFaultTest, CharSetFailureOpensNoContentInThatCall) {
+  EngineFailCall("DASetOption", 1, 18);
+  expectEmptyMap(mixed_ + 1);
+  EXPECT_EQ(0u, EngineCallCount("CAOpenContent"));
+  expectMapped(line_ + 1);
+  EXPECT_EQ(1u, EngineCallCount("DAOpenDocument")) << "the view stays open";
+  EXPECT_EQ(1u, EngineCallCount("CAOpenContent"));
+}
+
+TEST_F(MappingFaultTest, SeekFailureNineIsPassedOnInBothDirections) {
+  EngineFailCall("CASeek", 1, 9);
+  ANNOPOS pos;
+  EXPECT_EQ(9u, mapToChunker(mixed_ + 1, &pos));
+  expectEmptyMap(mixed_ + 1);
+  expectMapped(line_ + 1);
+
+  EngineFailCall("CASeek", 1, 9);
+  ANNOMAPPOS back;
+  EXPECT_EQ(9u, mapToChar(anno_test::pos(5u << 16, 5u << 16), &back));
+}
+
+TEST_F(MappingFaultTest, OtherSeekFailuresLeaveTheMapEmpty) {
+  EngineFailCall("CASeek", 1, 25);
+  expectEmptyMap(mixed_ + 1);
+  expectMapped(line_ + 1);
+}
+
+TEST_F(MappingFaultTest, ReadFailureKeepsWhatWasRead) {
+  // Reads of section 0: "Hello ", the object, the hidden region's start...
+  EngineFailCall("CAReadNext", 3, 18);
+  expectMapped(mixed_ + 0);
+  expectMapped(mixed_ + 6);
+  ANNOPOS pos;
+  EXPECT_EQ(ANERR_NOTFOUND, mapToChunker(mixed_ + 7, &pos)) << "beyond what was read";
+}
+
+TEST_F(MappingFaultTest, SectionStartUnknownLeavesTheCacheAlone) {
+  expectMapped(mixed_ + 1);
+  expectMapped(line_ + 1);
+  EngineResetCallCounts();
+  EngineFailCall("CHGetItemCountById", 1, 25);
+  ANNOPOS pos;
+  EXPECT_EQ(ANERR_NOTFOUND, mapToChunker(tail_ + 1, &pos));
+  EXPECT_TRUE(isSentinel(pos));
+  expectMapped(mixed_ + 2);
+  expectMapped(line_ + 2);
+  EXPECT_EQ(0u, EngineCallCount("CASeek")) << "both cached maps survived";
+  expectMapped(tail_ + 1);
+
+  EngineFailCall("CHGetItemCountById", 1, 25);
+  ANNOMAPPOS back;
+  EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(1u << 16, kAll), &back));
+}
+
+TEST_F(MappingFaultTest, ChunkerCannotPlaceThePosition) {
+  struct Case {
+    const char* service;
+    uint32_t nth;
+    uint32_t direction;
+  } cases[] = {
+      {"CHGetItemId", 1, 0x1},        {"CHGetRunFromItemId", 1, 0x1},
+      {"CHGetRunInfo", 1, 0x1},       {"CHGetRunFromItemId", 1, 0x2},
+      {"CHGetRunInfo", 1, 0x2},
+  };
+  for (const Case& c : cases) {
+    EngineFailCall(c.service, c.nth, 18);
+    uint32_t rc;
+    if (c.direction == 0x1) {
+      ANNOPOS pos;
+      rc = mapToChunker(numbered_, &pos);
+    } else {
+      ANNOMAPPOS back;
+      rc = mapToChar(anno_test::pos(1u << 16 | 1, kAll), &back);
+    }
+    EXPECT_EQ(ANERR_NOTFOUND, rc) << c.service << " direction " << c.direction;
+    EngineClearFaults();
+  }
+}
+
+TEST_F(MappingFaultTest, SectionDescriptionFailuresGiveAnEmptyMap) {
+  // Run information, section information or the section record missing:
+  // nothing is filled, the content is still opened and sought.
+  const char* services[] = {"CHGetSectionInfo", "CHGetItem"};
+  uint32_t starts[] = {mixed_, line_};
+  for (int i = 0; i < 2; ++i) {
+    EngineFailCall(services[i], 1, 25);
+    expectEmptyMap(starts[i] + 1);
+    EngineClearFaults();
+  }
+  expectMapped(tail_);
+}
+
+}  // namespace
