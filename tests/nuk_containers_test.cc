@@ -1,4 +1,4 @@
-// nuk::Array, nuk::ArrayList and nuk::ArrayListIterator (spec Part 4.3):
+// nuk::Array, nuk::ArrayList and nuk::ArrayListIterator :
 // growth rule, gap closing, equality and every error text.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// nuk::LinkedList and nuk::LinkedListIterator (spec Part 6.2): order,
+// nuk::LinkedList and nuk::LinkedListIterator : order,
 // both directions, and the four error texts.
 #include <gtest/gtest.h>
 

@@ -74,10 +74,10 @@ HOST_API uint32_t DASetOption(uint64_t doc, uint32_t optionId,
 HOST_API uint32_t DAAddOptionItem(uint64_t hDoc, uint32_t optionId,
                                   const void *item, uint32_t itemSize,
                                   uint32_t flags);
-/* Opens a second view of a document. `kind` 18: `spec` points to the
+/* Opens a second view of a document. `kind` 18: `target` points to the
  * uint64_t chunker handle of the document to view. */
 HOST_API uint32_t DAOpenDocument(uint64_t *hView, uint32_t kind,
-                                 const void *spec, uint32_t flags);
+                                 const void *target, uint32_t flags);
 HOST_API uint32_t DACloseDocument(uint64_t hView);
 /* Carries what reading a view found over to its document. */
 HOST_API uint32_t DACopyExportStatusInfoFromHandle(uint64_t hView,

@@ -1,6 +1,6 @@
 // Container templates: the fixed-length Array, the growing ArrayList and
-// its iterator (spec Part 4.3, "Data model" and "Failure handling"). The
-// error texts are part of the specification. Header-only.
+// its iterator. Callers match the error texts, so they are fixed.
+// Header-only.
 #ifndef NUK_ARRAY_H_
 #define NUK_ARRAY_H_
 
@@ -105,7 +105,7 @@ class NUK_API ArrayList : public Object {
     array_->set(index, value);
   }
 
-  // Appends `value` (growth rule of spec Part 4.3 "Appending"): with
+  // Appends `value`. Growth rule: with
   // n = count + 1 and an array of L > 0 slots, grow when n >= L to L',
   // doubling while below 4096 and adding 4096 above, until n < L'. An array
   // of 0 slots, or none, is replaced by one of exactly n slots.

@@ -14,8 +14,8 @@
 
 namespace nuk {
 
-// Callback interface. The slot order of the virtual operations is fixed
-// (spec Part 6.1, "Event callbacks"); the destructor slots follow slot 24.
+// Callback interface. The slot order of the virtual operations is fixed:
+// handlers built against it rely on it. The destructor slots follow slot 24.
 //
 // What JSONReader raises:
 //   object            start_object(key, false) ... end_object()

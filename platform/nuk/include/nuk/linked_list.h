@@ -1,5 +1,5 @@
-// A doubly linked list and its two-way iterator (spec Part 6.2). The error
-// texts of the iterator are part of the specification. Header-only.
+// A doubly linked list and its two-way iterator. Callers match the
+// iterator's error texts, so they are fixed. Header-only.
 #ifndef NUK_LINKED_LIST_H_
 #define NUK_LINKED_LIST_H_
 
