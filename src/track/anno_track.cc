@@ -1,0 +1,200 @@
+// The tracking cursor: start, per-position report, stepping and end of an
+// export filter's walk over the annotation list.
+#include "track/anno_track.h"
+
+#include <cstring>
+
+#include "document/anno_doc.h"
+#include "document/guard.h"
+#include "host/block_lock.h"
+#include "store/anno_list.h"
+#include "track/highlight_rules.h"
+#include "track/position_map.h"
+#include "track/relevant_entry.h"
+#include "track/text_track.h"
+
+namespace {
+
+const ANNOLISTRECORD& recordAt(ANNOLIST* list, uint32_t slot) {
+  return listEntry(list, slot).anno.list;
+}
+
+// Reports again what was in effect at the previous reporting call, so that
+// the caller sees its end: spans, point spans and the highlight.
+uint32_t reportCarryOver(ANNOLIST* list, uint32_t old, ANNOTRACK* t) {
+  uint32_t flags = 0;
+  if (t->spanPending) {
+    flags = ANTRACK_SPAN;
+    if (old != kNone) {
+      t->userData = recordAt(list, old).userData;
+      t->annoId = recordAt(list, old).annoId;
+    }
+    t->spanPending = 0;
+  }
+  if (t->pointSpanPending) {
+    flags |= ANTRACK_POINTSPAN;
+    t->pointSpanPending = 0;
+  }
+  if (t->hilite != kNone) {
+    flags |= ANTRACK_HILITE;
+    t->hasTextColor = t->hasBackColor = t->hasCharAttrs = 0;
+    t->hasLabel = t->hasAuxValue = t->hasStyleFlag10 = 0;
+    t->label = 0;
+  }
+  return flags;
+}
+
+// The next position at which anything can change, from the scan start c.
+void findNextPos(ANNOLIST* list, uint32_t c, const ANNOPOS& pos, ANNOTRACK* t) {
+  if (c == kNone) {
+    t->nextPos.itemId = kTrackEnded;
+    t->nextPos.charId = kTrackEnded;
+    return;
+  }
+  const ANNOLISTRECORD& cr = recordAt(list, c);
+  if (ANCompPos(&cr.start, &pos) > 0) {
+    t->nextPos = cr.start;
+    return;
+  }
+  t->nextPos = cr.end;
+  for (uint32_t e = listEntry(list, c).next; e != kNone; e = listEntry(list, e).next) {
+    const ANNOLISTRECORD& er = recordAt(list, e);
+    if (ANCompPos(&er.start, &t->nextPos) > 0) break;
+    if (ANCompPos(&er.start, &pos) > 0) {
+      t->nextPos = er.start;
+    } else if (ANCompPos(&er.end, &pos) > 0 && ANCompPos(&er.end, &t->nextPos) <= 0) {
+      t->nextPos = er.end;
+    }
+  }
+}
+
+// Reports the entries active at pos, scanning from `old`; returns the flags
+// they add. Where several fill the same fields the last one scanned wins.
+uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old,
+                    const ANNOPOS& pos, ANNOTRACK* t) {
+  uint32_t flags = 0;
+  for (uint32_t e = old; e != kNone; e = nextRelevantEntry(list, e, &pos)) {
+    const ANNOLISTENTRY& entry = listEntry(list, e);
+    const ANNOLISTRECORD& r = entry.anno.list;
+    if (ANCompPos(&r.start, &pos) > 0) break;
+    if (ANCompPos(&r.end, &pos) <= 0) continue;
+    t->serial = r.serial;
+    switch (entry.type) {
+      case ANTYPE_HILITE:
+        if (chooseHighlight(doc, list, e, t)) flags |= ANTRACK_HILITE;
+        break;
+      case ANTYPE_POINTVALUE:
+        flags |= ANTRACK_POINTVALUE;
+        t->value = r.data.value;
+        t->annoId = r.annoId;
+        break;
+      case ANTYPE_SPAN:
+        flags |= ANTRACK_SPAN;
+        t->userData = r.userData;
+        t->annoId = r.annoId;
+        t->spanPending = 1;
+        break;
+      case ANTYPE_POINTVALUE2:
+        flags |= ANTRACK_POINTVALUE2;
+        t->value = r.data.value;
+        t->annoId = r.annoId;
+        break;
+      case ANTYPE_INSERTTEXT:
+        flags |= ANTRACK_INSERTTEXT;
+        t->userData = r.userData;
+        t->annoId = r.annoId;
+        t->text = reinterpret_cast<uint64_t>(r.data.text);
+        break;
+      case ANTYPE_POINTSPAN:
+        flags |= ANTRACK_POINTSPAN;
+        t->pointSpanPending = 1;
+        break;
+      default:  // single-position insertions and unknown types report nothing
+        break;
+    }
+  }
+  return flags;
+}
+
+uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
+  DocRecord rec(doc);
+  if (!rec.ok()) return 0;
+  if (ANCompPos(&pos, &t->nextPos) < 0) return 0;
+  if (rec->hList == 0 || rec->suppressed != 0) return 0;
+  BlockLock<ANNOLIST> lock(rec->hList);
+  if (!lock) return 0;
+  ANNOLIST* list = lock.get();
+  const uint32_t old = t->current;
+  // The record is the caller's: a slot outside the block is no walk of ours.
+  if (old != kNone && old >= list->capacity) return 0;
+
+  uint32_t flags = reportCarryOver(list, old, t);
+  if (old == kNone || ANCompPos(&recordAt(list, old).end, &pos) <= 0)
+    t->current = nextRelevantEntry(list, old, &pos);
+  findNextPos(list, t->current, pos, t);
+  t->hilite = kNone;
+  if (old != kNone) flags |= scanActive(doc, list, old, pos, t);
+  return flags;
+}
+
+}  // namespace
+
+extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos,
+                                              ANNOTRACK* track) {
+  return guardValue(0u, [&]() -> uint32_t {
+    if (track == nullptr) return 0;
+    const ANNOPOS p = pos != nullptr ? *pos : ANNOPOS{0, 0, 0, 0};
+    std::memset(track, 0, sizeof *track);
+    if (pos == nullptr) return 0;
+    DocRecord rec(doc);
+    if (!rec.ok() || rec->hList == 0 || rec->suppressed != 0) return 0;
+    BlockLock<ANNOLIST> list(rec->hList);
+    if (!list || list->count == 0) return 0;
+    track->current = kNone;
+    track->hilite = kNone;
+    const uint32_t e = nextRelevantEntry(list.get(), kNone, &p);
+    if (e == kNone) {
+      track->nextPos.itemId = kTrackEnded;
+      track->nextPos.charId = kTrackEnded;
+      return 1;
+    }
+    track->current = e;
+    const ANNOPOS& start = recordAt(list.get(), e).start;
+    track->nextPos = ANCompPos(&start, &p) < 0 ? p : start;
+    return 2;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS* pos,
+                                         ANNOTRACK* track) {
+  return guardValue(0u, [&]() -> uint32_t {
+    if (pos == nullptr || track == nullptr) return 0;
+    const ANNOPOS p = *pos;  // pos may point into the record
+    return trackAnno(doc, p, track);
+  });
+}
+
+extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
+                                       ANNOPOS* next, uint32_t flags) {
+  return guardCall([&]() -> uint32_t {
+    if (pos == nullptr || next == nullptr) return ANERR_BADPARAM;
+    const ANNOPOS p = *pos;  // pos may be next
+    DocRecord rec(doc);
+    if (!rec.ok()) return ANERR_NOTFOUND;
+    ANNOPOS t;
+    const bool inserted = nextAnnoTextPos(*rec.get(), p, &t) == ANERR_OK;
+    if (inserted && p.kind == ANPOS_INSERTED && t.itemId == p.itemId &&
+        t.charId == p.charId) {
+      *next = t;  // the next character of the same run
+      return ANERR_OK;
+    }
+    ANNOPOS c;
+    if (nextChunkerPos(*rec.get(), p, &c, flags) != ANERR_OK) return ANERR_NOTFOUND;
+    *next = inserted && ANCompPos(&t, &c) < 0 ? t : c;
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANEndAnnoTrack(uint64_t, ANNOTRACK*) {
+  return ANERR_OK;
+}

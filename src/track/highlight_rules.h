@@ -1,0 +1,23 @@
+// The highlight rules of the tracking cursor: which of the active
+// highlights at a position is shown, and the colours, attributes and label
+// it reports (redaction colour, style reference, legacy palette).
+#ifndef ANNO_TRACK_HIGHLIGHT_RULES_H
+#define ANNO_TRACK_HIGHLIGHT_RULES_H
+
+#include <cstdint>
+
+#include "anno.h"
+#include "store/anno_list.h"
+
+// Considers the active ANTYPE_HILITE entry in `slot`, scanned after the
+// highlight already chosen in this call (track->hilite, or none). When
+// the entry wins it becomes track->hilite and the highlight fields of
+// `track` are filled from it; returns whether it won. An orphaned built
+// highlight (style reference to an undefined style, annoId with bits
+// 0x80000000 and 0x02000000) never wins.
+// REQUIRES: `list` is the locked list of document `doc`; the entry is of
+// type ANTYPE_HILITE.
+bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
+                     ANNOTRACK* track);
+
+#endif  // ANNO_TRACK_HIGHLIGHT_RULES_H

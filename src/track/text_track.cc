@@ -1,0 +1,278 @@
+// Inserted-text tracking: stepping through the inserted-text positions of
+// the list's insertions and reading their characters through the per-walk
+// cache of one place.
+#include "track/text_track.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "document/guard.h"
+#include "host/block_lock.h"
+#include "nuk/string.h"
+#include "store/anno_list.h"
+#include "store/text_store.h"
+
+namespace {
+
+constexpr uint16_t kTextSlot = ANTYPE_INSERTTEXT;
+constexpr uint16_t kMarkSlot = ANTYPE_INSERTMARK;
+
+bool isInsertion(uint16_t type) {
+  return type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
+}
+
+// Inserted-text indices an insertion occupies: its text's length for a
+// text, 1 for a single position.
+uint32_t insertionSize(const ANNOLISTENTRY& e) {
+  if (e.type == ANTYPE_INSERTMARK) return 1;
+  const nuk::WString* text = insertedTextOf(e.anno);
+  return text != nullptr ? static_cast<uint32_t>(text->length()) : 0;
+}
+
+// The order of the places (itemId, charId) of two positions, as the list
+// orders them.
+int comparePlaces(const ANNOPOS& a, const ANNOPOS& b) {
+  const ANNOPOS pa{a.itemId, a.charId, 0, 0};
+  const ANNOPOS pb{b.itemId, b.charId, 0, 0};
+  return ANCompPos(&pa, &pb);
+}
+
+ANNOPOS runStart(const ANNOPOS& place) {
+  return ANNOPOS{place.itemId, place.charId, ANPOS_INSERTED, 0};
+}
+
+// Puts every used slot back on the free list and forgets the range.
+void emptyCache(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt) {
+  ANNOTEXTSLOT* slots = textCacheSlots(cache);
+  for (uint32_t s = cache->head; s != kNone;) {
+    const uint32_t next = slots[s].next;
+    slots[s].next = cache->freeHead;
+    slots[s].prev = kNone;
+    cache->freeHead = s;
+    s = next;
+  }
+  cache->head = cache->tail = kNone;
+  cache->used = 0;
+  tt->first = ANNOPOS{0, 0, 0, 0};
+  tt->last = ANNOPOS{0, 0, 0, 0};
+}
+
+// Grows the cache block by kTextCacheGrowth slots. The block is unlocked
+// for the resize and locked again on success; on failure it stays as it
+// was (and unlocked).
+uint32_t growCache(BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt) {
+  const uint32_t oldCapacity = lock->capacity;
+  const uint64_t size = textCacheBlockSize(oldCapacity + kTextCacheGrowth);
+  if (oldCapacity > UINT32_MAX - kTextCacheGrowth || size > UINT32_MAX)
+    return ANERR_ALLOCFAILED;
+  lock.unlock();
+  const uint64_t handle =
+      SYSNativeReAlloc(tt->cache, static_cast<uint32_t>(size), 0);
+  if (handle == 0) return ANERR_ALLOCFAILED;
+  tt->cache = handle;
+  lock.lock(handle);
+  ANNOTEXTCACHE* cache = lock.get();
+  ANNOTEXTSLOT* slots = textCacheSlots(cache);
+  // The new slots go on the free list highest first, the lowest of them
+  // linking to the former free head.
+  uint32_t head = cache->freeHead;
+  for (uint32_t s = oldCapacity; s < oldCapacity + kTextCacheGrowth; ++s) {
+    slots[s].next = head;
+    slots[s].prev = kNone;
+    head = s;
+  }
+  cache->freeHead = head;
+  cache->capacity = oldCapacity + kTextCacheGrowth;
+  return ANERR_OK;
+}
+
+// Appends one insertion of the place being cached and widens the range.
+void appendSlot(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt,
+                const ANNOLISTENTRY& e) {
+  ANNOTEXTSLOT* slots = textCacheSlots(cache);
+  const uint32_t s = cache->freeHead;
+  ANNOTEXTSLOT& slot = slots[s];
+  cache->freeHead = slot.next;
+  if (e.type == ANTYPE_INSERTTEXT) {
+    slot.insertType = kTextSlot;
+    slot.text = reinterpret_cast<uint64_t>(insertedTextOf(e.anno));
+  } else {
+    slot.insertType = kMarkSlot;
+    slot.text = 0;
+  }
+  slot.length = insertionSize(e);
+  // The cache's head tells the first slot of a fill; a range of all
+  // zeros is no sign of it, item id 0 being a real place.
+  const bool firstSlot = cache->head == kNone;
+  slot.next = kNone;
+  slot.prev = cache->tail;
+  if (firstSlot) {
+    cache->head = s;
+  } else {
+    slots[cache->tail].next = s;
+  }
+  cache->tail = s;
+  if (firstSlot) {
+    tt->first = runStart(e.anno.list.start);
+    tt->last = tt->first;
+    tt->last.textIndex = slot.length - 1;
+  } else {
+    tt->last.textIndex += slot.length;
+  }
+}
+
+// Fills the cache with the insertions at the place of `pos`, in chain
+// order. Returns ANERR_OK, or ANERR_ALLOCFAILED when the cache cannot grow
+// (it then keeps the slots filled so far).
+uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock,
+                     ANNOTEXTTRACK* tt, const ANNOPOS& pos) {
+  emptyCache(lock.get(), tt);
+  if (doc.hList == 0) return ANERR_OK;
+  BlockLock<ANNOLIST> list(doc.hList);
+  if (!list) return ANERR_OK;
+  uint32_t e = list->head;
+  while (e != kNone && comparePlaces(listEntry(list.get(), e).anno.list.start, pos) != 0)
+    e = listEntry(list.get(), e).next;
+  for (; e != kNone; e = listEntry(list.get(), e).next) {
+    const ANNOLISTENTRY& entry = listEntry(list.get(), e);
+    if (comparePlaces(entry.anno.list.start, pos) != 0) break;
+    if (!isInsertion(entry.type)) continue;
+    if (++lock->used == lock->capacity) {
+      const uint32_t rc = growCache(lock, tt);
+      if (rc != ANERR_OK) return rc;
+    }
+    appendSlot(lock.get(), tt, entry);
+  }
+  return ANERR_OK;
+}
+
+// The character at `pos` from the filled cache: 5 (a text's unit in *ch),
+// 6 (a single position, 0 in *ch) or ANERR_NOTFOUND.
+uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt,
+                     const ANNOPOS& pos, uint16_t* ch) {
+  if (ANCompPos(&pos, &tt->first) < 0 || ANCompPos(&pos, &tt->last) > 0)
+    return ANERR_NOTFOUND;
+  const ANNOTEXTSLOT* slots = textCacheSlots(cache);
+  const uint64_t k = pos.textIndex;
+  uint64_t b = 0;
+  for (uint32_t s = cache->head; s != kNone; s = slots[s].next) {
+    const ANNOTEXTSLOT& slot = slots[s];
+    if (k >= b && k < b + slot.length) {
+      if (slot.insertType == kMarkSlot) {
+        *ch = 0;
+        return kMarkSlot;
+      }
+      const auto* text = reinterpret_cast<const nuk::WString*>(slot.text);
+      const uint64_t offset = k - b;
+      *ch = text != nullptr && offset < static_cast<uint64_t>(text->length())
+                ? text->chars()[offset]
+                : 0;
+      return kTextSlot;
+    }
+    b += slot.length;
+  }
+  return ANERR_NOTFOUND;
+}
+
+}  // namespace
+
+uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos,
+                         ANNOPOS* next) {
+  if (doc.hList == 0 || doc.suppressed != 0) return ANERR_NOTFOUND;
+  BlockLock<ANNOLIST> list(doc.hList);
+  if (!list || list->hasInserts == 0 || list->head == kNone)
+    return ANERR_NOTFOUND;
+  const bool inRun = pos.kind == ANPOS_INSERTED;
+  uint64_t counter = 0;  // indices of pos's place passed so far
+  for (uint32_t e = list->head; e != kNone; e = listEntry(list.get(), e).next) {
+    const ANNOLISTENTRY& entry = listEntry(list.get(), e);
+    if (!isInsertion(entry.type)) continue;
+    const uint32_t size = insertionSize(entry);
+    const int order = comparePlaces(entry.anno.list.start, pos);
+    if (order == 0 && inRun) {
+      counter += size;
+      if (static_cast<uint64_t>(pos.textIndex) + 1 < counter) {
+        *next = pos;
+        next->textIndex += 1;
+        return ANERR_OK;
+      }
+    } else if (order > 0 && size != 0) {
+      *next = runStart(entry.anno.list.start);
+      return ANERR_OK;
+    }
+  }
+  return ANERR_NOTFOUND;
+}
+
+extern "C" ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS* pos) {
+  return pos != nullptr && pos->kind == ANPOS_INSERTED ? 1 : 0;
+}
+
+extern "C" ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS* pos,
+                                               ANNOPOS* next) {
+  return guardCall([&]() -> uint32_t {
+    if (pos == nullptr || next == nullptr) return ANERR_BADPARAM;
+    DocRecord rec(doc);
+    if (!rec.ok()) return rec.status();
+    const ANNOPOS from = *pos;  // pos may be next
+    return nextAnnoTextPos(*rec.get(), from, next);
+  });
+}
+
+extern "C" ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
+  return guardCall([&]() -> uint32_t {
+    if (tt == nullptr) return ANERR_BADPARAM;
+    std::memset(tt, 0, sizeof *tt);
+    const uint64_t handle = SYSNativeAlloc(
+        static_cast<uint32_t>(textCacheBlockSize(kTextCacheInitial)));
+    if (handle == 0) return ANERR_ALLOCFAILED;
+    {
+      BlockLock<ANNOTEXTCACHE> cache(handle);
+      if (!cache) {
+        SYSNativeFree(handle);
+        return ANERR_FAILED;
+      }
+      cache->head = cache->tail = kNone;
+      cache->freeHead = 0;
+      cache->used = 0;
+      cache->capacity = kTextCacheInitial;
+      ANNOTEXTSLOT* slots = textCacheSlots(cache.get());
+      for (uint32_t s = 0; s < kTextCacheInitial; ++s) {
+        slots[s] = ANNOTEXTSLOT{0, 0, 0, s + 1, kNone};
+      }
+      slots[kTextCacheInitial - 1].next = kNone;
+    }
+    tt->cache = handle;
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANEndAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
+  return guardCall([&]() -> uint32_t {
+    if (tt == nullptr) return ANERR_BADPARAM;
+    if (tt->cache != 0) SYSNativeFree(tt->cache);
+    std::memset(tt, 0, sizeof *tt);
+    return ANERR_OK;
+  });
+}
+
+extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt,
+                                           const ANNOPOS* pos, uint16_t* ch) {
+  return guardCall([&]() -> uint32_t {
+    if (tt == nullptr || pos == nullptr || ch == nullptr || tt->cache == 0)
+      return ANERR_BADPARAM;
+    BlockLock<ANNOTEXTCACHE> cache(tt->cache);
+    if (doc == 0) return ANERR_BADPARAM;
+    DocRecord rec(doc);
+    if (!rec.ok()) return rec.status();
+    if (!cache) return ANERR_BADPARAM;
+    const bool current =
+        ANCompPos(pos, &tt->first) >= 0 && ANCompPos(pos, &tt->last) <= 0;
+    if (!current) {
+      const uint32_t rc = refillCache(*rec.get(), cache, tt, *pos);
+      if (rc != ANERR_OK) return rc;
+    }
+    if (rec->suppressed != 0) return ANERR_NOTFOUND;
+    return lookupCache(cache.get(), tt, *pos, ch);
+  });
+}
