@@ -62,9 +62,11 @@ extern "C" ANNO_API const VTRANNOTYPES* ANNextAreaAnno(uint64_t /*doc*/,
 
 extern "C" ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t /*doc*/,
                                                 AreaAnnoTracker* t) {
-  if (t == nullptr) return ANERR_BADPARAM;
-  delete t;
-  return ANERR_OK;
+  return guardCall([&]() -> uint32_t {
+    if (t == nullptr) return ANERR_BADPARAM;
+    delete t;
+    return ANERR_OK;
+  });
 }
 
 extern "C" ANNO_API int ANCompAreaPos(const uint32_t* a, const uint32_t* b) {
