@@ -114,6 +114,17 @@ TEST_F(MappingTest, SectionWithoutCharactersGivesItsBase) {
   EXPECT_EQ(0u, back.sectionChars);
 }
 
+TEST_F(MappingTest, TextLongerThanASectionMapsAcrossTheSplit) {
+  // A line of 70,000 characters does not fit one section of 65,536
+  // positions: the engine continues it in a second section.
+  uint64_t doc = openText(std::string(70000, 'a') + "\n");
+  std::vector<CharAt> chars = allChars(doc);
+  ASSERT_EQ(70001u, chars.size());
+  ASSERT_NE(chars.front().section, chars.back().section);
+  for (uint32_t p : {0u, 1u, 65534u, 65535u, 65536u, 65537u, 69999u, 70000u})
+    checkRoundTrip(doc, chars[p]);
+}
+
 TEST_F(MappingTest, TwoSectionsAlternateWithoutRereading) {
   uint64_t doc = openFixture(mappingFixture());
   const uint32_t a = sectionStart(doc, kMixed) + 2;
