@@ -142,6 +142,48 @@ TEST_F(AreaTrackerTest, TrackersAreIndependent) {
   EXPECT_AN_OK(ANEndAreaAnnoTrack(doc_, all));
 }
 
+TEST_F(AreaTrackerTest, AnnotationsAddedThroughTheApiAreWalkedAndFreed) {
+  // Stamps own a copy of their name; the list frees it with the record
+  // when the document's annotations are released (checked by the
+  // sanitizer build).
+  VTRANNOTYPES stamp = {};
+  stamp.area.size = 112;
+  stamp.area.annoId = 21;
+  stamp.area.page = 1;
+  stamp.area.left = 10;
+  stamp.area.top = 10;
+  stamp.area.width = 20;
+  stamp.area.height = 20;
+  const char* name = "approved";
+  stamp.area.ext.stampName = name;
+  ASSERT_AN_OK(ANAddAnno(doc_, ANTYPE_STAMP, &stamp));
+  VTRANNOTYPES area = {};
+  area.area.size = 152;
+  area.area.annoId = 22;
+  area.area.page = 1;
+  area.area.left = 90;
+  area.area.top = 90;
+  area.area.width = 20;
+  area.area.height = 20;
+  ASSERT_AN_OK(ANAddAnno(doc_, ANTYPE_AREAHILITE, &area));
+  stamp.area.annoId = 23;
+  stamp.area.ext.stampName = nullptr;
+  ASSERT_AN_OK(ANAddAnno(doc_, ANTYPE_STAMP, &stamp));
+
+  EXPECT_EQ((std::vector<uint32_t>{21, 22, 23}), walk(kQuery, 0));
+  EXPECT_EQ((std::vector<uint32_t>{21, 23}), walk(kQuery, 1));
+  {
+    DocRecord record(doc_);
+    ASSERT_TRUE(record.ok());
+    const VTRANNOTYPES* first = record->areaList->get(0);
+    ASSERT_NE(nullptr, first->area.ext.stampName);
+    EXPECT_STREQ("approved", first->area.ext.stampName);
+    EXPECT_NE(name, first->area.ext.stampName) << "the list holds a copy";
+    record->areaList->removeAnno(0);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{22, 23}), walk(kQuery, 0));
+}
+
 TEST_F(AreaTrackerTest, MissingDocumentQueryOrTracker) {
   ANNOAREAQUERY query = {};
   EXPECT_EQ(nullptr, AN(ANStartAreaAnnoTrack(0, &query, 0)));
