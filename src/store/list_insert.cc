@@ -1,0 +1,268 @@
+// insertListEntry: creating the list block, finding an entry's place,
+// merging type-3 spans, linking, growing the block in steps of 10 slots,
+// and interning texts. Insertions (types 5 and 6) are placed by
+// list_insertion.cc.
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "store/anno_list.h"
+#include "store/list_index.h"
+#include "store/list_inserter.h"
+#include "store/text_store.h"
+
+namespace {
+constexpr uint32_t kInitialCapacity = 10;
+}  // namespace
+
+uint32_t insertionSize(const ANNOLISTENTRY& e) {
+  if (e.type != ANTYPE_INSERTTEXT) return 1;
+  const nuk::WString* text = insertedTextOf(e.anno);
+  return text == nullptr ? 0 : static_cast<uint32_t>(text->length());
+}
+
+uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
+                         uint16_t verbatim) {
+  if (record == 0 || anno == nullptr) return ANERR_BADPARAM;
+  BlockLock<ANNODOC> doc(record);
+  if (!doc) return ANERR_FAILED;
+  if (verbatim != 0) {
+    VTRANNOTYPES copy = *anno;
+    return ListInserter(doc.get()).insert(type, &copy, true);
+  }
+  return ListInserter(doc.get()).insert(type, anno, false);
+}
+
+uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
+  if (doc_->hList == 0) return createList(type, r);
+  list_.lock(doc_->hList);
+  if (!list_) return ANERR_FAILED;
+  if (list()->full != 0) return ANERR_ALLOCFAILED;
+  const uint32_t p = findPlace(r->list.start);
+  if (type == ANTYPE_SPAN) return mergeSpan(r, p, after(p));
+  if (isInsertionType(type)) return placeInsertion(type, r, p, verbatim);
+  return linkAndGrow(type, *r, p);
+}
+
+uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
+  const uint64_t handle = SYSNativeAlloc(listBlockSize(kInitialCapacity));
+  if (handle == 0) return ANERR_ALLOCFAILED;
+  list_.lock(handle);
+  if (!list_) {
+    SYSNativeFree(handle);
+    return ANERR_ALLOCFAILED;
+  }
+  std::memset(list(), 0, listBlockSize(kInitialCapacity));
+  nuk::WString* text = nullptr;
+  try {
+    list()->index = new AnnoListIndex();
+    if (type == ANTYPE_INSERTTEXT) text = intern(insertedTextOf(*r));
+    ANNOLISTENTRY& e = at(0);
+    e.next = kNone;
+    e.prev = kNone;
+    e.type = type;
+    e.anno = *r;
+    if (text != nullptr) e.anno.list.data.text = text;
+    list()->count = 1;
+    list()->capacity = kInitialCapacity;
+    list()->head = 0;
+    list()->tail = 0;
+    list()->full = 0;
+    list()->hasInserts = isInsertionType(type) ? 1 : 0;
+    list()->index->addAnnoToIndex(list(), 0);
+  } catch (...) {
+    if (text != nullptr) doc_->textStore->releaseAnnoText(text);
+    delete list()->index;
+    list_.unlock();
+    SYSNativeFree(handle);
+    throw;
+  }
+  if (text != nullptr) adoptText(r, text);
+  for (uint32_t s = 1; s < kInitialCapacity; ++s) {
+    at(s).prev = s - 1 == 0 ? kNone : s - 1;
+    at(s).next = s + 1 < kInitialCapacity ? s + 1 : kNone;
+  }
+  list()->freeHead = 1;
+  list()->freeTail = kInitialCapacity - 1;
+  doc_->hList = handle;
+  return ANERR_OK;
+}
+
+uint32_t ListInserter::findPlace(const ANNOPOS& start) const {
+  uint32_t p = list()->tail;
+  while (p != kNone && ANCompPos(&start, &startOf(p)) < 0) p = at(p).prev;
+  return p;
+}
+
+// Overlapping or touching spans merge into their type-3 neighbour: P (the
+// entry before the place) may grow at its end, N (the entry after it) at
+// either end. A span absorbed this way adds no entry.
+uint32_t ListInserter::mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n) {
+  const ANNOPOS& rs = r->list.start;
+  const ANNOPOS& re = r->list.end;
+  bool needInsert = true;
+  bool absorbed = false;
+  if (p != kNone && at(p).type == ANTYPE_SPAN) {
+    ANNOLISTRECORD& pr = at(p).anno.list;
+    if (ANCompPos(&rs, &pr.start) == 0 && ANCompPos(&re, &pr.start) >= 0)
+      needInsert = false;
+    if (ANCompPos(&rs, &pr.end) <= 0 && ANCompPos(&re, &pr.end) >= 0) {
+      reposition(p, [&] { pr.end = re; });
+      absorbed = true;
+      if (n == kNone || at(n).type != ANTYPE_SPAN) return ANERR_OK;
+    }
+  }
+  if (n != kNone && at(n).type == ANTYPE_SPAN) {
+    ANNOLISTRECORD& nr = at(n).anno.list;
+    if (ANCompPos(&rs, &nr.start) <= 0 && ANCompPos(&re, &nr.start) >= 0) {
+      reposition(n, [&] {
+        nr.start = rs;
+        if (ANCompPos(&rs, &nr.end) <= 0 && ANCompPos(&re, &nr.end) >= 0) nr.end = re;
+      });
+      return ANERR_OK;
+    }
+    if (ANCompPos(&rs, &nr.end) <= 0 && ANCompPos(&re, &nr.end) >= 0) {
+      reposition(n, [&] { nr.end = re; });
+      return ANERR_OK;
+    }
+  }
+  // A span already absorbed by P is not stored a second time.
+  if (!needInsert || absorbed) return ANERR_OK;
+  return linkAndGrow(ANTYPE_SPAN, *r, p);
+}
+
+template <class Change>
+void ListInserter::reposition(uint32_t slot, Change&& change) {
+  list()->index->removeAnnoFromIndex(list(), slot);
+  change();
+  list()->index->addAnnoToIndex(list(), slot);
+}
+
+uint32_t ListInserter::linkAndGrow(uint16_t type, const VTRANNOTYPES& r,
+                                   uint32_t before, uint32_t* slot) {
+  const uint32_t s = link(type, r, before);
+  if (slot != nullptr) *slot = s;
+  if (s == kNone) {
+    list()->full = 1;
+    return ANERR_ALLOCFAILED;
+  }
+  return growIfNeeded();
+}
+
+uint32_t ListInserter::link(uint16_t type, const VTRANNOTYPES& r, uint32_t before) {
+  ANNOLIST* l = list();
+  const uint32_t s = l->freeHead;
+  if (s == kNone) return kNone;
+  l->freeHead = at(s).next;
+  if (l->freeHead != kNone) {
+    at(l->freeHead).prev = kNone;
+  } else {
+    l->freeTail = kNone;
+  }
+  const uint32_t next = after(before);
+  ANNOLISTENTRY& e = at(s);
+  e.anno = r;
+  e.type = type;
+  e.prev = before;
+  e.next = next;
+  if (next != kNone) {
+    at(next).prev = s;
+  } else {
+    l->tail = s;
+  }
+  if (before != kNone) {
+    at(before).next = s;
+  } else {
+    l->head = s;
+  }
+  ++l->count;
+  try {
+    l->index->addAnnoToIndex(l, s);
+  } catch (...) {
+    l->index->removeAnnoFromIndex(l, s);  // replacements and removals only
+    unlink(s);
+    throw;
+  }
+  return s;
+}
+
+void ListInserter::unlink(uint32_t s) {
+  ANNOLIST* l = list();
+  ANNOLISTENTRY& e = at(s);
+  if (e.prev != kNone) {
+    at(e.prev).next = e.next;
+  } else {
+    l->head = e.next;
+  }
+  if (e.next != kNone) {
+    at(e.next).prev = e.prev;
+  } else {
+    l->tail = e.prev;
+  }
+  e.prev = kNone;
+  e.next = l->freeHead;
+  if (l->freeHead != kNone) {
+    at(l->freeHead).prev = s;
+  } else {
+    l->freeTail = s;
+  }
+  l->freeHead = s;
+  --l->count;
+}
+
+// Grows once `count` reaches capacity - 1: 10 more slots, appended to the
+// free chain in increasing order. A failure sets `full`; the block is
+// then unchanged.
+uint32_t ListInserter::growIfNeeded() {
+  ANNOLIST* l = list();
+  if (l->count + 1 < l->capacity) return ANERR_OK;
+  const uint64_t newCapacity = static_cast<uint64_t>(l->capacity) + kListGrowth;
+  const uint64_t bytes = sizeof(ANNOLIST) + (newCapacity + 1) * sizeof(ANNOLISTENTRY);
+  if (bytes > std::numeric_limits<uint32_t>::max()) {
+    l->full = 1;
+    return ANERR_ALLOCFAILED;
+  }
+  list_.unlock();
+  const uint64_t grown = SYSNativeReAlloc(doc_->hList, static_cast<uint32_t>(bytes), 0);
+  if (grown == 0) {
+    list_.lock(doc_->hList);
+    if (list_) list()->full = 1;
+    return ANERR_ALLOCFAILED;
+  }
+  doc_->hList = grown;
+  list_.lock(grown);
+  if (!list_) return ANERR_ALLOCFAILED;
+  l = list();
+  const uint32_t first = l->capacity;
+  const uint32_t last = static_cast<uint32_t>(newCapacity) - 1;
+  for (uint32_t s = first; s <= last; ++s) {
+    at(s).prev = s == first ? l->freeTail : s - 1;
+    at(s).next = s == last ? kNone : s + 1;
+  }
+  if (l->freeTail != kNone) {
+    at(l->freeTail).next = first;
+  } else {
+    l->freeHead = first;
+  }
+  l->freeTail = last;
+  l->capacity = static_cast<uint32_t>(newCapacity);
+  return ANERR_OK;
+}
+
+nuk::WString* ListInserter::intern(const nuk::WString* text) {
+  nuk::WString empty;
+  nuk::WString* probe = text != nullptr ? const_cast<nuk::WString*>(text) : &empty;
+  nuk::WString* stored =
+      doc_->textStore == nullptr ? nullptr : doc_->textStore->addAnnoText(probe);
+  if (stored == nullptr)
+    throw nuk::Exception(ANERR_FAILED, "annotation text could not be interned");
+  return stored;
+}
+
+void ListInserter::adoptText(VTRANNOTYPES* r, nuk::WString* interned) {
+  if ((r->list.flags & kTempTextFlag) != 0) {
+    delete insertedTextOf(*r);
+    r->list.flags &= ~kTempTextFlag;
+  }
+  r->list.data.text = interned;
+}

@@ -1,0 +1,75 @@
+// ListInserter: one insertion into a document's annotation list (the work
+// of insertListEntry). It holds the pinned list block for the call and
+// knows the list's steps: finding the place, merging spans, placing
+// insertions (types 5 and 6) with their shifting and text joining,
+// linking, growing and interning.
+#ifndef ANNO_STORE_LIST_INSERTER_H
+#define ANNO_STORE_LIST_INSERTER_H
+
+#include <cstdint>
+
+#include "document/anno_doc.h"
+#include "nuk/string.h"
+#include "store/anno_list.h"
+
+class ListInserter {
+ public:
+  // REQUIRES: `doc` is the pinned record of the document.
+  explicit ListInserter(ANNODOC* doc) : doc_(doc) {}
+
+  // insertListEntry after the record is pinned; `r` is the record to
+  // insert (a private copy when verbatim).
+  uint32_t insert(uint16_t type, VTRANNOTYPES* r, bool verbatim);
+
+ private:
+  ANNOLIST* list() const { return list_.get(); }
+  ANNOLISTENTRY& at(uint32_t slot) const { return listEntry(list_.get(), slot); }
+  ANNOPOS& startOf(uint32_t slot) const { return at(slot).anno.list.start; }
+  uint32_t after(uint32_t slot) const {
+    return slot == kNone ? list()->head : at(slot).next;
+  }
+
+  uint32_t createList(uint16_t type, VTRANNOTYPES* r);
+  // The last entry whose start is not after `start`, or kNone.
+  uint32_t findPlace(const ANNOPOS& start) const;
+  uint32_t mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n);
+  uint32_t placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim);
+  // Moves the positions at R's place to make room for len characters.
+  void shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count);
+
+  // Links a copy of `r` after `before` (kNone: at the head), indexes it and
+  // grows the block when needed. *slot gets the new slot (kNone when no
+  // slot was free). ANERR_OK or ANERR_ALLOCFAILED.
+  uint32_t linkAndGrow(uint16_t type, const VTRANNOTYPES& r, uint32_t before,
+                       uint32_t* slot = nullptr);
+  uint32_t link(uint16_t type, const VTRANNOTYPES& r, uint32_t before);
+  void unlink(uint32_t slot);
+  uint32_t growIfNeeded();
+  // Changes an entry's positions in place, keeping the block index exact.
+  template <class Change>
+  void reposition(uint32_t slot, Change&& change);
+
+  // The store's copy of `text` (null: the empty text), with one more use.
+  // Throws when it cannot be had.
+  nuk::WString* intern(const nuk::WString* text);
+  // Makes `interned` R's text, deleting R's temporary text.
+  static void adoptText(VTRANNOTYPES* r, nuk::WString* interned);
+
+  ANNODOC* doc_;
+  BlockLock<ANNOLIST> list_;
+};
+
+// Helpers on types and positions shared by the list code and its check.
+inline bool isInsertionType(uint16_t type) {
+  return type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
+}
+inline bool isRangeType(uint16_t type) {
+  return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_POINTSPAN;
+}
+inline bool samePlace(const ANNOPOS& a, const ANNOPOS& b) {
+  return a.itemId == b.itemId && a.charId == b.charId;
+}
+// The characters an insertion entry occupies: its text's length, or 1.
+uint32_t insertionSize(const ANNOLISTENTRY& e);
+
+#endif  // ANNO_STORE_LIST_INSERTER_H

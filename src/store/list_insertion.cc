@@ -1,0 +1,214 @@
+// Placing insertions (types 5 and 6) in the annotation list. Insertions at
+// a place stand before the entries starting there; the inserted-text
+// positions (kind 5) of a place count the characters of its insertions in
+// chain order, so every new insertion shifts the positions behind it, may
+// split a text (a type 6 inside it) or join one (a type 5 next to it).
+#include <algorithm>
+
+#include "store/list_index.h"
+#include "store/list_inserter.h"
+#include "store/text_store.h"
+
+namespace {
+
+// Point types whose inserted-text start moves only when strictly after
+// the insertion point.
+bool shiftsOnlyWhenAfter(uint16_t type) {
+  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 ||
+         type == ANTYPE_INSERTMARK;
+}
+bool isPointType(uint16_t type) {
+  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 ||
+         type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
+}
+ANNOPOS oneFurther(ANNOPOS p) {
+  if (p.kind == ANPOS_INSERTED) {
+    ++p.textIndex;
+  } else {
+    ++p.charId;
+  }
+  return p;
+}
+uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : charId; }
+
+}  // namespace
+
+uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p,
+                                      bool verbatim) {
+  list()->hasInserts = 1;
+  const ANNOPOS rs = r->list.start;
+  const nuk::WString* rText = type == ANTYPE_INSERTTEXT ? insertedTextOf(*r) : nullptr;
+  const uint32_t len = type == ANTYPE_INSERTTEXT
+                           ? (rText == nullptr ? 0 : static_cast<uint32_t>(rText->length()))
+                           : 1;
+
+  // Chain position: after an insertion P, else in front of the entries
+  // that start where R does.
+  uint32_t pp = p;
+  if (p == kNone || !isInsertionType(at(p).type)) {
+    while (pp != kNone && !isInsertionType(at(pp).type) &&
+           ANCompPos(&startOf(pp), &rs) == 0)
+      pp = at(pp).prev;
+  }
+
+  // Neighbours at the place and the characters inserted before R.
+  uint32_t count = 0;
+  uint32_t left = kNone;
+  uint32_t right = kNone;
+  bool nearestSeen = false;
+  for (uint32_t s = pp; s != kNone && samePlace(startOf(s), rs); s = at(s).prev) {
+    if (!isInsertionType(at(s).type)) continue;
+    count += insertionSize(at(s));
+    if (!nearestSeen && at(s).type == ANTYPE_INSERTTEXT) left = s;
+    nearestSeen = true;
+  }
+  uint32_t total = count;
+  bool firstSeen = false;
+  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs); s = at(s).next) {
+    if (!isInsertionType(at(s).type)) continue;
+    if (!firstSeen && at(s).type == ANTYPE_INSERTTEXT) right = s;
+    firstSeen = true;
+    total += insertionSize(at(s));
+  }
+
+  if (!verbatim && rs.kind == ANPOS_INSERTED && rs.textIndex > total)
+    return ANERR_BADPARAM;  // beyond the text inserted at the place
+
+  // R's index after shifting (the shift itself waits until every new
+  // text is had, so that a failure changes nothing).
+  const uint32_t shifted =
+      (!verbatim && rs.kind == ANPOS_INSERTED) ? rs.textIndex + len : rs.textIndex;
+
+  if (type == ANTYPE_INSERTTEXT && (left != kNone || right != kNone)) {
+    // Join R's characters into the neighbour's text.
+    const uint32_t target = left != kNone ? left : right;
+    nuk::WString* old = insertedTextOf(at(target).anno);
+    const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
+    nuk::WString joined;
+    if (left != kNone) {
+      joined = oldText;
+      if (rText != nullptr) joined.append(*rText);
+    } else {
+      const int64_t k = std::clamp<int64_t>(
+          static_cast<int64_t>(shifted) - len - count, 0, oldText.length());
+      joined.append(oldText.chars(), static_cast<int>(k));
+      if (rText != nullptr) joined.append(*rText);
+      joined.append(oldText.chars() + k, oldText.length() - static_cast<int>(k));
+    }
+    nuk::WString* interned = intern(&joined);
+    if (!verbatim) shiftForInsertion(type, r, len, count);
+    doc_->textStore->releaseAnnoText(old);
+    at(target).anno.list.data.text = interned;
+    if ((r->list.flags & kTempTextFlag) != 0) {
+      delete insertedTextOf(*r);
+      r->list.data.text = nullptr;
+      r->list.flags &= ~kTempTextFlag;
+    }
+    return ANERR_OK;
+  }
+
+  if (!verbatim && type == ANTYPE_INSERTMARK && right != kNone &&
+      rs.kind == ANPOS_INSERTED && shifted > count + 1) {
+    // A mark inside the right neighbour's text splits it: the first part
+    // becomes an entry of its own in front of the mark.
+    nuk::WString* old = insertedTextOf(at(right).anno);
+    const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
+    const int k = static_cast<int>(
+        std::min<int64_t>(static_cast<int64_t>(shifted) - 1 - count, oldText.length()));
+    const nuk::WString head(oldText, 0, k);
+    const nuk::WString rest(oldText, k, oldText.length() - k);
+    nuk::WString* headText = intern(&head);
+    nuk::WString* restText;
+    try {
+      restText = intern(&rest);
+    } catch (...) {
+      doc_->textStore->releaseAnnoText(headText);
+      throw;
+    }
+    shiftForInsertion(type, r, len, count);
+    VTRANNOTYPES a = at(right).anno;  // the split entry's fields
+    a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
+    a.list.end = oneFurther(a.list.start);
+    a.list.data.text = headText;
+    a.list.flags &= ~kTempTextFlag;
+    uint32_t aSlot = kNone;
+    uint32_t rc;
+    try {
+      rc = linkAndGrow(ANTYPE_INSERTTEXT, a, pp, &aSlot);
+    } catch (...) {
+      doc_->textStore->releaseAnnoText(headText);
+      doc_->textStore->releaseAnnoText(restText);
+      throw;
+    }
+    if (aSlot == kNone) {
+      doc_->textStore->releaseAnnoText(headText);
+      doc_->textStore->releaseAnnoText(restText);
+      return rc;
+    }
+    doc_->textStore->releaseAnnoText(old);
+    at(right).anno.list.data.text = restText;
+    const uint32_t rc2 = linkAndGrow(type, *r, aSlot);
+    return rc != ANERR_OK ? rc : rc2;
+  }
+
+  nuk::WString* interned = nullptr;
+  if (type == ANTYPE_INSERTTEXT) interned = intern(rText);
+  if (!verbatim) shiftForInsertion(type, r, len, count);
+  VTRANNOTYPES stored = *r;
+  if (interned != nullptr) {
+    stored.list.data.text = interned;
+    stored.list.flags &= ~kTempTextFlag;
+  }
+  uint32_t slot = kNone;
+  uint32_t rc;
+  try {
+    rc = linkAndGrow(type, stored, pp, &slot);
+  } catch (...) {
+    if (interned != nullptr) doc_->textStore->releaseAnnoText(interned);
+    throw;
+  }
+  if (interned != nullptr) {
+    if (slot == kNone) {
+      doc_->textStore->releaseAnnoText(interned);
+    } else {
+      adoptText(r, interned);
+    }
+  }
+  return rc;
+}
+
+void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len,
+                                     uint32_t count) {
+  const ANNOPOS rs = r->list.start;
+  const bool inText = rs.kind == ANPOS_INSERTED;
+  const ANNOPOS placeStart{rs.itemId, rs.charId, ANPOS_INSERTED, count};
+  for (uint32_t s = list()->head; s != kNone; s = at(s).next) {
+    ANNOLISTRECORD& e = at(s).anno.list;
+    const uint16_t t = at(s).type;
+    if (e.start.itemId > rs.itemId) break;
+    if (e.start.itemId == rs.itemId && charOrder(e.start.charId) > charOrder(rs.charId))
+      break;
+    if (inText) {
+      if (e.start.kind == ANPOS_INSERTED && samePlace(e.start, rs) &&
+          (e.start.textIndex > rs.textIndex ||
+           (e.start.textIndex == rs.textIndex && !shiftsOnlyWhenAfter(t)))) {
+        e.start.textIndex += len;
+        if (isPointType(t)) e.end = oneFurther(e.start);
+      }
+      if (isRangeType(t) && e.end.kind == ANPOS_INSERTED && samePlace(e.end, rs) &&
+          e.end.textIndex > rs.textIndex)
+        e.end.textIndex += len;
+    } else if (isRangeType(t) && ANCompPos(&e.end, &rs) == 0) {
+      e.end = placeStart;
+    } else if (ANCompPos(&e.start, &rs) == 0 &&
+               (t != ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK)) {
+      e.start = placeStart;
+      // A highlight or span keeps its end; a one-position entry moves whole.
+      if (t != ANTYPE_HILITE && t != ANTYPE_SPAN) e.end = oneFurther(e.start);
+    }
+  }
+  if (inText) {
+    r->list.start.textIndex += len;
+    if (r->list.end.kind == ANPOS_INSERTED) r->list.end.textIndex += len;
+  }
+}
