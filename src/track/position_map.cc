@@ -15,9 +15,6 @@ constexpr uint32_t kMainNumbering = 0x800000;  // ANNextChunkerPos flag
 constexpr uint32_t kStepItem = 0;              // CHNextItemId kinds
 constexpr uint32_t kStepMain = 2;
 constexpr uint32_t kStepSecond = 19;
-constexpr uint32_t kSeekFailed = 9;
-
-uint32_t sectionId(uint32_t section) { return section << 16; }
 
 // The section holding item `itemId`: the high half of the first item id
 // of its run.

@@ -14,14 +14,11 @@ namespace {
 
 SectionMapAllocFn g_sectionMapAlloc = std::malloc;
 
-constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: spec is a chunker handle
+constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
 constexpr uint32_t kRunInfoChars = 2;      // run's main character id range
 constexpr uint32_t kRunInfoSecond = 9;     // run's second numbering range
 constexpr uint32_t kRunInfoNoRange = 37;   // kind 9 answer: the run has none
-constexpr uint32_t kSeekFailed = 9;
 constexpr uint32_t kMaxEntries = 0x7FFFFFFFu;  // keeps 2 bytes a character within u32
-
-uint32_t sectionId(uint16_t section) { return static_cast<uint32_t>(section) << 16; }
 
 // Whether an attribute region of this value carries no delivered text.
 bool hidesText(uint32_t attr) {

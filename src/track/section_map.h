@@ -12,6 +12,11 @@
 
 // Entry value of a character that belongs to no item of the section.
 constexpr uint32_t kNoItemEntry = 0xFFFF0000u;
+// The content's answer when it cannot seek to a section; passed on as is.
+constexpr uint32_t kSeekFailed = 9;
+
+// The id of a section's first item: (section << 16).
+inline uint32_t sectionId(uint32_t section) { return section << 16; }
 
 // Makes doc->sectionMap the map of `section`: swaps in the previous map or
 // keeps the current one when either is for `section`; otherwise drops the
