@@ -44,7 +44,9 @@ uint64_t AnnoTest::openFixture(const std::string& json,
                                HighlightStyleTable* shared, ANCALLBACK cb,
                                uint64_t cbData) {
   uint64_t doc = openRawFixture(json);
-  if (doc != 0) EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
+  if (doc != 0) {
+    EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
+  }
   return doc;
 }
 
@@ -52,7 +54,9 @@ uint64_t AnnoTest::openText(const std::string& utf8,
                             HighlightStyleTable* shared, ANCALLBACK cb,
                             uint64_t cbData) {
   uint64_t doc = openRawText(utf8);
-  if (doc != 0) EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
+  if (doc != 0) {
+    EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
+  }
   return doc;
 }
 
