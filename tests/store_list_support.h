@@ -1,0 +1,116 @@
+// Shared by the store tests: list records of each type, insertion straight
+// into a document's list (insertListEntry), and copies of the list's
+// header and chain taken with the locks released again.
+#ifndef ANNO_TESTS_STORE_LIST_SUPPORT_H
+#define ANNO_TESTS_STORE_LIST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "anno.h"
+#include "document/anno_doc.h"
+#include "nuk/string.h"
+#include "store/anno_list.h"
+#include "store/list_check.h"
+#include "store/text_store.h"
+#include "util/testutil.h"
+
+namespace store_test {
+
+using anno_test::pos;
+
+inline ANNOPOS further(ANNOPOS p) {
+  if (p.kind == ANPOS_INSERTED) {
+    ++p.textIndex;
+  } else {
+    ++p.charId;
+  }
+  return p;
+}
+
+inline VTRANNOTYPES listRecord(ANNOPOS start, ANNOPOS end, uint32_t annoId = 1,
+                               uint64_t userData = 0) {
+  VTRANNOTYPES r{};
+  r.list.size = 64;
+  r.list.annoId = annoId;
+  r.list.start = start;
+  r.list.end = end;
+  r.list.userData = userData;
+  return r;
+}
+
+// A type-5 record whose text is a temporary that the list takes over.
+inline VTRANNOTYPES textRecord(ANNOPOS at, const std::string& utf8, uint32_t annoId = 5) {
+  VTRANNOTYPES r = listRecord(at, further(at), annoId);
+  r.list.size = 72;
+  const std::u16string t = anno_test::u16(utf8);
+  r.list.data.text = new nuk::WString(reinterpret_cast<const uint16_t*>(t.c_str()));
+  r.list.flags = kTempTextFlag;
+  return r;
+}
+
+inline uint64_t recordHandle(uint64_t doc) {
+  uint64_t h = 0;
+  EXPECT_EQ(ANERR_OK, GetAnnoFromDoc(doc, &h));
+  return h;
+}
+
+inline uint32_t insert(uint64_t doc, uint16_t type, VTRANNOTYPES r, bool verbatim = false) {
+  return insertListEntry(recordHandle(doc), type, &r, verbatim ? 1 : 0);
+}
+
+struct EntryView {
+  uint32_t slot;
+  uint16_t type;
+  ANNOPOS start;
+  ANNOPOS end;
+  std::string text;  // type 5
+  uint64_t userData;
+  uint32_t annoId;
+};
+
+struct HeaderView {
+  uint32_t count, capacity, head, tail, freeHead, freeTail;
+  uint16_t full, hasInserts;
+};
+
+inline std::vector<EntryView> chain(uint64_t doc) {
+  std::vector<EntryView> out;
+  DocRecord rec(doc);
+  if (!rec.ok() || rec->hList == 0) return out;
+  BlockLock<ANNOLIST> list(rec->hList);
+  for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
+    const ANNOLISTENTRY& e = listEntry(list.get(), s);
+    EntryView v{s, e.type, e.anno.list.start, e.anno.list.end, "", e.anno.list.userData,
+                e.anno.list.annoId};
+    if (e.type == ANTYPE_INSERTTEXT && e.anno.list.data.text != nullptr)
+      v.text = anno_test::u8(insertedTextOf(e.anno)->chars());
+    out.push_back(v);
+  }
+  return out;
+}
+
+inline HeaderView header(uint64_t doc) {
+  DocRecord rec(doc);
+  HeaderView h{};
+  if (!rec.ok() || rec->hList == 0) return h;
+  BlockLock<ANNOLIST> list(rec->hList);
+  h = HeaderView{list->count, list->capacity, list->head, list->tail,
+                 list->freeHead, list->freeTail, list->full, list->hasInserts};
+  return h;
+}
+
+inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
+  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
+         a.textIndex == b.textIndex;
+}
+
+}  // namespace store_test
+
+#define EXPECT_POS(expected, actual) \
+  EXPECT_TRUE(::store_test::samePos((expected), (actual)))
+
+#endif  // ANNO_TESTS_STORE_LIST_SUPPORT_H
