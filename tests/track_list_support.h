@@ -1,0 +1,90 @@
+// Shared by the tracking tests: list records of each type, put into a
+// document's list the way placement puts them (insertListEntry), and
+// set-up helpers for highlight styles.
+#ifndef ANNO_TESTS_TRACK_LIST_SUPPORT_H
+#define ANNO_TESTS_TRACK_LIST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "anno.h"
+#include "nuk/string.h"
+#include "store/anno_list.h"
+#include "store/list_check.h"
+#include "util/testutil.h"
+
+namespace track_test {
+
+using anno_test::pos;
+
+// The position one further: the next inserted character, else the next
+// character id (what an insertion's or a point's end is).
+inline ANNOPOS further(ANNOPOS p) {
+  if (p.kind == ANPOS_INSERTED)
+    ++p.textIndex;
+  else
+    ++p.charId;
+  return p;
+}
+
+inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end,
+                           uint32_t serial = 0) {
+  VTRANNOTYPES r{};
+  r.list.size = 80;
+  r.list.annoId = annoId;
+  r.list.start = start;
+  r.list.end = end;
+  r.list.serial = serial;
+  return r;
+}
+
+inline VTRANNOTYPES hilite(ANNOPOS start, ANNOPOS end, uint32_t display,
+                           uint32_t annoId = 1, uint64_t userData = 0) {
+  VTRANNOTYPES r = record(annoId, start, end);
+  r.list.data.hilite.display = display;
+  r.list.userData = userData;
+  return r;
+}
+
+inline VTRANNOTYPES pointValue(ANNOPOS at, uint64_t value, uint32_t annoId = 2) {
+  VTRANNOTYPES r = record(annoId, at, further(at));
+  r.list.data.value = value;
+  return r;
+}
+
+// A type-5 record whose text is a temporary the list interns and deletes.
+inline VTRANNOTYPES insertText(ANNOPOS at, const std::string& utf8,
+                               uint32_t annoId = 5) {
+  VTRANNOTYPES r = record(annoId, at, further(at));
+  r.list.data.text = new nuk::WString(utf8.c_str());
+  r.list.flags = kTempTextFlag;
+  return r;
+}
+
+inline VTRANNOTYPES insertMark(ANNOPOS at, uint32_t annoId = 6) {
+  return record(annoId, at, further(at));
+}
+
+// Inserts into the list of `doc` as placement does (not verbatim) and
+// checks the list afterwards.
+inline uint32_t insertEntry(uint64_t doc, uint16_t type, VTRANNOTYPES r) {
+  uint64_t handle = 0;
+  uint32_t rc = GetAnnoFromDoc(doc, &handle);
+  if (rc != ANERR_OK) return rc;
+  rc = insertListEntry(handle, type, &r, 0);
+  EXPECT_EQ("", checkDocList(doc));
+  return rc;
+}
+
+// A 28-byte style with the given flags and fields.
+inline VTRANNOHILITESTYLE81 style(uint32_t id, uint32_t flags, uint32_t text,
+                                  uint32_t back, uint16_t attrs = 0,
+                                  uint16_t mask = 0, uint32_t aux = 0) {
+  return VTRANNOHILITESTYLE81{28, id, flags, text, back, attrs, mask, aux};
+}
+
+}  // namespace track_test
+
+#endif  // ANNO_TESTS_TRACK_LIST_SUPPORT_H
