@@ -134,8 +134,9 @@ bool dump(const char* path, bool summary) {
   for (uint32_t s = 0; s < sections; ++s) {
     uint32_t type, items, chars;
     EngineSectionInfo(doc, s, &type, &items, &chars);
-    std::printf("section %u: type %u, %u items, %u positions from %llu\n", s,
-                type, items, chars, static_cast<unsigned long long>(firstPos));
+    std::printf("section %u: type %u, %u item%s, %u positions from %llu\n", s,
+                type, items, items == 1 ? "" : "s", chars,
+                static_cast<unsigned long long>(firstPos));
     firstPos += chars;
     for (uint32_t i = 0; !summary && i < items; ++i) {
       ENGINEITEM item;

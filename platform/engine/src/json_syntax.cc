@@ -40,6 +40,18 @@ class Scanner {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
            (c >= 'A' && c <= 'F');
   }
+  // The unit of a \uXXXX escape at `at`.
+  bool hexEscape(size_t at, uint32_t* unit) const {
+    if (at + 1 >= n_ || s_[at] != '\\' || s_[at + 1] != 'u') return false;
+    *unit = 0;
+    for (size_t k = 2; k < 6; ++k) {
+      if (!isHex(at + k)) return false;
+      char c = s_[at + k];
+      uint32_t digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+      *unit = *unit * 16 + digit;
+    }
+    return true;
+  }
   bool scanString();
   bool scanNumber();
   bool scanLiteral();
@@ -68,10 +80,15 @@ bool Scanner::scanString() {
     if (pos_ + 1 >= n_) break;
     char e = s_[pos_ + 1];
     if (e == 'u') {
-      for (size_t k = 2; k < 6; ++k) {
-        if (!isHex(pos_ + k)) return fail("invalid \\u escape", pos_);
+      uint32_t unit = 0;
+      if (!hexEscape(pos_, &unit)) return fail("invalid \\u escape", pos_);
+      uint32_t low = 0;
+      bool paired = unit >= 0xD800 && unit <= 0xDBFF &&
+                    hexEscape(pos_ + 6, &low) && low >= 0xDC00 && low <= 0xDFFF;
+      if (unit >= 0xD800 && unit <= 0xDFFF && !paired) {
+        return fail("lone surrogate in a \\u escape", pos_);
       }
-      pos_ += 6;
+      pos_ += paired ? 12 : 6;
     } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' ||
                e == 'n' || e == 'r' || e == 't') {
       pos_ += 2;

@@ -80,12 +80,12 @@ uint32_t DAAddOptionItem(uint64_t hDoc, uint32_t optionId, const void* item,
   });
 }
 
-uint32_t DAOpenDocument(uint64_t* hView, uint32_t kind, const void* spec,
+uint32_t DAOpenDocument(uint64_t* hView, uint32_t kind, const void* target,
                         uint32_t flags) {
   (void)flags;
   return serve(Service::DAOpenDocument, [&](Engine& e) {
-    if (hView == nullptr || kind != 18 || spec == nullptr) return kBadParam;
-    uint64_t chunker = *static_cast<const uint64_t*>(spec);
+    if (hView == nullptr || kind != 18 || target == nullptr) return kBadParam;
+    uint64_t chunker = *static_cast<const uint64_t*>(target);
     uint64_t view = e.handles().openView(chunker);
     if (view == 0) return kBadParam;
     *hView = view;
