@@ -90,7 +90,8 @@ uint32_t placeArea(const DocRecord& rec, uint16_t type, const VTRANNOTYPES& anno
   return ANERR_OK;
 }
 
-// An insertion inside a type-3 or type-7 span moves to the span's start.
+// An insertion inside a type-3 or type-7 span moves to the start of the
+// span that holds it (not of one that merely ends at the insertion).
 void moveOutOfSpan(const DocRecord& rec, ANNOPOS* start) {
   if (rec->hList == 0 || !isInType3Or7Span(rec.handle(), start)) return;
   BlockLock<ANNOLIST> list(rec->hList);
@@ -99,7 +100,9 @@ void moveOutOfSpan(const DocRecord& rec, ANNOPOS* start) {
   for (uint32_t s = nextRelevantEntry(list.get(), kNone, &at); s != kNone;
        s = nextRelevantEntry(list.get(), s, &at)) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    if (e.type == ANTYPE_SPAN || e.type == ANTYPE_POINTSPAN) {
+    const bool holds = ANCompPos(&e.anno.list.start, &at) <= 0 &&
+                       ANCompPos(&at, &e.anno.list.end) < 0;
+    if (holds && (e.type == ANTYPE_SPAN || e.type == ANTYPE_POINTSPAN)) {
       *start = e.anno.list.start;
       return;
     }
