@@ -34,7 +34,20 @@ uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
 }
 
 uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
-  if (doc_->hList == 0) return createList(type, r);
+  if (doc_->hList == 0) {
+    if (isInsertionType(type) && !verbatim && r->list.start.kind == ANPOS_INSERTED) {
+      // An empty place has no inserted text to point into; index 0 is the
+      // start, and the entry stores the index after its own characters.
+      if (r->list.start.textIndex != 0) return ANERR_BADPARAM;
+      const nuk::WString* text = insertedTextOf(*r);
+      const uint32_t len = type == ANTYPE_INSERTMARK ? 1
+                           : text == nullptr          ? 0
+                                                      : static_cast<uint32_t>(text->length());
+      r->list.start.textIndex += len;
+      if (r->list.end.kind == ANPOS_INSERTED) r->list.end.textIndex += len;
+    }
+    return createList(type, r);
+  }
   list_.lock(doc_->hList);
   if (!list_) return ANERR_FAILED;
   if (list()->full != 0) return ANERR_ALLOCFAILED;
