@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "result_codes.h"
+
 namespace engine {
 
 namespace {
@@ -46,7 +48,7 @@ void ContentReader::advance() {
 }
 
 uint32_t ContentReader::next(CAREADRECORD* rec, uint32_t charSet) {
-  if (rec->size != sizeof(CAREADRECORD)) return 15;
+  if (rec->size != sizeof(CAREADRECORD)) return kBadParam;
   if (!positioned_) {
     setRecord(rec, CAREC_END, 0, 0, charSet, kNone, 0);
     return 0;
@@ -80,7 +82,7 @@ uint32_t ContentReader::next(CAREADRECORD* rec, uint32_t charSet) {
   }
   uint32_t unitBytes = charSet == CACHARSET_UNICODE ? 2 : 1;
   uint32_t fit = rec->room / unitBytes;
-  if (rec->buffer == nullptr || fit == 0) return 15;
+  if (rec->buffer == nullptr || fit == 0) return kBadParam;
   uint32_t n = std::min(item.chars - offset_, fit);
   const uint16_t* text = section.text.data() + item.firstChar + offset_;
   unsigned char* out = static_cast<unsigned char*>(rec->buffer);

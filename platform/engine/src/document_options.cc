@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "result_codes.h"
 #include "services.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ const std::vector<uint8_t>* findOption(const DocumentHandle& handle,
 
 uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
                     uint32_t* size) {
-  if (value == nullptr || size == nullptr) return 15;
+  if (value == nullptr || size == nullptr) return kBadParam;
   const std::vector<uint8_t>* stored = findOption(handle, id);
   uint32_t osCharSet = kOSCharSet;
   const void* bytes = stored != nullptr ? stored->data() : nullptr;
@@ -35,8 +36,8 @@ uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
     bytes = &osCharSet;
     length = sizeof osCharSet;
   }
-  if (bytes == nullptr) return 25;
-  if (*size < length) return 15;
+  if (bytes == nullptr) return kNotFound;
+  if (*size < length) return kBadParam;
   if (length > 0) std::memcpy(value, bytes, length);
   *size = length;
   return 0;
@@ -44,12 +45,12 @@ uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
 
 uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value,
                      uint32_t size) {
-  if ((value == nullptr && size > 0) || size > kMaxOptionBytes) return 15;
+  if ((value == nullptr && size > 0) || size > kMaxOptionBytes) return kBadParam;
   if (id == DAOPT_VIEWCHARSET) {
     uint32_t charSet = 0;
-    if (size != sizeof charSet) return 15;
+    if (size != sizeof charSet) return kBadParam;
     std::memcpy(&charSet, value, sizeof charSet);
-    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1) return 15;
+    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1) return kBadParam;
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(value);
   auto& options = handle->isView ? handle->viewOptions
@@ -67,13 +68,13 @@ uint32_t charSetOf(const DocumentHandle& handle) {
 
 uint32_t addOptionItem(Document* document, uint32_t id, const void* item,
                        uint32_t size) {
-  if (item == nullptr || size == 0 || size > kMaxOptionBytes) return 15;
+  if (item == nullptr || size == 0 || size > kMaxOptionBytes) return kBadParam;
   OptionItem copy;
   if (id == DAOPT_STAMPFILES || id == DAOPT_STAMPURLS) {
-    if (size != sizeof(DASTAMPDEF)) return 15;
+    if (size != sizeof(DASTAMPDEF)) return kBadParam;
     DASTAMPDEF def;
     std::memcpy(&def, item, sizeof def);
-    if (def.name == nullptr || def.source == nullptr) return 15;
+    if (def.name == nullptr || def.source == nullptr) return kBadParam;
     copy.isStampDef = true;
     copy.name = def.name;
     copy.source = def.source;

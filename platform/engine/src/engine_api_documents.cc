@@ -1,6 +1,5 @@
 // The engine API for documents: loading, closing, looking at the structure
 // and at the options and option items.
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -11,24 +10,18 @@
 #include "engine.h"
 #include "engine_state.h"
 #include "file_source.h"
+#include "hex_text.h"
 #include "fixture_loader.h"
 #include "last_error.h"
-#include "services.h"
 #include "text_loader.h"
 
 using engine::Document;
 using engine::DocumentHandle;
 using engine::Engine;
 using engine::fail;
+using engine::hexText;
 
 namespace {
-
-std::string hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx",
-                static_cast<unsigned long long>(value));
-  return text;
-}
 
 // Runs a loader and registers what it built; `place` prefixes messages.
 template <typename Loader>
@@ -51,7 +44,7 @@ uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
 // message. REQUIRES: the engine lock is held.
 DocumentHandle* findDocument(Engine& e, uint64_t doc) {
   DocumentHandle* handle = e.handles().document(doc);
-  if (handle == nullptr) fail(ENGINE_EBADPARAM, "unknown document " + hex(doc));
+  if (handle == nullptr) fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   return handle;
 }
 
@@ -94,7 +87,7 @@ uint32_t EngineCloseDocument(uint64_t doc) {
   Engine& e = Engine::instance();
   std::lock_guard<std::mutex> lock(e.mutex());
   if (!e.handles().close(doc)) {
-    return fail(ENGINE_EBADPARAM, "unknown document " + hex(doc));
+    return fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   }
   return ENGINE_OK;
 }
@@ -138,7 +131,7 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
   const Document& d = *handle->document;
   const engine::Item* found = d.item(itemId);
-  if (found == nullptr) return fail(ENGINE_ENOTFOUND, "no item " + hex(itemId));
+  if (found == nullptr) return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
   item->itemId = itemId;
   item->type = found->type;
   for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
@@ -157,7 +150,7 @@ uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value) {
   if (handle == nullptr) return ENGINE_EBADPARAM;
   uint32_t code = engine::writeOption(handle, optionId, &value, sizeof value);
   if (code != 0) {
-    return fail(ENGINE_EBADPARAM, hex(value) + " is no value for option " +
+    return fail(ENGINE_EBADPARAM, hexText(value) + " is no value for option " +
                                       std::to_string(optionId));
   }
   return ENGINE_OK;

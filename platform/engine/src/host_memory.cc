@@ -2,10 +2,12 @@
 #include "host_memory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "hex_text.h"
+#include "result_codes.h"
 
 namespace engine {
 
@@ -14,13 +16,6 @@ namespace {
 constexpr size_t kRetiredKept = 4096;
 constexpr unsigned char kFreshByte = 0xA5;  // new block contents
 constexpr unsigned char kDeadByte = 0xDD;   // freed block contents
-
-std::string hex(uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx",
-                static_cast<unsigned long long>(value));
-  return text;
-}
 
 std::string locks(uint32_t n) {
   return std::to_string(n) + (n == 1 ? " lock" : " locks");
@@ -37,7 +32,7 @@ HostMemory::Block* HostMemory::find(uint64_t handle, const char* service) {
   if (it != blocks_.end()) return &it->second;
   bool freed = std::find(retired_.begin(), retired_.end(), handle) !=
                retired_.end();
-  misuse_->report(std::string(service) + ": block " + hex(handle) +
+  misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
   return nullptr;
 }
@@ -76,11 +71,11 @@ void* HostMemory::lock(uint64_t handle) {
 
 uint32_t HostMemory::unlock(uint64_t handle) {
   Block* block = find(handle, "SYSNativeUnlock");
-  if (block == nullptr) return 15;
+  if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
-    misuse_->report("SYSNativeUnlock: block " + hex(handle) +
+    misuse_->report("SYSNativeUnlock: block " + hexText(handle) +
                     " is not locked");
-    return 15;
+    return kBadParam;
   }
   --block->locks;
   --heldLocks_;
@@ -91,12 +86,12 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Block* block = find(handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeReAlloc: block " + hex(handle) + " is locked (" +
+    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) + " is locked (" +
                     locks(block->locks) + ")");
     return 0;
   }
   if (flags != 0) {
-    misuse_->report("SYSNativeReAlloc: flags " + hex(flags) +
+    misuse_->report("SYSNativeReAlloc: flags " + hexText(flags) +
                     " are reserved and must be 0");
     return 0;
   }
@@ -121,11 +116,11 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
 
 uint32_t HostMemory::free(uint64_t handle) {
   Block* block = find(handle, "SYSNativeFree");
-  if (block == nullptr) return 15;
+  if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeFree: block " + hex(handle) +
+    misuse_->report("SYSNativeFree: block " + hexText(handle) +
                     " is still locked (" + locks(block->locks) + ")");
-    return 15;
+    return kBadParam;
   }
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);

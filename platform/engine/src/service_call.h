@@ -9,13 +9,9 @@
 #include <new>
 
 #include "engine_state.h"
+#include "result_codes.h"
 
 namespace engine {
-
-constexpr uint32_t kBadParam = 15;   // null pointer, unknown handle or kind
-constexpr uint32_t kNotFound = 25;   // no such item, section or option
-constexpr uint32_t kAllocFailed = 13;
-constexpr uint32_t kFailed = 18;
 
 // For services that answer a result code: a fault answers its code.
 template <typename Body>

@@ -19,7 +19,7 @@ using engine::serve;
 
 namespace {
 
-constexpr uint32_t kNoSecondNumbering = 37;
+using engine::kNoSecondNumbering;
 
 void fillInfo(CHINFO* info, uint32_t w0, uint32_t w1, uint32_t w2,
               uint32_t w3) {

@@ -6,14 +6,9 @@
 using engine::ContentHandle;
 using engine::Engine;
 using engine::kBadParam;
+using engine::kSeekFailed;
 using engine::Service;
 using engine::serve;
-
-namespace {
-
-constexpr uint32_t kSeekFailed = 9;
-
-}  // namespace
 
 extern "C" {
 
