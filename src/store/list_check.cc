@@ -57,9 +57,11 @@ std::string checkChains(ANNOLIST* list, std::vector<uint32_t>* chain) {
   return "";
 }
 
-// The start an entry is ordered by: an insertion inside inserted text
-// stores the index after its characters, so it orders by its first one.
-ANNOPOS orderStart(const ANNOLISTENTRY& e) {
+// An insertion inside inserted text stores the index after its
+// characters; entries at the indices of its own characters may stand on
+// either side of it. So it is ordered after what precedes it by its
+// stored start, and before what follows by its first character.
+ANNOPOS firstCharStart(const ANNOLISTENTRY& e) {
   ANNOPOS p = e.anno.list.start;
   if (isInsertionType(e.type) && p.kind == ANPOS_INSERTED) p.textIndex -= insertionSize(e);
   return p;
@@ -77,16 +79,10 @@ std::string checkOrder(ANNOLIST* list, const std::vector<uint32_t>& chain) {
   for (size_t i = 0; i < chain.size(); ++i) {
     const ANNOLISTENTRY& e = listEntry(list, chain[i]);
     if (last != nullptr) {
-      const ANNOPOS a = orderStart(*last);
-      const ANNOPOS b = orderStart(e);
+      const ANNOPOS a = firstCharStart(*last);
+      const ANNOPOS b = e.anno.list.start;
       if (ANCompPos(&a, &b) > 0)
         return slotText(chain[i]) + " starts at " + posText(b) + " after an entry starting at " + posText(a);
-    }
-    if (i > 0) {
-      const ANNOLISTENTRY& before = listEntry(list, chain[i - 1]);
-      if (isInsertionType(e.type) && !isInsertionType(before.type) &&
-          ANCompPos(&before.anno.list.start, &e.anno.list.start) == 0)
-        return "insertion in " + slotText(chain[i]) + " stands behind a non-insertion with its start";
     }
     if (!isPlainInsertion(e)) last = &e;
   }

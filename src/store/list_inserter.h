@@ -34,8 +34,10 @@ class ListInserter {
   uint32_t findPlace(const ANNOPOS& start) const;
   uint32_t mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n);
   uint32_t placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim);
-  // Moves the positions at R's place to make room for len characters.
-  void shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count);
+  // Moves the positions at R's place to make room for len characters; R
+  // goes after `pp` (kNone: the head).
+  void shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count,
+                         uint32_t pp);
 
   // Links a copy of `r` after `before` (kNone: at the head), indexes it and
   // grows the block when needed. *slot gets the new slot (kNone when no

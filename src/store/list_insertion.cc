@@ -56,23 +56,35 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   uint32_t left = kNone;
   uint32_t right = kNone;
   bool nearestSeen = false;
+  bool plainBefore = false;  // the place's plain insertion stands before R
   for (uint32_t s = pp; s != kNone && samePlace(startOf(s), rs); s = at(s).prev) {
     if (!isInsertionType(at(s).type)) continue;
     count += insertionSize(at(s));
+    if (startOf(s).kind != ANPOS_INSERTED) plainBefore = true;
     if (!nearestSeen && at(s).type == ANTYPE_INSERTTEXT) left = s;
     nearestSeen = true;
   }
-  uint32_t total = count;
   bool firstSeen = false;
-  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs); s = at(s).next) {
+  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs) && !firstSeen;
+       s = at(s).next) {
     if (!isInsertionType(at(s).type)) continue;
-    if (!firstSeen && at(s).type == ANTYPE_INSERTTEXT) right = s;
+    if (at(s).type == ANTYPE_INSERTTEXT) right = s;
     firstSeen = true;
-    total += insertionSize(at(s));
   }
 
-  if (!verbatim && rs.kind == ANPOS_INSERTED && rs.textIndex > total)
-    return ANERR_BADPARAM;  // beyond the text inserted at the place
+  // An inserted-text position must be one the place's texts can take in
+  // chain order: right after the characters before R, or inside the text
+  // of the right neighbour (which a mark splits and a text joins).
+  // The plain insertion is the last of its place: nothing inside inserted
+  // text can follow it.
+  if (!verbatim && rs.kind == ANPOS_INSERTED && plainBefore) return ANERR_BADPARAM;
+  if (!verbatim && rs.kind == ANPOS_INSERTED && rs.textIndex != count) {
+    const bool insideRight =
+        right != kNone && rs.textIndex > count &&
+        rs.textIndex - count <= insertionSize(at(right)) &&
+        !(type == ANTYPE_INSERTTEXT && left != kNone);
+    if (!insideRight) return ANERR_BADPARAM;
+  }
 
   // R's index after shifting (the shift itself waits until every new
   // text is had, so that a failure changes nothing).
@@ -96,9 +108,17 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
       joined.append(oldText.chars() + k, oldText.length() - static_cast<int>(k));
     }
     nuk::WString* interned = intern(&joined);
-    if (!verbatim) shiftForInsertion(type, r, len, count);
+    if (!verbatim) shiftForInsertion(type, r, len, count, pp);
+    ANNOLISTRECORD& t = at(target).anno.list;
+    if (!verbatim && left != kNone && rs.kind != ANPOS_INSERTED &&
+        t.start.kind == ANPOS_INSERTED) {
+      // The left neighbour stores the index after its characters, which
+      // the shift above leaves alone for a plain R.
+      t.start.textIndex += len;
+      t.end = oneFurther(t.start);
+    }
     doc_->textStore->releaseAnnoText(old);
-    at(target).anno.list.data.text = interned;
+    t.data.text = interned;
     if ((r->list.flags & kTempTextFlag) != 0) {
       delete insertedTextOf(*r);
       r->list.data.text = nullptr;
@@ -125,7 +145,7 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
       doc_->textStore->releaseAnnoText(headText);
       throw;
     }
-    shiftForInsertion(type, r, len, count);
+    shiftForInsertion(type, r, len, count, pp);
     VTRANNOTYPES a = at(right).anno;  // the split entry's fields
     a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
     a.list.end = oneFurther(a.list.start);
@@ -153,7 +173,7 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
 
   nuk::WString* interned = nullptr;
   if (type == ANTYPE_INSERTTEXT) interned = intern(rText);
-  if (!verbatim) shiftForInsertion(type, r, len, count);
+  if (!verbatim) shiftForInsertion(type, r, len, count, pp);
   VTRANNOTYPES stored = *r;
   if (interned != nullptr) {
     stored.list.data.text = interned;
@@ -178,20 +198,25 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
 }
 
 void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len,
-                                     uint32_t count) {
+                                     uint32_t count, uint32_t pp) {
   const ANNOPOS rs = r->list.start;
   const bool inText = rs.kind == ANPOS_INSERTED;
   const ANNOPOS placeStart{rs.itemId, rs.charId, ANPOS_INSERTED, count};
+  // Entries up to P' stand before R; a text there that ends where a mark
+  // goes keeps its place.
+  bool beforeR = pp != kNone;
   for (uint32_t s = list()->head; s != kNone; s = at(s).next) {
     ANNOLISTRECORD& e = at(s).anno.list;
     const uint16_t t = at(s).type;
+    const bool keptBefore = beforeR && type == ANTYPE_INSERTMARK && isInsertionType(t);
+    if (s == pp) beforeR = false;
     if (e.start.itemId > rs.itemId) break;
     if (e.start.itemId == rs.itemId && charOrder(e.start.charId) > charOrder(rs.charId))
       break;
     if (inText) {
       if (e.start.kind == ANPOS_INSERTED && samePlace(e.start, rs) &&
           (e.start.textIndex > rs.textIndex ||
-           (e.start.textIndex == rs.textIndex && !shiftsOnlyWhenAfter(t)))) {
+           (e.start.textIndex == rs.textIndex && !shiftsOnlyWhenAfter(t) && !keptBefore))) {
         e.start.textIndex += len;
         if (isPointType(t)) e.end = oneFurther(e.start);
       }
