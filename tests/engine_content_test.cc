@@ -37,8 +37,11 @@ std::vector<Record> expectedSection0(uint32_t cs) {
   r.push_back(text(0, wide ? utf16Bytes("H\xC3\xA9llo ") : "H\xE9llo ", 6, cs));
   r.push_back(text(1, wide ? utf16Bytes("\xEF\xBF\xBC") : "?", 1, cs));
   for (const Record& h : hiddenRegion(2, 6, cs)) r.push_back(h);
-  r.push_back(text(4, wide ? utf16Bytes("\xCE\xA9\xE2\x82\xAC" "x") : "??x", 3,
-                   cs));
+  r.push_back(text(4,
+                   wide ? utf16Bytes("\xCE\xA9\xE2\x82\xAC"
+                                     "x")
+                        : "??x",
+                   3, cs));
   for (const Record& h : hiddenRegion(6, 4, cs)) r.push_back(h);
   r.push_back(Record{CAREC_END, 0, 0, cs, kNone, 0, ""});
   return r;
@@ -67,22 +70,23 @@ TEST_F(EngineTest, ASeekChoosesTheSectionAndItsItemIds) {
 
 TEST_F(EngineTest, AShortBufferSplitsAChunkOverSeveralReads) {
   uint64_t doc = openFixture(R"({"items":["abcde",{"object":1}]})");
-  std::vector<Record> expected = {
-      text(0, utf16Bytes("ab"), 2, kU), text(0, utf16Bytes("cd"), 2, kU),
-      text(0, utf16Bytes("e"), 1, kU),
-      text(1, utf16Bytes("\xEF\xBF\xBC"), 1, kU),
-      Record{CAREC_END, 0, 0, kU, kNone, 0, ""}};
+  std::vector<Record> expected = {text(0, utf16Bytes("ab"), 2, kU),
+                                  text(0, utf16Bytes("cd"), 2, kU),
+                                  text(0, utf16Bytes("e"), 1, kU),
+                                  text(1, utf16Bytes("\xEF\xBF\xBC"), 1, kU),
+                                  Record{CAREC_END, 0, 0, kU, kNone, 0, ""}};
   EXPECT_EQ(expected, readSection(doc, 0, kU, 5));  // room for 2 units
 
-  std::vector<Record> latin = {
-      text(0, "abc", 3, kL), text(0, "de", 2, kL), text(1, "?", 1, kL),
-      Record{CAREC_END, 0, 0, kL, kNone, 0, ""}};
+  std::vector<Record> latin = {text(0, "abc", 3, kL), text(0, "de", 2, kL),
+                               text(1, "?", 1, kL),
+                               Record{CAREC_END, 0, 0, kL, kNone, 0, ""}};
   EXPECT_EQ(latin, readSection(doc, 0, kL, 3));
 }
 
-TEST_F(EngineTest, TextThatDoesNotFitAtAllFailsTheReadButHiddenTextNeedsNoRoom) {
-  uint64_t doc = openFixture(
-      R"({"sections":[["ab"],[{"text":"quiet","hidden":true}]]})");
+TEST_F(EngineTest,
+       TextThatDoesNotFitAtAllFailsTheReadButHiddenTextNeedsNoRoom) {
+  uint64_t doc =
+      openFixture(R"({"sections":[["ab"],[{"text":"quiet","hidden":true}]]})");
   uint32_t failure = 0;
   std::vector<Record> none = readSection(doc, 0, kU, 1, &failure);
   EXPECT_EQ(15u, failure);

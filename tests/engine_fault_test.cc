@@ -80,74 +80,74 @@ uint32_t value7(uint64_t doc) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, NamedFaultTest,
-    testing::Values(
-        CallCase{"DAGetOption", [](uint64_t d, uint64_t, uint64_t) { return value7(d); }},
-        CallCase{"DASetOption",
-                 [](uint64_t d, uint64_t, uint64_t) {
-                   uint32_t v = 3;
-                   return DASetOption(d, 8, &v, 4);
-                 }},
-        CallCase{"DAGetHChunker",
-                 [](uint64_t d, uint64_t, uint64_t) {
-                   uint64_t h;
-                   return DAGetHChunker(d, &h);
-                 }},
-        CallCase{"DAGetAnno",
-                 [](uint64_t d, uint64_t, uint64_t) {
-                   uint64_t h;
-                   return DAGetAnno(d, &h);
-                 }},
-        CallCase{"DARetrieveDocHandle",
-                 [](uint64_t d, uint64_t, uint64_t) {
-                   uint64_t h;
-                   return DARetrieveDocHandle(d, &h, kNone, 0);
-                 }},
-        CallCase{"CHGetChangeItem",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   CHITEM item;
-                   return CHGetChangeItem(ch, 0, &item, nullptr);
-                 }},
-        CallCase{"CHNextItemId",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   uint32_t next;
-                   return CHNextItemId(ch, 0, 0, &next, 0, 0, 0);
-                 }},
-        CallCase{"CHGetItemId",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   uint32_t id;
-                   return CHGetItemId(ch, 2, 1, &id);
-                 }},
-        CallCase{"CHGetItemCountById",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   uint32_t n;
-                   return CHGetItemCountById(ch, 2, 0, &n);
-                 }},
-        CallCase{"CHGetRunInfo",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   CHINFO info;
-                   return CHGetRunInfo(ch, 0, 2, &info);
-                 }},
-        CallCase{"CHGetSectionInfo",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   CHINFO info;
-                   return CHGetSectionInfo(ch, 0, &info);
-                 }},
-        CallCase{"CHGetTagsOfType",
-                 [](uint64_t, uint64_t ch, uint64_t) {
-                   uint32_t tags[3];
-                   return CHGetTagsOfType(ch, 9, tags, 1);
-                 }},
-        CallCase{"CASeek",
-                 [](uint64_t, uint64_t, uint64_t content) {
-                   CAPOSITION at = {0, kNone, 0, 0};
-                   return CASeek(content, &at);
-                 }},
-        CallCase{"CAReadNext",
-                 [](uint64_t, uint64_t, uint64_t content) {
-                   CAREADRECORD rec = {};
-                   rec.size = sizeof rec;
-                   return CAReadNext(content, &rec);
-                 }}),
+    testing::Values(CallCase{"DAGetOption", [](uint64_t d, uint64_t,
+                                               uint64_t) { return value7(d); }},
+                    CallCase{"DASetOption",
+                             [](uint64_t d, uint64_t, uint64_t) {
+                               uint32_t v = 3;
+                               return DASetOption(d, 8, &v, 4);
+                             }},
+                    CallCase{"DAGetHChunker",
+                             [](uint64_t d, uint64_t, uint64_t) {
+                               uint64_t h;
+                               return DAGetHChunker(d, &h);
+                             }},
+                    CallCase{"DAGetAnno",
+                             [](uint64_t d, uint64_t, uint64_t) {
+                               uint64_t h;
+                               return DAGetAnno(d, &h);
+                             }},
+                    CallCase{"DARetrieveDocHandle",
+                             [](uint64_t d, uint64_t, uint64_t) {
+                               uint64_t h;
+                               return DARetrieveDocHandle(d, &h, kNone, 0);
+                             }},
+                    CallCase{"CHGetChangeItem",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               CHITEM item;
+                               return CHGetChangeItem(ch, 0, &item, nullptr);
+                             }},
+                    CallCase{"CHNextItemId",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               uint32_t next;
+                               return CHNextItemId(ch, 0, 0, &next, 0, 0, 0);
+                             }},
+                    CallCase{"CHGetItemId",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               uint32_t id;
+                               return CHGetItemId(ch, 2, 1, &id);
+                             }},
+                    CallCase{"CHGetItemCountById",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               uint32_t n;
+                               return CHGetItemCountById(ch, 2, 0, &n);
+                             }},
+                    CallCase{"CHGetRunInfo",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               CHINFO info;
+                               return CHGetRunInfo(ch, 0, 2, &info);
+                             }},
+                    CallCase{"CHGetSectionInfo",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               CHINFO info;
+                               return CHGetSectionInfo(ch, 0, &info);
+                             }},
+                    CallCase{"CHGetTagsOfType",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               uint32_t tags[3];
+                               return CHGetTagsOfType(ch, 9, tags, 1);
+                             }},
+                    CallCase{"CASeek",
+                             [](uint64_t, uint64_t, uint64_t content) {
+                               CAPOSITION at = {0, kNone, 0, 0};
+                               return CASeek(content, &at);
+                             }},
+                    CallCase{"CAReadNext",
+                             [](uint64_t, uint64_t, uint64_t content) {
+                               CAREADRECORD rec = {};
+                               rec.size = sizeof rec;
+                               return CAReadNext(content, &rec);
+                             }}),
     [](const testing::TestParamInfo<CallCase>& info) {
       return std::string(info.param.service);
     });

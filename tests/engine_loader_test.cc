@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../platform/engine/testing/engine_test_support.h"
@@ -53,18 +53,19 @@ TEST_P(TextLinesTest, OneItemPerLineAndOneSectionPerPage) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextLinesTest,
     testing::Values(
-        LinesCase{"Empty", "", {{}}},
-        LinesCase{"NoBreak", "a", {{u"a"}}},
+        LinesCase{"Empty", "", {{}}}, LinesCase{"NoBreak", "a", {{u"a"}}},
         LinesCase{"LineFeeds", "a\nb\n", {{u"a\n", u"b\n"}}},
         LinesCase{"CrLf", "a\r\nb", {{u"a\r\n", u"b"}}},
         LinesCase{"LoneCr", "a\rb", {{u"a\r", u"b"}}},
         LinesCase{"FormFeed", "p1\fp2", {{u"p1\f"}, {u"p2"}}},
-        LinesCase{"FormFeedOnItsOwnLine", "x\n\f\ny",
+        LinesCase{"FormFeedOnItsOwnLine",
+                  "x\n\f\ny",
                   {{u"x\n", u"\f"}, {u"\n", u"y"}}},
         LinesCase{"TrailingFormFeed", "end\f", {{u"end\f"}}},
         LinesCase{"TwoFormFeeds", "\f\f", {{u"\f"}, {u"\f"}}},
         LinesCase{"ByteOrderMarkIsNoText", "\xEF\xBB\xBFhi\n", {{u"hi\n"}}},
-        LinesCase{"NonAscii", "\xC3\xA9\xF0\x9F\x98\x80\n",
+        LinesCase{"NonAscii",
+                  "\xC3\xA9\xF0\x9F\x98\x80\n",
                   {{u"\u00E9\U0001F600\n"}}}),
     [](const testing::TestParamInfo<LinesCase>& info) {
       return std::string(info.param.name);
@@ -90,16 +91,19 @@ TEST_P(BadUtf8Test, IsRefusedWithTheByteOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadUtf8Test,
-    testing::Values(
-        BadUtf8Case{"StrayContinuation", "abc\x80", 3},
-        BadUtf8Case{"Overlong", "\xC0\xAF", 0},
-        BadUtf8Case{"OverlongThreeBytes", "ok \xE0\x80\xAF", 3},
-        BadUtf8Case{"Surrogate", "ab\xED\xA0\x80", 2},
-        BadUtf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", 0},
-        BadUtf8Case{"Truncated", "xy\xE2\x82", 2},
-        BadUtf8Case{"BadSecondByte", "line\n\xC3(", 5},
-        BadUtf8Case{"AfterByteOrderMark", "\xEF\xBB\xBF" "a\xFF", 4},
-        BadUtf8Case{"FarIntoTheText", std::string(17, 'x') + "\xFE", 17}),
+    testing::Values(BadUtf8Case{"StrayContinuation", "abc\x80", 3},
+                    BadUtf8Case{"Overlong", "\xC0\xAF", 0},
+                    BadUtf8Case{"OverlongThreeBytes", "ok \xE0\x80\xAF", 3},
+                    BadUtf8Case{"Surrogate", "ab\xED\xA0\x80", 2},
+                    BadUtf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", 0},
+                    BadUtf8Case{"Truncated", "xy\xE2\x82", 2},
+                    BadUtf8Case{"BadSecondByte", "line\n\xC3(", 5},
+                    BadUtf8Case{"AfterByteOrderMark",
+                                "\xEF\xBB\xBF"
+                                "a\xFF",
+                                4},
+                    BadUtf8Case{"FarIntoTheText", std::string(17, 'x') + "\xFE",
+                                17}),
     [](const testing::TestParamInfo<BadUtf8Case>& info) {
       return std::string(info.param.name);
     });
@@ -110,9 +114,9 @@ TEST_F(EngineTest, TheShorthandFixtureGivesEveryItemKind) {
       R"({"text":"hidden","hidden":true},{"tag":"0x8003000C"},"tagged",)"
       R"({"endtag":"0x8003000C"},{"invisible":240}]}],"options":{"286159":255}})");
   uint64_t ch = chunkerOf(doc);
-  const uint32_t types[][2] = {{7, 0}, {0, 1},          {7, 7},
-                               {66, 0x8003000C},        {7, 13},
-                               {68, 0x8003000C},        {240, 0}};
+  const uint32_t types[][2] = {{7, 0},           {0, 1},  {7, 7},
+                               {66, 0x8003000C}, {7, 13}, {68, 0x8003000C},
+                               {240, 0}};
   for (uint32_t i = 0; i < 7; ++i) {
     CHITEM item;
     ASSERT_EQ(0u, CHGetChangeItem(ch, i, &item, nullptr));
@@ -197,9 +201,10 @@ TEST_F(EngineTest, FilesAreReadAsFixturesWhenTheyStartWithABrace) {
             structure(doc));
   EngineCloseDocument(doc);
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile(brace.path(), &doc));
-  EXPECT_EQ(std::string(brace.path()) + ": JSON syntax error at line 1, "
-                                       "column 3: expected a member name in "
-                                       "double quotes",
+  EXPECT_EQ(std::string(brace.path()) +
+                ": JSON syntax error at line 1, "
+                "column 3: expected a member name in "
+                "double quotes",
             EngineLastError());
   ASSERT_EQ(0u, EngineOpenFile(plain.path(), &doc));
   EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"  plain\n"}}),
@@ -210,9 +215,10 @@ TEST_F(EngineTest, FilesAreReadAsFixturesWhenTheyStartWithABrace) {
 TEST_F(EngineTest, RefusedFilesNameThePathAndTheReason) {
   uint64_t doc = 0x77;
   EXPECT_EQ(ENGINE_ENOTFOUND, EngineOpenFile("/nonexistent/dir/x.json", &doc));
-  EXPECT_EQ(std::string("cannot open '/nonexistent/dir/x.json': No such file or "
-                        "directory"),
-            EngineLastError());
+  EXPECT_EQ(
+      std::string("cannot open '/nonexistent/dir/x.json': No such file or "
+                  "directory"),
+      EngineLastError());
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile("/tmp", &doc));
   EXPECT_NE(std::string::npos, std::string(EngineLastError()).find("'/tmp'"));
   TempFile bad("ok\n\xFF");

@@ -17,7 +17,8 @@ using engine_test::EngineTest;
 
 TEST_F(EngineTest, BlocksAreAddressesAndLocksNest) {
   uint64_t blocks = EngineLiveBlocks();
-  uint64_t a = SYSNativeAlloc(16), b = SYSNativeAlloc(0), c = SYSNativeAlloc(100);
+  uint64_t a = SYSNativeAlloc(16), b = SYSNativeAlloc(0),
+           c = SYSNativeAlloc(100);
   ASSERT_NE(0u, a);
   ASSERT_NE(0u, b);
   ASSERT_NE(0u, c);
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "SYSNativeFree: block 0x10 is unknown"},
         MisuseCase{"FreeOfALockedBlock",
                    [](uint64_t b) {
-                     return SYSNativeLock(b) != nullptr && SYSNativeFree(b) == 15;
+                     return SYSNativeLock(b) != nullptr &&
+                            SYSNativeFree(b) == 15;
                    },
                    "SYSNativeFree: block BLOCK is still locked (1 lock)"},
         MisuseCase{"UnlockOfAnUnlockedBlock",
@@ -153,7 +155,8 @@ TEST_F(EngineTest, TheHandleBeforeAMovingResizeCountsAsFreed) {
     EXPECT_EQ(nullptr, SYSNativeLock(first));
     std::string last;
     EXPECT_EQ(1u, takeMisuse(&last));
-    EXPECT_EQ("SYSNativeLock: block " + hex(first) + " was already freed", last);
+    EXPECT_EQ("SYSNativeLock: block " + hex(first) + " was already freed",
+              last);
   }
   EXPECT_EQ(0u, SYSNativeFree(moved));
   EXPECT_EQ(0u, SYSNativeFree(blocker));

@@ -14,7 +14,8 @@ namespace {
 using engine_test::EngineTest;
 using engine_test::kNone;
 
-const char kDoc[] = R"({"items":["x"],"options":{"286159":255,"338482":"0x10"}})";
+const char kDoc[] =
+    R"({"items":["x"],"options":{"286159":255,"338482":"0x10"}})";
 
 TEST_F(EngineTest, OptionsAreReadWithTheRoomGivenAndNothingWrittenOnFailure) {
   uint64_t doc = openFixture(kDoc);
@@ -99,7 +100,7 @@ TEST_F(EngineTest, AViewHasItsOwnOptionsOverItsDocuments) {
 TEST_F(EngineTest, StampDefinitionsAreCopiedWithTheirStrings) {
   uint64_t doc = openFixture(R"({"items":["x"]})");
   char name[16], source[32];
-  auto add = [&](uint32_t option, const char* n, const char* s, uint32_t kind) {
+  auto add = [&](uint32_t option, const char *n, const char *s, uint32_t kind) {
     std::strcpy(name, n);
     std::strcpy(source, s);
     DASTAMPDEF def = {name, source, kind};
@@ -119,10 +120,11 @@ TEST_F(EngineTest, StampDefinitionsAreCopiedWithTheirStrings) {
     uint32_t option, index;
     const char *name, *source;
     uint32_t kind;
-  } expected[] = {{DAOPT_STAMPFILES, 0, "approved", "/stamps/ok.png", 15},
-                  {DAOPT_STAMPFILES, 1, "draft", "draft.png", 15},
-                  {DAOPT_STAMPURLS, 0, "logo", "https://example.com/l.png", 24}};
-  for (const auto& e : expected) {
+  } expected[] = {
+      {DAOPT_STAMPFILES, 0, "approved", "/stamps/ok.png", 15},
+      {DAOPT_STAMPFILES, 1, "draft", "draft.png", 15},
+      {DAOPT_STAMPURLS, 0, "logo", "https://example.com/l.png", 24}};
+  for (const auto &e : expected) {
     const char *n = nullptr, *s = nullptr;
     uint32_t kind = 0;
     ASSERT_EQ(0u, EngineGetStampDef(doc, e.option, e.index, &n, &s, &kind));

@@ -72,7 +72,9 @@ TEST_F(EngineTest, ExactlyASectionsWorthOfPositionsStaysInOneSection) {
 
 TEST_F(EngineTest, ASurrogatePairIsNeverCutInTwo) {
   std::string text(65535, 'a');
-  text += "\xF0\x9F\x98\x80" "b";  // U+1F600 at units 65535 and 65536
+  text +=
+      "\xF0\x9F\x98\x80"
+      "b";  // U+1F600 at units 65535 and 65536
   uint64_t doc = openText(text);
   EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65535}, {0, 1, 3}}),
             shapeOf(doc));
@@ -98,7 +100,8 @@ TEST_F(EngineTest, TheItemLimitStartsANewSectionOfTheSameType) {
 
 TEST_F(EngineTest, AnObjectThatDoesNotFitGoesToTheNextSection) {
   std::string json = R"({"sections":[{"type":3,"items":[")" +
-                     std::string(65536, 'x') + R"(",{"object":1},{"tag":2}]}]})";
+                     std::string(65536, 'x') +
+                     R"(",{"object":1},{"tag":2}]}]})";
   uint64_t doc = openFixture(json);
   EXPECT_EQ((std::vector<SectionShape>{{3, 1, 65536}, {3, 2, 1}}),
             shapeOf(doc));

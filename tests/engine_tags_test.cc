@@ -18,7 +18,9 @@ constexpr uint32_t kB = 0x801D0010;
 
 struct Tag {
   uint32_t start, end;
-  bool operator==(const Tag& o) const { return start == o.start && end == o.end; }
+  bool operator==(const Tag& o) const {
+    return start == o.start && end == o.end;
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const Tag& t) {
@@ -48,9 +50,9 @@ TEST_F(EngineTest, NestedTagsOfOneTypeCloseInnermostFirst) {
 
 TEST_F(EngineTest, TagsOfDifferentTypesMayOverlap) {
   // 0 tag A, 1 tag B, 2 "x", 3 end A, 4 "y", 5 end B
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"items":[{"tag":"0x8003000C"},{"tag":"0x801D0010"},"x",)"
-      R"({"endtag":"0x8003000C"},"y",{"endtag":"0x801D0010"}]})"));
+  uint64_t ch = chunkerOf(
+      openFixture(R"({"items":[{"tag":"0x8003000C"},{"tag":"0x801D0010"},"x",)"
+                  R"({"endtag":"0x8003000C"},"y",{"endtag":"0x801D0010"}]})"));
   EXPECT_EQ((std::vector<Tag>{{0, 3}}), tagsOf(ch, kA));
   EXPECT_EQ((std::vector<Tag>{{1, 5}}), tagsOf(ch, kB));
   EXPECT_EQ(0u, CHGetTagTypeListSize(ch, 0x80020008, 1));
@@ -65,9 +67,9 @@ TEST_F(EngineTest, AnUnclosedTagHasNoClosingItemAndAStrayEndClosesNothing) {
 }
 
 TEST_F(EngineTest, TagsMayCloseInALaterSection) {
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"sections":[["a",{"tag":"0x8003000C"},"b"],[],)"
-      R"(["c",{"endtag":"0x8003000C"},{"tag":"0x8003000C"}]]})"));
+  uint64_t ch = chunkerOf(
+      openFixture(R"({"sections":[["a",{"tag":"0x8003000C"},"b"],[],)"
+                  R"(["c",{"endtag":"0x8003000C"},{"tag":"0x8003000C"}]]})"));
   EXPECT_EQ((std::vector<Tag>{{0x00001, 0x20001}, {0x20002, kNone}}),
             tagsOf(ch, kA));
 }
@@ -91,8 +93,8 @@ TEST_F(EngineTest, FollowingNextIdsFromATagReachesItsClosingItem) {
 }
 
 TEST_F(EngineTest, TheRecordBufferIsFilledOnlyAsFarAsAsked) {
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"items":[{"tag":1},{"endtag":1},{"tag":1},{"tag":1}]})"));
+  uint64_t ch = chunkerOf(
+      openFixture(R"({"items":[{"tag":1},{"endtag":1},{"tag":1},{"tag":1}]})"));
   ASSERT_EQ(3u, CHGetTagTypeListSize(ch, 1, 1));
   uint32_t words[12];
   std::fill(words, words + 12, 0xA5A5A5A5u);

@@ -40,7 +40,7 @@ extern "C" {
  * is refused with a message naming the byte offset. */
 ENGINE_API uint32_t EngineOpenText(const char *utf8, size_t length,
                                    uint64_t *doc);
-/* A document from a JSON fixture (format in the README). A malformed
+/* A document from a JSON fixture (format: docs/fixture-format.md). A malformed
  * fixture is refused with a message naming the place. */
 ENGINE_API uint32_t EngineOpenFixture(const char *json, size_t length,
                                       uint64_t *doc);

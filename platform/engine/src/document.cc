@@ -42,9 +42,10 @@ uint32_t Document::itemAtPosition(uint32_t pos) const {
   uint32_t index = pos - sec->firstPos;
   // Item ends (firstChar + chars) never decrease, so the holder is the first
   // item ending after the index.
-  auto it = std::partition_point(
-      sec->items.begin(), sec->items.end(),
-      [index](const Item& item) { return item.firstChar + item.chars <= index; });
+  auto it = std::partition_point(sec->items.begin(), sec->items.end(),
+                                 [index](const Item& item) {
+                                   return item.firstChar + item.chars <= index;
+                                 });
   uint32_t s = static_cast<uint32_t>(sec - sections.begin());
   return makeId(s, static_cast<uint32_t>(it - sec->items.begin()));
 }

@@ -18,7 +18,8 @@ namespace engine {
 // A refused input; the message names the place.
 class LoadError : public std::runtime_error {
  public:
-  explicit LoadError(const std::string& message) : std::runtime_error(message) {}
+  explicit LoadError(const std::string& message)
+      : std::runtime_error(message) {}
 };
 
 class DocumentBuilder {

@@ -14,8 +14,8 @@ constexpr uint32_t kMaxOptionBytes = 1u << 20;
 
 const std::vector<uint8_t>* findOption(const DocumentHandle& handle,
                                        uint32_t id) {
-  const auto* own = handle.isView ? &handle.viewOptions
-                                  : &handle.document->options;
+  const auto* own =
+      handle.isView ? &handle.viewOptions : &handle.document->options;
   auto it = own->find(id);
   if (it != own->end()) return &it->second;
   if (!handle.isView) return nullptr;
@@ -31,7 +31,8 @@ uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
   const std::vector<uint8_t>* stored = findOption(handle, id);
   uint32_t osCharSet = kOSCharSet;
   const void* bytes = stored != nullptr ? stored->data() : nullptr;
-  uint32_t length = stored != nullptr ? static_cast<uint32_t>(stored->size()) : 0;
+  uint32_t length =
+      stored != nullptr ? static_cast<uint32_t>(stored->size()) : 0;
   if (stored == nullptr && handle.isView && id == DAOPT_VIEWCHARSET) {
     bytes = &osCharSet;
     length = sizeof osCharSet;
@@ -45,16 +46,18 @@ uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
 
 uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value,
                      uint32_t size) {
-  if ((value == nullptr && size > 0) || size > kMaxOptionBytes) return kBadParam;
+  if ((value == nullptr && size > 0) || size > kMaxOptionBytes)
+    return kBadParam;
   if (id == DAOPT_VIEWCHARSET) {
     uint32_t charSet = 0;
     if (size != sizeof charSet) return kBadParam;
     std::memcpy(&charSet, value, sizeof charSet);
-    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1) return kBadParam;
+    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1)
+      return kBadParam;
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(value);
-  auto& options = handle->isView ? handle->viewOptions
-                                 : handle->document->options;
+  auto& options =
+      handle->isView ? handle->viewOptions : handle->document->options;
   options[id] = std::vector<uint8_t>(bytes, bytes + size);
   return 0;
 }

@@ -10,8 +10,8 @@
 #include "engine.h"
 #include "engine_state.h"
 #include "file_source.h"
-#include "hex_text.h"
 #include "fixture_loader.h"
+#include "hex_text.h"
 #include "last_error.h"
 #include "text_loader.h"
 
@@ -44,7 +44,8 @@ uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
 // message. REQUIRES: the engine lock is held.
 DocumentHandle* findDocument(Engine& e, uint64_t doc) {
   DocumentHandle* handle = e.handles().document(doc);
-  if (handle == nullptr) fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
+  if (handle == nullptr)
+    fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   return handle;
 }
 
@@ -131,12 +132,13 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
   const Document& d = *handle->document;
   const engine::Item* found = d.item(itemId);
-  if (found == nullptr) return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
+  if (found == nullptr)
+    return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
   item->itemId = itemId;
   item->type = found->type;
   for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
-  item->firstPos = d.sections[engine::sectionOf(itemId)].firstPos +
-                   found->firstChar;
+  item->firstPos =
+      d.sections[engine::sectionOf(itemId)].firstPos + found->firstChar;
   item->chars = found->chars;
   item->hidden = found->hidden ? 1 : 0;
   item->text = d.textOf(itemId);

@@ -23,12 +23,18 @@ using simdjson::dom::object;
 
 const char* describeType(element value) {
   switch (value.type()) {
-    case element_type::ARRAY: return "an array";
-    case element_type::OBJECT: return "an object";
-    case element_type::STRING: return "a string";
-    case element_type::BOOL: return "a boolean";
-    case element_type::NULL_VALUE: return "null";
-    default: return "a number";
+    case element_type::ARRAY:
+      return "an array";
+    case element_type::OBJECT:
+      return "an object";
+    case element_type::STRING:
+      return "a string";
+    case element_type::BOOL:
+      return "a boolean";
+    case element_type::NULL_VALUE:
+      return "null";
+    default:
+      return "a number";
   }
 }
 
@@ -82,8 +88,8 @@ uint32_t readU32(element value, const std::string& path) {
   }
   element_type type = value.type();
   if (type == element_type::INT64 || type == element_type::UINT64) {
-    refuse(path, simdjson::minify(value) +
-                     " is out of range (0 to 4294967295)");
+    refuse(path,
+           simdjson::minify(value) + " is out of range (0 to 4294967295)");
   }
   refuse(path, std::string("expected an unsigned 32-bit number, found ") +
                    (type == element_type::DOUBLE ? simdjson::minify(value)
@@ -93,8 +99,8 @@ uint32_t readU32(element value, const std::string& path) {
 bool readBool(element value, const std::string& path) {
   bool flag = false;
   if (value.get(flag) != simdjson::SUCCESS) {
-    refuse(path, std::string("expected true or false, found ") +
-                     describeType(value));
+    refuse(path,
+           std::string("expected true or false, found ") + describeType(value));
   }
   return flag;
 }
@@ -151,8 +157,8 @@ std::unique_ptr<Document> FixtureReader::read(element root) {
   if (hasSections) {
     array list;
     if (sections.get(list) != simdjson::SUCCESS) {
-      refuse("sections", std::string("expected an array, found ") +
-                             describeType(sections));
+      refuse("sections",
+             std::string("expected an array, found ") + describeType(sections));
     }
     if (list.size() == 0) refuse("sections", "a document needs a section");
     size_t i = 0;
@@ -225,8 +231,8 @@ void FixtureReader::readItem(element item, const std::string& path) {
 }
 
 void FixtureReader::readItemObject(object item, const std::string& path) {
-  static const char* const kKinds[] = {"text", "object", "break",
-                                       "invisible", "tag", "endtag"};
+  static const char* const kKinds[] = {"text",      "object", "break",
+                                       "invisible", "tag",    "endtag"};
   std::string_view kind;
   element value;
   std::string_view unknown;
@@ -271,8 +277,8 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
   if (kind == "text") {
     std::string_view text;
     if (value.get(text) != simdjson::SUCCESS) {
-      refuse(path + ".text", std::string("expected a string, found ") +
-                                 describeType(value));
+      refuse(path + ".text",
+             std::string("expected a string, found ") + describeType(value));
     }
     addText(text, hidden, second, path);
   } else if (kind == "object") {
@@ -282,8 +288,8 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
   } else if (kind == "invisible") {
     uint32_t type = readU32(value, path + ".invisible");
     if (type != kTypeInvisible && type != kTypeInvisible2) {
-      refuse(path + ".invisible", "must be 240 or 241, not " +
-                                      std::to_string(type));
+      refuse(path + ".invisible",
+             "must be 240 or 241, not " + std::to_string(type));
     }
     builder_.addInvisible(type);
   } else if (kind == "tag") {
@@ -293,8 +299,8 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
   }
 }
 
-void FixtureReader::addText(std::string_view utf8, bool hidden,
-                            uint32_t second, const std::string& path) {
+void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
+                            const std::string& path) {
   std::vector<uint16_t> text;
   if (decodeUtf8(utf8.data(), utf8.size(), &text) != utf8.size()) {
     refuse(path, "the text is not valid Unicode (a lone surrogate escape?)");
@@ -322,15 +328,16 @@ void FixtureReader::readOptions(element options) {
                             " is not a number (decimal or 0x hex)");
     }
     for (uint32_t s : seen) {
-      if (s == id) refuse("options", "option " + std::to_string(id) +
-                                         " given twice");
+      if (s == id)
+        refuse("options", "option " + std::to_string(id) + " given twice");
     }
     seen.push_back(id);
     std::string path = "options." + std::string(field.key);
     uint32_t value = readU32(field.value, path);
     if (id == 1 && value != 0x14B00000u && value != 0x00000001u) {
-      refuse(path, "option 1 is a character set: 0x14B00000 (UTF-16) or 1 "
-                   "(Latin-1)");
+      refuse(path,
+             "option 1 is a character set: 0x14B00000 (UTF-16) or 1 "
+             "(Latin-1)");
     }
     builder_.setOption(id, value);
   }

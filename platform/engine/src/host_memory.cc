@@ -30,8 +30,8 @@ HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {
 HostMemory::Block* HostMemory::find(uint64_t handle, const char* service) {
   auto it = blocks_.find(handle);
   if (it != blocks_.end()) return &it->second;
-  bool freed = std::find(retired_.begin(), retired_.end(), handle) !=
-               retired_.end();
+  bool freed =
+      std::find(retired_.begin(), retired_.end(), handle) != retired_.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
   return nullptr;
@@ -86,8 +86,8 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Block* block = find(handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) + " is locked (" +
-                    locks(block->locks) + ")");
+    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) +
+                    " is locked (" + locks(block->locks) + ")");
     return 0;
   }
   if (flags != 0) {
@@ -97,8 +97,8 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   }
   uint32_t oldSize = block->size;
   size_t bytes = size == 0 ? 1 : size;
-  void* moved =
-      std::realloc(reinterpret_cast<void*>(static_cast<uintptr_t>(handle)), bytes);
+  void* moved = std::realloc(
+      reinterpret_cast<void*>(static_cast<uintptr_t>(handle)), bytes);
   if (moved == nullptr) return 0;
   if (size > oldSize) {
     std::memset(static_cast<unsigned char*>(moved) + oldSize, kFreshByte,

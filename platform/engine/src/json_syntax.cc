@@ -136,7 +136,8 @@ bool Scanner::scanLiteral() {
 // One value, or the opening of a container; *next says what follows.
 bool Scanner::scanValue(Next* next) {
   skipSpace();
-  if (pos_ >= n_) return fail("unexpected end of input, expected a value", pos_);
+  if (pos_ >= n_)
+    return fail("unexpected end of input, expected a value", pos_);
   char c = s_[pos_];
   *next = Next::AfterValue;
   if (c == '{' || c == '[') {

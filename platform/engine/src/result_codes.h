@@ -8,14 +8,14 @@
 
 namespace engine {
 
-constexpr uint32_t kSeekFailed = 9;         // CASeek cannot position
+constexpr uint32_t kSeekFailed = 9;  // CASeek cannot position
 constexpr uint32_t kAllocFailed = 13;
 constexpr uint32_t kBadParam = ENGINE_EBADPARAM;  // null pointer, unknown
                                                   // handle, kind or size
 constexpr uint32_t kFailed = ENGINE_EFAILED;
 constexpr uint32_t kNotFound = ENGINE_ENOTFOUND;  // no such item, section,
                                                   // option
-constexpr uint32_t kNoSecondNumbering = 37;  // CHGetRunInfo kind 9
+constexpr uint32_t kNoSecondNumbering = 37;       // CHGetRunInfo kind 9
 
 }  // namespace engine
 

@@ -14,8 +14,8 @@ using engine::kNotFound;
 using engine::makeId;
 using engine::Section;
 using engine::sectionOf;
-using engine::Service;
 using engine::serve;
+using engine::Service;
 
 namespace {
 
@@ -132,8 +132,7 @@ uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id,
   });
 }
 
-uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId,
-                            uint32_t* run) {
+uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId, uint32_t* run) {
   return serve(Service::CHGetRunFromItemId, [&](Engine& e) {
     const Document* doc = e.handles().chunker(hChunker);
     if (doc == nullptr || run == nullptr) return kBadParam;

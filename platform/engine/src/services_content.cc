@@ -7,8 +7,8 @@ using engine::ContentHandle;
 using engine::Engine;
 using engine::kBadParam;
 using engine::kSeekFailed;
-using engine::Service;
 using engine::serve;
+using engine::Service;
 
 extern "C" {
 

@@ -6,8 +6,8 @@
 using engine::DocumentHandle;
 using engine::Engine;
 using engine::kBadParam;
-using engine::Service;
 using engine::serve;
+using engine::Service;
 
 extern "C" {
 

@@ -3,9 +3,9 @@
 #include "services.h"
 
 using engine::Engine;
-using engine::Service;
 using engine::serve;
 using engine::serveValue;
+using engine::Service;
 
 extern "C" {
 
@@ -16,9 +16,8 @@ uint64_t SYSNativeAlloc(uint32_t size) {
 }
 
 void* SYSNativeLock(uint64_t handle) {
-  return serveValue<void*>(Service::SYSNativeLock, nullptr, [&](Engine& e) {
-    return e.memory().lock(handle);
-  });
+  return serveValue<void*>(Service::SYSNativeLock, nullptr,
+                           [&](Engine& e) { return e.memory().lock(handle); });
 }
 
 uint32_t SYSNativeUnlock(uint64_t handle) {

@@ -104,23 +104,24 @@ struct Record {
 
   bool operator==(const Record& o) const {
     return type == o.type && attr == o.attr && chars == o.chars &&
-           charSet == o.charSet && itemId == o.itemId &&
-           written == o.written && bytes == o.bytes;
+           charSet == o.charSet && itemId == o.itemId && written == o.written &&
+           bytes == o.bytes;
   }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Record& r) {
   os << "{type " << r.type << ", attr 0x" << std::hex << r.attr << ", chars "
      << std::dec << r.chars << ", charSet 0x" << std::hex << r.charSet
-     << ", item 0x" << r.itemId << std::dec << ", written " << r.written
-     << ", " << r.bytes.size() << " bytes}";
+     << ", item 0x" << r.itemId << std::dec << ", written " << r.written << ", "
+     << r.bytes.size() << " bytes}";
   return os;
 }
 
 inline Record text(uint32_t itemId, const std::string& bytes, uint32_t chars,
                    uint32_t charSet) {
-  return Record{CAREC_TEXT, 0, chars, charSet, itemId,
-                static_cast<uint32_t>(bytes.size()), bytes};
+  return Record{CAREC_TEXT, 0,      chars,
+                charSet,    itemId, static_cast<uint32_t>(bytes.size()),
+                bytes};
 }
 
 // UTF-16 bytes in host order of a UTF-8 text.
@@ -162,8 +163,8 @@ inline std::vector<Record> readSection(uint64_t doc, uint32_t section,
       if (failure != nullptr) *failure = rc;
       break;
     }
-    Record r{rec.type, rec.attr, rec.chars, rec.charSet, rec.itemId,
-             rec.written, std::string()};
+    Record r{rec.type,   rec.attr,    rec.chars,    rec.charSet,
+             rec.itemId, rec.written, std::string()};
     if (rec.written <= room) {
       r.bytes.assign(reinterpret_cast<const char*>(buffer.data()), rec.written);
     }
