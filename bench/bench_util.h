@@ -1,0 +1,181 @@
+// What the benchmarks share: a fixed-seed random source, generated plain
+// text, a document opened in the reference engine with its annotation
+// record (closed again by the destructor), the chunker position of every
+// character, and the public records the benchmarks add.
+#ifndef ANNO_BENCH_BENCH_UTIL_H
+#define ANNO_BENCH_BENCH_UTIL_H
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "anno.h"
+#include "engine.h"
+
+namespace anno_bench {
+
+// SplitMix64: the same sequence on every platform and standard library, so
+// that every run measures the same documents and annotations.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform enough in [0, bound) for bound > 0.
+  uint32_t below(uint32_t bound) {
+    return static_cast<uint32_t>((next() >> 32) % bound);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+// About `bytes` bytes of ASCII prose in lines of 30 to 90 characters, each
+// ending in '\n'. The engine makes one text item of every line.
+inline std::string makeText(size_t bytes, uint64_t seed) {
+  static const char* const kWords[] = {
+      "annotation", "export",  "filter", "the",      "of",     "document",
+      "highlight",  "section", "a",      "position", "page",   "and",
+      "chunker",    "text",    "value",  "inserted", "style",  "to",
+      "comment",    "area",    "record", "in",       "border", "stamp"};
+  constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
+  Random rng(seed);
+  std::string out;
+  out.reserve(bytes + 128);
+  while (out.size() < bytes) {
+    const size_t lineLength = 30 + rng.below(61);
+    size_t line = 0;
+    while (line < lineLength) {
+      const std::string word = kWords[rng.below(kWordCount)];
+      if (line > 0) {
+        out += ' ';
+        ++line;
+      }
+      out += word;
+      line += word.size();
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// A document of the reference engine with ANInit done. ok() is false when
+// either step failed (error() says why); the destructor de-initialises and
+// closes whatever was opened.
+class BenchDoc {
+ public:
+  explicit BenchDoc(const std::string& utf8, HighlightStyleTable* shared = nullptr) {
+    if (EngineOpenText(utf8.data(), utf8.size(), &doc_) != ENGINE_OK) {
+      error_ = std::string("EngineOpenText: ") + EngineLastError();
+      doc_ = 0;
+      return;
+    }
+    if (ANInit(doc_, shared, nullptr, 0) != ANERR_OK) {
+      error_ = "ANInit failed";
+      return;
+    }
+    initialised_ = true;
+  }
+  BenchDoc(const BenchDoc&) = delete;
+  BenchDoc& operator=(const BenchDoc&) = delete;
+  ~BenchDoc() {
+    if (initialised_) ANDeInit(doc_);
+    if (doc_ != 0) EngineCloseDocument(doc_);
+  }
+
+  bool ok() const { return initialised_; }
+  const std::string& error() const { return error_; }
+  uint64_t handle() const { return doc_; }
+
+  // Empties the annotation state: ANDeInit then ANInit, as a host does
+  // between two exports of the same document.
+  bool reinit() {
+    ANDeInit(doc_);
+    initialised_ = ANInit(doc_, nullptr, nullptr, 0) == ANERR_OK;
+    return initialised_;
+  }
+
+ private:
+  uint64_t doc_ = 0;
+  bool initialised_ = false;
+  std::string error_;
+};
+
+// One character of the document: its chunker position and the last
+// character id of its item (a range that stays inside one item ends at or
+// before it).
+struct CharPlace {
+  ANNOPOS pos;
+  uint32_t lastCharId;
+};
+
+// The chunker position of every character of the document's text items,
+// in document order (index = document character position for plain text).
+inline std::vector<CharPlace> charPlaces(uint64_t doc) {
+  std::vector<CharPlace> out;
+  uint32_t sections = 0;
+  if (EngineSectionCount(doc, &sections) != ENGINE_OK) return out;
+  for (uint32_t s = 0; s < sections; ++s) {
+    uint32_t type = 0, items = 0, chars = 0;
+    if (EngineSectionInfo(doc, s, &type, &items, &chars) != ENGINE_OK) continue;
+    for (uint32_t i = 0; i < items; ++i) {
+      ENGINEITEM item{};
+      if (EngineGetItem(doc, (s << 16) | i, &item) != ENGINE_OK) continue;
+      if (item.type != 7 || item.chars == 0) continue;
+      const uint32_t first = item.value[0];
+      const uint32_t last = first + item.chars - 1;
+      for (uint32_t k = 0; k < item.chars; ++k)
+        out.push_back(CharPlace{ANNOPOS{item.itemId, first + k, 0, 0}, last});
+    }
+  }
+  return out;
+}
+
+// A highlight in its newest public form (80 bytes).
+inline ANNOLISTRECORD hiliteRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
+                                   uint32_t display) {
+  ANNOLISTRECORD r{};
+  r.size = 80;
+  r.annoId = annoId;
+  r.start = start;
+  r.end = end;
+  r.data.hilite.display = display;
+  return r;
+}
+
+// An inserted text (48-byte form); `text` must outlive the call only.
+inline ANNOINSERTTEXT48 insertTextRecord(uint32_t annoId, ANNOPOS at,
+                                         const uint16_t* text) {
+  ANNOINSERTTEXT48 r{};
+  r.size = sizeof r;
+  r.annoId = annoId;
+  r.start = at;
+  r.text = text;
+  return r;
+}
+
+// A single-position insertion without text (32-byte form).
+inline ANNOPOSITION32 insertMarkRecord(uint32_t annoId, ANNOPOS at) {
+  ANNOPOSITION32 r{};
+  r.size = sizeof r;
+  r.annoId = annoId;
+  r.start = at;
+  return r;
+}
+
+// A highlight style (28-byte form) with text and back colour.
+inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor,
+                                        uint32_t backColor, uint16_t charAttrs) {
+  return VTRANNOHILITESTYLE81{28, styleId, 0x1 | 0x2 | 0x4, textColor,
+                              backColor, charAttrs, 0xFFFF, 0};
+}
+
+}  // namespace anno_bench
+
+#endif  // ANNO_BENCH_BENCH_UTIL_H
