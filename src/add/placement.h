@@ -22,7 +22,8 @@ constexpr uint16_t kPlacePiece = 0x1;
 // REQUIRES: `anno` is normalised as the record conversion leaves it.
 // Results: ANERR_OK; the code of GetAnnoFromDoc; ANERR_FAILED for an area
 // type without area list or an empty type-5 text; any code of
-// insertListEntry (then no callback).
+// insertListEntry (then no callback). Allocation failures of the block
+// index or of texts throw std::bad_alloc: run it inside guardCall.
 uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno,
                    uint16_t flags);
 
