@@ -114,7 +114,9 @@ void unsignedCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_UnsignedPut)->Apply(unsignedCases);
 BENCHMARK(BM_UnsignedGet)->Apply(unsignedCases);
-BENCHMARK(BM_UnsignedRemove)->Apply(unsignedCases);
+// Refilling after each removal pass is untimed but costs several times the
+// pass: a shorter timed minimum keeps these runs to a second or two.
+BENCHMARK(BM_UnsignedRemove)->Apply(unsignedCases)->MinTime(0.1);
 
 // ---- nuk::WString keys ----------------------------------------------------
 // range(0): n. Lookups use probe strings equal to, but not the same objects
@@ -161,6 +163,6 @@ void BM_TextRemove(benchmark::State& state) {
 
 BENCHMARK(BM_TextPut)->ArgName("n")->Arg(100)->Arg(10000);
 BENCHMARK(BM_TextGet)->ArgName("n")->Arg(100)->Arg(10000);
-BENCHMARK(BM_TextRemove)->ArgName("n")->Arg(100)->Arg(10000);
+BENCHMARK(BM_TextRemove)->ArgName("n")->Arg(100)->Arg(10000)->MinTime(0.1);
 
 }  // namespace
