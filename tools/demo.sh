@@ -1,7 +1,7 @@
 #!/bin/sh
-# Demo: shows every example document as the installed reference engine
-# loads it. Usage: sh tools/demo.sh INSTALL_PREFIX OUTDIR
-# The dumps are printed and also kept in OUTDIR/<name>.dump.
+# Demo: exports the bundled example report with its annotations through the
+# installed anno-export, as an html page and on the terminal.
+# Usage: sh tools/demo.sh INSTALL_PREFIX OUTDIR
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -11,24 +11,22 @@ fi
 prefix=$1
 outdir=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
-dump="$prefix/bin/engine-dump"
+export_tool="$prefix/bin/anno-export"
 
-if [ ! -x "$dump" ]; then
-  echo "demo: $dump not found; install the project first" >&2
+if [ ! -x "$export_tool" ]; then
+  echo "demo: $export_tool not found; install the project first" >&2
   exit 1
 fi
 mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
 
-status=0
-for doc in "$here"/examples/*.json "$here"/examples/*.txt; do
-  [ -f "$doc" ] || continue
-  name=$(basename "$doc")
-  if "$dump" "$doc" >"$outdir/$name.dump"; then
-    cat "$outdir/$name.dump"
-  else
-    echo "demo: $name was refused" >&2
-    status=1
-  fi
-  echo
-done
-exit $status
+# The example report, its annotation file and the shared styles of the
+# highlights that the report's own tags make.
+cd "$here"
+set -- --tags --styles examples/styles.json \
+  examples/report.json examples/report.annotations.json
+
+"$export_tool" "$@" -o "$outdir/example.html"
+"$export_tool" "$@" -f text
+echo
+echo "Open $outdir/example.html"

@@ -1,0 +1,556 @@
+#!/usr/bin/python3
+"""End-to-end tests of the installed anno-export: run as a user runs it,
+compare what it writes with the expected files, check exit statuses and
+messages, and check that redacted text reaches no output.
+
+Usage: e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
+"""
+
+import html.parser
+import json
+import os
+import re
+import sys
+
+from e2e_util import (EXAMPLES, EXPECTED, FIXTURES, REDACTED_WORDS, Failure, diff,
+                      expect, expect_status, main, read_text)
+
+CASES = {}
+
+
+def case(name):
+    def register(fn):
+        CASES[name] = fn
+        return fn
+    return register
+
+
+def write(path, data):
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
+        f.write(data)
+    return path
+
+
+def example(name):
+    return os.path.join(EXAMPLES, name)
+
+
+# ---- Outputs compared with expected files ------------------------------------
+
+# expected file -> the arguments that produce it (paths relative to fixtures/).
+GOLDEN = {
+    "highlights.trace": ["highlights.txt", "highlights.annotations.json"],
+    "overlap.trace": ["overlap.txt", "overlap.annotations.json"],
+    "redact.trace": ["redact.json", "redact.annotations.json"],
+    "structure.trace": ["structure.json", "structure.annotations.json"],
+    "tags.trace": ["--tags", "--styles", "tags-styles.json", "tags.json",
+                   "tags.annotations.json"],
+    "tags-nostyles.trace": ["--tags", "tags.json", "tags.annotations.json"],
+    "report.trace": ["--tags", "--styles", example("styles.json"), example("report.json"),
+                     example("report.annotations.json")],
+    "highlights.txt": ["highlights.txt", "highlights.annotations.json"],
+    "structure.txt": ["structure.json", "structure.annotations.json"],
+    "redact.txt": ["redact.json", "redact.annotations.json"],
+}
+
+
+def golden_case(name, args):
+    fmt = "trace" if name.endswith(".trace") else "text"
+
+    def run(tool, work):
+        r = tool.run(["-f", fmt] + args)
+        expect_status(r, 0)
+        expect(r.err == "", "unexpected messages on standard error", r)
+        want = read_text(os.path.join(EXPECTED, name))
+        expect(r.out == want, "output differs from expected/%s:\n%s" % (name, diff(want, r.out, name)))
+    return run
+
+
+for _name, _args in GOLDEN.items():
+    CASES["golden." + _name] = golden_case(_name, _args)
+
+
+# ---- The html page ----------------------------------------------------------
+
+class Page(html.parser.HTMLParser):
+    """The elements of an exported page, with their attributes and text."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.elements = []  # [tag, attrs dict, text]
+        self.stack = []
+        self.text = []
+
+    def handle_starttag(self, tag, attrs):
+        el = [tag, dict(attrs), ""]
+        self.elements.append(el)
+        if tag not in ("meta", "br", "link", "img"):
+            self.stack.append(el)
+
+    def handle_endtag(self, tag):
+        while self.stack:
+            el = self.stack.pop()
+            if el[0] == tag:
+                break
+
+    def handle_data(self, data):
+        self.text.append(data)
+        for el in self.stack:
+            el[2] += data
+
+    def find(self, tag=None, cls=None):
+        return [e for e in self.elements
+                if (tag is None or e[0] == tag) and
+                (cls is None or cls in e[1].get("class", "").split())]
+
+
+def parse_page(text):
+    p = Page()
+    p.feed(text)
+    p.close()
+    return p
+
+
+@case("html.highlights")
+def html_highlights(tool, work):
+    out = os.path.join(work, "page.html")
+    r = tool.run(["highlights.txt", "highlights.annotations.json", "-o", out])
+    expect_status(r, 0)
+    expect(r.out == "" and r.err == "", "-o FILE writes nothing else", r)
+    page = parse_page(read_text(out))
+    spans = {e[2]: e[1].get("style", "") for e in page.find("span", "hl")}
+    want = {
+        "Alpha": "",
+        "beta": "color:#ff0000;",
+        "gamma": "background-color:#ffff00;",
+        "delta": "color:#007f00;background-color:#0000ff;",
+        "runs\n": "color:#1565c0;font-weight:bold;font-style:italic;",
+        "across": "color:#1565c0;font-weight:bold;font-style:italic;",
+        "Bold": "font-weight:bold;",
+        "italic": "font-style:italic;",
+        "under": "text-decoration:underline;",
+        "strike": "text-decoration:line-through;",
+    }
+    for text, style in want.items():
+        expect(text in spans, "no highlight span holds %r (spans: %r)" % (text, spans))
+        expect(spans[text] == style, "span %r has style %r, expected %r" % (text, spans[text], style))
+    expect(page.find("section", "page") and len(page.find("section", "page")) == 1,
+           "one page box for a one-section text document")
+    expect(not re.search(r"<(script|link|img)\b|src=|url\(", read_text(out)),
+           "the page loads nothing from outside")
+
+
+@case("html.example")
+def html_example(tool, work):
+    """The demo page: comments, labels and properties (non-ASCII kept), areas
+    at their places, the stamp with its definition, the redaction as a box."""
+    out = os.path.join(work, "example.html")
+    r = tool.run(["--tags", "--styles", example("styles.json"), example("report.json"),
+                  example("report.annotations.json"), "-o", out])
+    expect_status(r, 0)
+    text = read_text(out)
+    page = parse_page(text)
+    expect(len(page.find("section", "page")) == 3, "three page boxes for the three sections")
+    leeds = [e for e in page.find("span", "hl") if e[2] == "Leeds"]
+    expect(len(leeds) == 1, "one highlight span over 'Leeds'")
+    title = leeds[0][1].get("title", "")
+    for part in ("Site", "Nouvel entrepôt", "日本", "🚚", "owner=Zoë Sørensen",
+                 "région=Yorkshire", "supplier=日本精工 🏭"):
+        expect(part in title, "the tooltip of 'Leeds' lacks %r: %r" % (part, title))
+    expect(leeds[0][1].get("style") == "background-color:#ffe0b2;font-weight:bold;",
+           "style of 'Leeds': %r" % leeds[0][1].get("style"))
+    labels = [e[2] for e in page.find("span", "label")]
+    for label in ("Site", "Key fact", "Risk", "Chart"):
+        expect(label in labels, "label %r is not shown (labels: %r)" % (label, labels))
+    revenue = [e for e in page.find("span", "hl") if e[2].lower() == "revenue"]
+    expect(len(revenue) == 3 and all(e[1]["style"] == "background-color:#fff176;" for e in revenue),
+           "three search hits on 'revenue' with their colour: %r" % revenue)
+    tagged = [e for e in page.find("span", "hl") if e[2] == "Order lead times fell from nine days to six"]
+    expect(tagged and tagged[0][1]["style"] == "background-color:#e1bee7;text-decoration:underline;",
+           "the tagged sentence carries shared style 4098: %r" % tagged)
+    titled = [e for e in page.find("span", "hl") if e[2].startswith("Fenwick")]
+    expect(titled and titled[0][1]["style"] == "color:#0d47a1;font-weight:bold;",
+           "the tagged title carries shared style 4100: %r" % titled)
+    areas = page.find("div", "area")
+    expect(len(areas) == 2, "an area and a cell highlight: %r" % areas)
+    cell = [a for a in areas if "left:48px;top:144px;width:288px;height:24px;" in a[1]["style"]]
+    expect(cell, "the cell highlight covers columns 1-6 of row 6: %r" % areas)
+    stamps = page.find("div", "stamp")
+    expect(len(stamps) == 1 and stamps[0][2] == "approved", "the stamp 'approved': %r" % stamps)
+    expect("stamps/approved.png" in stamps[0][1]["title"] and "opacity:0.85" in stamps[0][1]["style"],
+           "the stamp names its definition's file and keeps its opacity: %r" % stamps)
+    redacted = page.find("span", "redacted")
+    expect(redacted and all(set(e[2]) <= {"█", " "} for e in redacted), "redacted spans hold blocks")
+    for word in ("Ana", "Lindqvist"):
+        expect(not re.search(r"\b%s\b" % word, text, re.I), "%r appears in the page" % word)
+    expect("Forecast from ███ █████████'s planning model." in text,
+           "a comment naming the redacted person shows blocks instead")
+
+
+# ---- Text format --------------------------------------------------------------
+
+@case("text.color")
+def text_color(tool, work):
+    """On a terminal the text format carries colours; NO_COLOR turns them off;
+    in a pipe they are off."""
+    r = tool.run_tty(["highlights.txt", "highlights.annotations.json"])
+    expect_status(r, 0)
+    for seq in ("\x1b[38;2;255;0;0mbeta\x1b[0m", "\x1b[48;2;255;255;0mgamma\x1b[0m",
+                "\x1b[38;2;0;127;0;48;2;0;0;255mdelta\x1b[0m", "\x1b[1mBold\x1b[0m",
+                "\x1b[3mitalic\x1b[0m", "\x1b[4munder\x1b[0m", "\x1b[9mstrike\x1b[0m",
+                "\x1b[7mAlpha\x1b[0m"):
+        expect(seq in r.out, "colour output lacks %r" % seq, r)
+    expect("[[" not in r.out, "no plain markers with colours", r)
+    plain = tool.run_tty(["highlights.txt", "highlights.annotations.json"], env={"NO_COLOR": "1"})
+    expect_status(plain, 0)
+    expect("\x1b" not in plain.out and "[[beta]]" in plain.out, "NO_COLOR gives plain markers", plain)
+    piped = tool.run(["highlights.txt", "highlights.annotations.json"])
+    expect("\x1b" not in piped.out and piped.out == plain.out, "a pipe gets the plain text", piped)
+
+
+# ---- Redacted text reaches no output --------------------------------------------
+
+REDACT_ARGS = ["redact.json", "redact.annotations.json"]
+
+
+def expect_no_redacted_words(text, what, result=None):
+    for word in REDACTED_WORDS:
+        m = re.search(r"\b%s\b" % word, text, re.I)
+        expect(m is None, "%s shows the redacted word %r: ...%s..."
+               % (what, word, text[max(0, m.start() - 60):m.end() + 60] if m else ""), result)
+
+
+@case("redaction.html")
+def redaction_html(tool, work):
+    out = os.path.join(work, "redact.html")
+    r = tool.run(REDACT_ARGS + ["-o", out])
+    expect_status(r, 0)
+    text = read_text(out)
+    expect_no_redacted_words(text, "the html page")
+    expect_no_redacted_words(r.err, "standard error", r)
+    page = parse_page(text)
+    blocks = [e[2] for e in page.find("span", "redacted")]
+    expect("█" * 13 in blocks, "'Ana Lindqvist' is 13 blocks: %r" % blocks)
+    expect("█" * 11 in blocks, "'Marek Novak' is 11 blocks: %r" % blocks)
+    expect(any(set(b) == {"█"} for b in blocks) and "image" not in "".join(blocks),
+           "the redacted object is a block: %r" % blocks)
+    area = [e for e in page.find("div", "redacted") if "area" in e[1].get("class", "")]
+    expect(len(area) == 1 and "left:40px;top:120px;width:200px;height:50px;" in area[0][1]["style"],
+           "the area redaction is a black box at its place: %r" % area)
+    visible = "".join(page.text)
+    expect("ext. 4471" in visible and "Confidential memo" in visible,
+           "text outside the redactions stays visible")
+
+
+@case("redaction.text")
+def redaction_text(tool, work):
+    r = tool.run(["-f", "text"] + REDACT_ARGS)
+    expect_status(r, 0)
+    expect_no_redacted_words(r.out + r.err, "the text output", r)
+    for line in ("Prepared by █████████████ for the board.",
+                 "Contact: ███████████[[, ext. 4471]].",
+                 "[[The salary of ]]███████████[[ is under review]]."):
+        expect(line in r.out, "the text output lacks %r" % line, r)
+
+
+@case("redaction.text-color")
+def redaction_text_color(tool, work):
+    r = tool.run_tty(REDACT_ARGS)
+    expect_status(r, 0)
+    expect("\x1b[" in r.out, "colours are on for a terminal", r)
+    expect_no_redacted_words(re.sub(r"\x1b\[[0-9;]*m", "", r.out) + r.err, "the coloured text", r)
+    expect("\x1b[30;40m" + "█" * 13 + "\x1b[0m" in r.out, "a redaction is black on black blocks", r)
+
+
+@case("redaction.trace")
+def redaction_trace(tool, work):
+    r = tool.run(["-f", "trace"] + REDACT_ARGS)
+    expect_status(r, 0)
+    expect_no_redacted_words(r.out + r.err, "the trace", r)
+
+
+@case("redaction.batch")
+def redaction_batch(tool, work):
+    """Every format written by the batch mode, the companion file imported."""
+    docs = os.path.join(work, "docs")
+    os.makedirs(docs)
+    write(os.path.join(docs, "memo.json"), read_text(os.path.join(FIXTURES, "redact.json")))
+    write(os.path.join(docs, "memo.annotations.json"),
+          read_text(os.path.join(FIXTURES, "redact.annotations.json")))
+    for fmt, ext in (("html", "html"), ("text", "txt"), ("trace", "trace")):
+        out = os.path.join(work, fmt)
+        r = tool.run(["--out-dir", out, "-f", fmt, os.path.join(docs, "memo.json")])
+        expect_status(r, 0)
+        text = read_text(os.path.join(out, "memo." + ext))
+        expect("█" in text or fmt == "trace", "the %s output shows the redactions" % fmt)
+        expect_no_redacted_words(text, "the batch %s output" % fmt)
+
+
+@case("redaction.example")
+def redaction_example(tool, work):
+    args = ["--tags", "--styles", example("styles.json"), example("report.json"),
+            example("report.annotations.json")]
+    for fmt in ("text", "trace", "html"):
+        r = tool.run(["-f", fmt] + args)
+        expect_status(r, 0)
+        for word in ("Ana", "Lindqvist"):
+            expect(not re.search(r"\b%s\b" % word, r.out, re.I),
+                   "the %s export of the example shows %r" % (fmt, word), r)
+    r = tool.run_tty(args)
+    expect(not re.search(r"Lindqvist|\bAna\b", r.out), "the coloured example shows the name", r)
+
+
+# ---- Exit statuses and messages -------------------------------------------------
+
+def bad_inputs(work):
+    """Files for the failure cases, made in the scratch folder."""
+    return {
+        "bad.json": '[\n  {"type": "hl-text", "style": "color: red",\n'
+                    '   "range": {"acc": 1 "accend": 2}}\n]\n',
+        "bad-utf8.txt": b"abc\xff\xfedef\n",
+        "no-chunker.json": '{"chunker": false, "items": ["Hello\\n"]}\n',
+        "bad-fixture.json": '{"sections": [\n  {"items": [{"foo": 1}]}\n]}\n',
+        "no-range.json": '[\n {"type": "hl-text", "style": "color: red", "range": {"acc": 0, "accend": 3}},\n'
+                         ' {"type": "hl-text", "style": "color: red"}\n]\n',
+        "no-style.json": '[{"type": "hl-text", "range": {"acc": 0, "accend": 3}}]\n',
+        "not-array.json": '{"type": "hl-text"}\n',
+        "bad-styles.json": '{"styles": [{"id": 4100, "color": "blue"}]}\n',
+        "skipped.json": '[{"type": "nonsense"}, {"no": "type"},\n'
+                        ' {"type": "hl-text", "style": "color: red", "range": {"acc": 0, "accend": 3}}]\n',
+    }
+
+
+def make_inputs(work):
+    for name, data in bad_inputs(work).items():
+        write(os.path.join(work, name), data)
+
+
+# name -> (arguments ({w}: the scratch folder), exit status, patterns that
+# standard error must match, whether standard output must be empty)
+FAILURES = {
+    "missing-document": (["{w}/absent.txt"], 1, [r"^\S*absent\.txt: .*(No such file|cannot open)"]),
+    "missing-annotations": (["highlights.txt", "{w}/absent.annotations.json"], 1,
+                            [r"absent\.annotations\.json: cannot open the file"]),
+    "malformed-json": (["highlights.txt", "{w}/bad.json"], 1, [r"bad\.json: .*line 3\b.*column \d+"]),
+    "not-an-array": (["highlights.txt", "{w}/not-array.json"], 1,
+                     [r"not-array\.json: .*expected '\['"]),
+    "invalid-utf8": (["{w}/bad-utf8.txt"], 1, [r"bad-utf8\.txt: .*invalid UTF-8.*\b3\b"]),
+    "bad-fixture": (["{w}/bad-fixture.json"], 1, [r"bad-fixture\.json: .*sections\[0\]\.items\[0\]"]),
+    "no-chunker": (["{w}/no-chunker.json"], 1, [r"no-chunker\.json: .*no chunker"]),
+    "element-without-range": (["highlights.txt", "{w}/no-range.json"], 1,
+                              [r"no-range\.json: .*(element|line)"]),
+    "element-without-style": (["highlights.txt", "{w}/no-style.json"], 1,
+                              [r"no-style\.json: .*(element|line)"]),
+    "bad-styles": (["--styles", "{w}/bad-styles.json", "highlights.txt"], 1,
+                   [r"bad-styles\.json: styles\[0\]: \"color\" must be #rgb or #rrggbb"]),
+    "unknown-option": (["--frobnicate", "highlights.txt"], 2,
+                       [r"unknown option '--frobnicate'", r"Try 'anno-export --help'"]),
+    "no-document": ([], 2, [r"no DOCUMENT given"]),
+    "bad-format": (["-f", "pdf", "highlights.txt"], 2, [r"unknown format 'pdf'"]),
+    "jobs-without-out-dir": (["--jobs", "4", "highlights.txt"], 2, [r"--jobs needs --out-dir"]),
+    "bad-jobs": (["--jobs", "0", "--out-dir", "{w}/out", "highlights.txt"], 2,
+                 [r"--jobs takes a number from 1 to 256, not '0'"]),
+    "option-without-value": (["highlights.txt", "-o"], 2, [r"option '-o' needs a value"]),
+    "annotations-without-out-dir": (["-a", "x.json", "highlights.txt"], 2,
+                                    [r"--annotations goes with --out-dir"]),
+    "output-with-out-dir": (["--out-dir", "{w}/out", "-o", "{w}/x.html", "highlights.txt"], 2,
+                            [r"--output cannot be used with --out-dir"]),
+}
+
+
+def failure_case(name, spec):
+    args, status, patterns = spec
+
+    def run(tool, work):
+        make_inputs(work)
+        r = tool.run([a.replace("{w}", work) for a in args] + ["-f", "trace"]
+                     if status == 1 else [a.replace("{w}", work) for a in args])
+        expect_status(r, status)
+        for pattern in patterns:
+            expect(re.search(pattern, r.err, re.M), "standard error does not match %r" % pattern, r)
+        expect(r.out == "", "nothing is written to standard output", r)
+        expect(len(r.err.splitlines()) <= 3, "a short message, not a flood", r)
+    return run
+
+
+for _name, _spec in FAILURES.items():
+    CASES["fail." + _name] = failure_case(_name, _spec)
+
+
+@case("fail.output-not-written")
+def fail_output_not_written(tool, work):
+    """A refused input leaves no output file behind (without --keep-going)."""
+    make_inputs(work)
+    out = os.path.join(work, "out.html")
+    r = tool.run(["highlights.txt", os.path.join(work, "no-range.json"), "-o", out])
+    expect_status(r, 1)
+    expect(not os.path.exists(out), "no output file after a refused import", r)
+
+
+@case("help-and-version")
+def help_and_version(tool, work):
+    for flag in ("--help", "-h"):
+        r = tool.run([flag])
+        expect_status(r, 0)
+        expect(r.out.startswith("Usage: anno-export ") and r.err == "", "help on standard output", r)
+        for option in ("--format", "--output", "--tags", "--styles", "--check", "--keep-going",
+                       "--annotations", "--out-dir", "--jobs", "--version", "Exit status"):
+            expect(option in r.out, "the help does not mention %s" % option, r)
+    for flag in ("--version", "-V"):
+        r = tool.run([flag])
+        expect_status(r, 0)
+        expect(re.fullmatch(r"anno-export \d+\.\d+(\.\d+)?\n", r.out) and r.err == "",
+               "version line 'anno-export X.Y.Z'", r)
+
+
+# ---- Standard input and output ---------------------------------------------------
+
+@case("stdin")
+def stdin_case(tool, work):
+    want = read_text(os.path.join(EXPECTED, "highlights.trace"))
+    with open(os.path.join(FIXTURES, "highlights.txt"), "rb") as f:
+        doc = f.read()
+    with open(os.path.join(FIXTURES, "highlights.annotations.json"), "rb") as f:
+        annos = f.read()
+    r = tool.run(["-f", "trace", "-", "highlights.annotations.json"], stdin=doc)
+    expect_status(r, 0)
+    expect(r.out == want, "document from standard input:\n" + diff(want, r.out, "highlights.trace"))
+    r = tool.run(["-f", "trace", "-o", "-", "highlights.txt", "-"], stdin=annos)
+    expect_status(r, 0)
+    expect(r.out == want, "annotations from standard input:\n" + diff(want, r.out, "highlights.trace"))
+    fixture = read_text(os.path.join(FIXTURES, "tags.json")).encode()
+    r = tool.run(["-f", "trace", "--tags", "--styles", "tags-styles.json", "-",
+                  "tags.annotations.json"], stdin=fixture)
+    expect_status(r, 0)
+    want = read_text(os.path.join(EXPECTED, "tags.trace"))
+    expect(r.out == want, "fixture from standard input:\n" + diff(want, r.out, "tags.trace"))
+
+
+# ---- --check and --keep-going --------------------------------------------------------
+
+@case("check")
+def check_case(tool, work):
+    make_inputs(work)
+    r = tool.run(["--check", "highlights.txt", "highlights.annotations.json",
+                  os.path.join(work, "skipped.json")])
+    expect_status(r, 0)
+    expect(r.out == "", "--check writes no document", r)
+    expect("highlights.annotations.json: 9 element(s), 9 annotation(s) added, 0 skipped, 0 warning(s)\n"
+           in r.err, "report of the good file", r)
+    expect(re.search(r"skipped\.json: 3 element\(s\), 1 annotation\(s\) added, 2 skipped, \d+ warning\(s\)",
+                     r.err), "report of the file with skipped elements", r)
+    r = tool.run(["--check", "highlights.txt", os.path.join(work, "no-range.json")])
+    expect_status(r, 1)
+    expect(r.out == "" and "no-range.json: " in r.err, "--check reports a refused file", r)
+    out = os.path.join(work, "never.html")
+    r = tool.run(["--check", "-o", out, "highlights.txt", "highlights.annotations.json"])
+    expect_status(r, 0)
+    expect(not os.path.exists(out), "--check writes no output file", r)
+
+
+@case("keep-going")
+def keep_going(tool, work):
+    make_inputs(work)
+    first = write(os.path.join(work, "first.json"),
+                  '[{"type": "hl-text", "style": "color: #f00", "range": {"acc": 6, "accend": 10}}]')
+    last = write(os.path.join(work, "last.json"),
+                 '[{"type": "hl-text", "style": "color: #00f", "range": {"acc": 61, "accend": 65}}]')
+    args = ["-f", "trace", "highlights.txt", first, os.path.join(work, "absent.json"),
+            os.path.join(work, "no-range.json"), last]
+    r = tool.run(args)
+    expect_status(r, 1)
+    expect(r.out == "", "without --keep-going nothing is exported", r)
+    expect("absent.json" in r.err and "no-range.json" not in r.err,
+           "the import stops at the first refused file", r)
+    r = tool.run(["--keep-going"] + args)
+    expect_status(r, 1)
+    expect("absent.json: cannot open the file" in r.err and "no-range.json: " in r.err,
+           "both refused files are named", r)
+    lines = r.out.splitlines()
+    for line in ("00000000:00000006 flags=0x02 hilite=0 color=#ff0000 id=0x0",
+                 # the element before the failing one in no-range.json stays
+                 "00000000:00000000 flags=0x02 hilite=1 color=#ff0000 id=0x0",
+                 "00000003:0000003D flags=0x02 hilite=2 color=#0000ff id=0x0"):
+        expect(line in lines, "the export with --keep-going lacks %r" % line, r)
+
+
+# ---- Batch mode -------------------------------------------------------------------
+
+BATCH_DOCS = {
+    "alpha.txt": ("Alpha beta gamma.\n", '[{"type": "hl-text", "style": "color: #f00", '
+                  '"range": {"acc": 6, "accend": 10}}]'),
+    "bravo.txt": ("No companion file here.\n", None),
+    "charlie.json": ('{"items": ["Charlie ", {"object": "x.png"}, "delta\\n"]}',
+                     '[{"type": "redaction", "range": {"acc": 0, "accend": 7}}]'),
+    "delta.txt": ("Delta echo foxtrot.\n", '[{"type": "hl-text", "style": "font-weight: bold", '
+                  '"range": {"acc": 0, "accend": 5}}]'),
+    "echo.txt": ("Echo.\n", None),
+}
+
+
+def batch_setup(work):
+    docs = os.path.join(work, "docs")
+    os.makedirs(docs)
+    paths = []
+    for name, (text, annos) in BATCH_DOCS.items():
+        paths.append(write(os.path.join(docs, name), text))
+        if annos is not None:
+            write(os.path.join(docs, name.rsplit(".", 1)[0] + ".annotations.json"), annos)
+    shared = write(os.path.join(work, "shared.json"),
+                   '[{"type": "hl-text", "style": "background-color: #ff0", '
+                   '"range": {"acc": 1, "accend": 3}}]')
+    return paths, shared
+
+
+SUMMARY = r"^anno-export: exported (\d+) of (\d+) document\(s\) to (\S+) in \d+\.\d\d s( \(some failed\))?$"
+
+
+@case("batch")
+def batch(tool, work):
+    paths, shared = batch_setup(work)
+    out = os.path.join(work, "out")
+    r = tool.run(["--jobs", "4", "--out-dir", out, "-f", "trace", "-a", shared] + paths)
+    expect_status(r, 0)
+    m = re.search(SUMMARY, r.err, re.M)
+    expect(m and m.group(1) == m.group(2) == "5" and m.group(3) == out and not m.group(4),
+           "summary line 'exported 5 of 5 document(s) to DIR'", r)
+    expect(sorted(os.listdir(out)) == sorted(n.rsplit(".", 1)[0] + ".trace" for n in BATCH_DOCS),
+           "one NAME.trace per document: %r" % os.listdir(out))
+    for path in paths:
+        name = os.path.basename(path).rsplit(".", 1)[0]
+        companion = os.path.join(os.path.dirname(path), name + ".annotations.json")
+        single = tool.run(["-f", "trace", path, shared] +
+                          ([companion] if os.path.exists(companion) else []))
+        expect_status(single, 0)
+        got = read_text(os.path.join(out, name + ".trace"))
+        expect(got == single.out, "batch output of %s differs from a single export:\n%s"
+               % (name, diff(single.out, got, name + ".trace")))
+    alpha = read_text(os.path.join(out, "alpha.trace"))
+    expect("00000000:00000006 flags=0x02 hilite=1 color=#ff0000 id=0x0" in alpha,
+           "the companion file of alpha.txt is imported after the shared file:\n" + alpha)
+    bravo = read_text(os.path.join(out, "bravo.trace")).splitlines()
+    expect(len(bravo) == 3, "bravo.txt has only the shared highlight: %r" % bravo)
+    r = tool.run(["--out-dir", os.path.join(work, "html")] + paths)
+    expect_status(r, 0)
+    expect(sorted(os.listdir(os.path.join(work, "html"))) ==
+           sorted(n.rsplit(".", 1)[0] + ".html" for n in BATCH_DOCS), "html is the batch default")
+
+
+@case("batch.failures")
+def batch_failures(tool, work):
+    paths, shared = batch_setup(work)
+    bad = write(os.path.join(work, "docs", "broken.txt"), b"bad \xc3 byte\n")
+    out = os.path.join(work, "out")
+    r = tool.run(["-j", "3", "--out-dir", out, "-f", "text"] + paths[:2] +
+                 [bad, os.path.join(work, "absent.txt")] + paths[2:])
+    expect_status(r, 1)
+    m = re.search(SUMMARY, r.err, re.M)
+    expect(m and m.group(1) == "5" and m.group(2) == "7" and m.group(4),
+           "summary 'exported 5 of 7 document(s) ... (some failed)'", r)
+    expect("broken.txt: " in r.err and "absent.txt: " in r.err, "both failures are named", r)
+    expect(len(os.listdir(out)) == 5, "the good documents are still exported: %r" % os.listdir(out))
+
+
+if __name__ == "__main__":
+    sys.exit(main(CASES, sys.argv[1:]))
