@@ -1,0 +1,82 @@
+// ANCopyAnnos: copies the list entries and the own highlight styles of one
+// document into another. Entries go in verbatim, after what the
+// destination already has; texts and labels are interned in the
+// destination's text store, so that the copies outlive the source.
+#include <memory>
+#include <vector>
+
+#include "document/anno_doc.h"
+#include "document/guard.h"
+#include "nuk/string.h"
+#include "store/anno_list.h"
+#include "store/text_store.h"
+#include "tables/style_table.h"
+
+namespace {
+
+// One source entry, with its own copy of the characters it points to
+// (the inserted text of type 5, the label of type 1).
+struct EntryCopy {
+  uint16_t type;
+  VTRANNOTYPES anno;
+  std::unique_ptr<nuk::WString> text;
+};
+
+// The source's entries in chain order. Taken before anything is inserted,
+// so that copying a document into itself copies each entry once.
+std::vector<EntryCopy> copyEntries(uint64_t hList) {
+  std::vector<EntryCopy> out;
+  BlockLock<ANNOLIST> list(hList);
+  if (!list) return out;
+  out.reserve(list->count);
+  for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
+    const ANNOLISTENTRY& e = listEntry(list.get(), s);
+    EntryCopy c{e.type, e.anno, nullptr};
+    const nuk::WString* chars = nullptr;
+    if (e.type == ANTYPE_INSERTTEXT) chars = insertedTextOf(e.anno);
+    if (e.type == ANTYPE_HILITE) chars = labelOf(e.anno);
+    if (chars != nullptr) c.text = std::make_unique<nuk::WString>(*chars);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// Points the record at characters the destination owns: a type-5 text at
+// the entry's copy (insertListEntry interns it), a label at the
+// destination's interned copy (null when it cannot be had).
+void adoptTexts(ANNODOC* dst, EntryCopy* c) {
+  if (c->type == ANTYPE_INSERTTEXT) {
+    c->anno.list.data.text = c->text.get();
+    c->anno.list.flags &= ~kTempTextFlag;
+  } else if (c->type == ANTYPE_HILITE && c->text != nullptr) {
+    c->anno.list.data.hilite.label =
+        dst->textStore != nullptr ? dst->textStore->addAnnoText(c->text.get()) : nullptr;
+  }
+}
+
+void copyStyles(HighlightStyleTable* from, HighlightStyleTable* to) {
+  if (from == nullptr || to == nullptr || from->size() == 0) return;
+  const uint32_t n = from->size();
+  std::unique_ptr<unsigned int[]> ids(from->keys());
+  for (uint32_t i = 0; i < n; ++i) ANAddGlobalHiliteStyle(to, from->get(ids[i]));
+}
+
+}  // namespace
+
+extern "C" ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src) {
+  return guardCall([&]() -> uint32_t {
+    DocRecord from(src);
+    if (!from.ok()) return from.status();
+    if (from->hList == 0) return ANERR_OK;
+    DocRecord to(dst);
+    if (!to.ok()) return to.status();
+    std::vector<EntryCopy> entries = copyEntries(from->hList);
+    for (EntryCopy& c : entries) {
+      adoptTexts(to.get(), &c);
+      // The result is not looked at: an entry the list refuses is left out.
+      insertListEntry(to.handle(), c.type, &c.anno, 1);
+    }
+    copyStyles(from->ownStyles, to->ownStyles);
+    return ANERR_OK;
+  });
+}

@@ -1,0 +1,212 @@
+// Removal of list entries and the repair of the place a removed insertion
+// leaves behind.
+//
+// The inserted characters of a place are those of its insertions in chain
+// order; positions inside them are (place, kind 5, index). An insertion
+// stores the index after its own characters, or the plain place when it is
+// the place's last. Removing one of `size` characters that starts at index
+// `before` moves positions at or behind that index to what now follows it:
+// the next inserted character (index `before` on), or the place itself
+// when no inserted text follows.
+#include "track/insert_repair.h"
+
+#include "store/list_index.h"
+#include "store/list_inserter.h"
+#include "store/text_store.h"
+
+namespace {
+
+// The character order of a charId: the item as a whole sorts as 0.
+uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : charId; }
+
+ANNOPOS oneFurther(ANNOPOS p) {
+  if (p.kind == ANPOS_INSERTED) {
+    ++p.textIndex;
+  } else {
+    ++p.charId;
+  }
+  return p;
+}
+
+bool inTextOf(const ANNOPOS& p, const ANNOPOS& place) {
+  return p.kind == ANPOS_INSERTED && samePlace(p, place);
+}
+
+}  // namespace
+
+ListRemover::ListRemover(ANNODOC* doc, ANNOLIST* list)
+    : doc_(doc), list_(list), removed_(list->capacity, 0) {}
+
+void ListRemover::remove(uint32_t slot) {
+  if (!isInsertionType(at(slot).type)) {
+    drop(slot);
+    return;
+  }
+  const Place place = placeOf(slot);
+  // A mark between two texts: their joined text is had before anything
+  // changes, so that a failure leaves the list as it was.
+  nuk::WString* joined = nullptr;
+  if (at(slot).type == ANTYPE_INSERTMARK && place.left != kNone && place.right != kNone) {
+    const nuk::WString* leftText = insertedTextOf(at(place.left).anno);
+    const nuk::WString* rightText = insertedTextOf(at(place.right).anno);
+    nuk::WString both;
+    if (leftText != nullptr) both.append(*leftText);
+    if (rightText != nullptr) both.append(*rightText);
+    if (doc_->textStore != nullptr) joined = doc_->textStore->addAnnoText(&both);
+    if (joined == nullptr)
+      throw nuk::Exception(ANERR_FAILED, "joined annotation text could not be interned");
+  }
+  unlink(slot);
+  repairPositions(place);
+  if (joined != nullptr) joinTexts(place, joined);
+  release(slot);
+}
+
+ListRemover::Place ListRemover::placeOf(uint32_t slot) const {
+  const ANNOLISTENTRY& e = at(slot);
+  Place place;
+  place.at = ANNOPOS{e.anno.list.start.itemId, e.anno.list.start.charId, 0, 0};
+  place.size = insertionSize(e);
+  bool nearestSeen = false;
+  for (uint32_t s = e.prev; s != kNone && samePlace(at(s).anno.list.start, place.at);
+       s = at(s).prev) {
+    if (!isInsertionType(at(s).type)) continue;
+    place.before += insertionSize(at(s));
+    if (!nearestSeen && at(s).type == ANTYPE_INSERTTEXT) place.left = s;
+    nearestSeen = true;
+  }
+  for (uint32_t s = e.next; s != kNone && samePlace(at(s).anno.list.start, place.at);
+       s = at(s).next) {
+    if (!isInsertionType(at(s).type)) continue;
+    if (at(s).type == ANTYPE_INSERTTEXT) place.right = s;
+    place.textFollows = true;
+    break;
+  }
+  return place;
+}
+
+void ListRemover::unlink(uint32_t slot) {
+  list_->index->removeAnnoFromIndex(list_, slot);
+  const ANNOLISTENTRY& e = at(slot);
+  if (e.prev != kNone) {
+    at(e.prev).next = e.next;
+  } else {
+    list_->head = e.next;
+  }
+  if (e.next != kNone) {
+    at(e.next).prev = e.prev;
+  } else {
+    list_->tail = e.prev;
+  }
+}
+
+void ListRemover::release(uint32_t slot) {
+  ANNOLISTENTRY& e = at(slot);
+  e.next = list_->freeHead;
+  e.prev = kNone;
+  if (list_->freeHead != kNone) {
+    at(list_->freeHead).prev = slot;
+  } else {
+    list_->freeTail = slot;
+  }
+  list_->freeHead = slot;
+  list_->full = 0;
+  --list_->count;
+  removed_[slot] = 1;
+  // A move event must not start its next leave pass from a free slot.
+  if (doc_->eventSlot == slot) {
+    doc_->eventSlot = kNone;
+    doc_->eventPos.itemId = kNone;
+    doc_->eventPos.charId = kNone;
+  }
+}
+
+void ListRemover::drop(uint32_t slot) {
+  unlink(slot);
+  release(slot);
+}
+
+bool ListRemover::movePos(const Place& place, ANNOPOS* p) const {
+  if (!inTextOf(*p, place.at) || p->textIndex < place.before) return false;
+  if (!place.textFollows) {
+    *p = place.at;
+  } else if (p->textIndex < place.before + place.size) {
+    p->textIndex = place.before;
+  } else {
+    p->textIndex -= place.size;
+  }
+  return true;
+}
+
+void ListRemover::repairPositions(const Place& place) {
+  const uint32_t placeChar = charOrder(place.at.charId);
+  uint32_t s = list_->head;
+  while (s != kNone) {
+    ANNOLISTENTRY& f = at(s);
+    const uint32_t next = f.next;
+    ANNOLISTRECORD& r = f.anno.list;
+    if (r.start.itemId > place.at.itemId) break;
+    if (r.start.itemId == place.at.itemId && charOrder(r.start.charId) > placeChar) break;
+    if (isInsertionType(f.type)) {
+      // Insertions move as a whole; those behind the removed one lose its
+      // characters from their stored index.
+      if (inTextOf(r.start, place.at) && r.start.textIndex > place.before) {
+        r.start.textIndex -= place.size;
+        if (inTextOf(r.end, place.at)) r.end.textIndex -= place.size;
+      }
+    } else {
+      const bool startMoved = movePos(place, &r.start);
+      const bool endMoved = movePos(place, &r.end);
+      if ((startMoved || endMoved) && ANCompPos(&r.start, &r.end) == 0) {
+        if (isRangeType(f.type)) {
+          drop(s);
+        } else {
+          r.end = oneFurther(r.start);
+        }
+      }
+    }
+    s = next;
+  }
+}
+
+void ListRemover::joinTexts(const Place& place, nuk::WString* joined) {
+  ANNOLISTRECORD& left = at(place.left).anno.list;
+  ANNOLISTRECORD& right = at(place.right).anno.list;
+  const uint32_t joinedEnd = place.before + insertionSize(at(place.right));
+  const bool rightWasLast = right.start.kind != ANPOS_INSERTED;
+  doc_->textStore->releaseAnnoText(insertedTextOf(at(place.left).anno));
+  left.data.text = joined;
+  // The joined text ends where the right one did, and takes its stored
+  // position (the plain place when the right text was the place's last).
+  left.start = right.start;
+  left.end = right.end;
+  doc_->textStore->releaseAnnoText(insertedTextOf(at(place.right).anno));
+  right.data.text = nullptr;
+  drop(place.right);
+  // What started inside the right text now lies inside the left one's, so
+  // it stands before it; behind a plain insertion nothing of kind 5 may
+  // stand at all.
+  uint32_t s = at(place.left).next;
+  while (s != kNone && samePlace(at(s).anno.list.start, place.at)) {
+    const uint32_t next = at(s).next;
+    const ANNOPOS& start = at(s).anno.list.start;
+    if (start.kind == ANPOS_INSERTED && !isInsertionType(at(s).type) &&
+        (rightWasLast || start.textIndex < joinedEnd))
+      moveBefore(s, place.left);
+    s = next;
+  }
+}
+
+void ListRemover::moveBefore(uint32_t slot, uint32_t before) {
+  unlink(slot);
+  ANNOLISTENTRY& e = at(slot);
+  e.prev = at(before).prev;
+  e.next = before;
+  at(before).prev = slot;
+  if (e.prev != kNone) {
+    at(e.prev).next = slot;
+  } else {
+    list_->head = slot;
+  }
+  list_->index->addAnnoToIndex(list_, slot);
+}
