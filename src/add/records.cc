@@ -41,7 +41,7 @@ constexpr FieldCopy kNoField = {0, 0, 0, false};
 // The 60-byte type-1 form has no flags word: the stored flags stay 0.
 constexpr RecordForm kForms[] = {
     {1, 80, 80, 0, {{0, 0, 80, false}, kNoField, kNoField, kNoField}},
-    {1, 72, 80, 0, {{0, 0, 72, false}, kNoField, kNoField, kNoField}},
+    {1, 72, 80, 0, {{0, 0, 68, false}, kNoField, kNoField, kNoField}},  // up to display
     {1, 60, 80, 0, {{0, 0, 44, false}, {44, 48, 4, true}, {56, 64, 4, false}, kNoField}},
     {1, 48, 80, 0, {{0, 0, 44, false}, {44, 64, 4, false}, kNoField, kNoField}},
     {2, 72, 72, kEndIsStart, {{0, 0, 72, false}, kNoField, kNoField, kNoField}},

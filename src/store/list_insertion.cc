@@ -224,6 +224,8 @@ void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t le
           e.end.textIndex > rs.textIndex)
         e.end.textIndex += len;
     } else if (isRangeType(t) && ANCompPos(&e.end, &rs) == 0) {
+      // An empty range at the place moves whole, so that it stays empty.
+      if (ANCompPos(&e.start, &rs) == 0) e.start = placeStart;
       e.end = placeStart;
     } else if (ANCompPos(&e.start, &rs) == 0 &&
                (t != ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK)) {
