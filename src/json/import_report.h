@@ -1,0 +1,63 @@
+// ImportReport: what one JSON import found, for producers of annotation
+// files: counts of elements, annotations and warnings, and about the
+// element being read the facts an error message needs (its index, its
+// "type", why it failed). The parser owns one; handlers add to it.
+#ifndef ANNO_JSON_IMPORT_REPORT_H
+#define ANNO_JSON_IMPORT_REPORT_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "anno.h"
+
+namespace anno {
+
+class ImportReport {
+ public:
+  static constexpr uint32_t kNoElement = 0xFFFFFFFFu;
+
+  // An element of the top-level array begins; it gets the next index.
+  void beginElement();
+  // The element being read is finished (added, dropped or skipped).
+  void endElement();
+  // The element's "type" named a known element type.
+  void elementTyped(const std::string& typeName);
+  // The element has no "type", or an unknown one: it adds nothing.
+  void elementSkipped();
+  // A member of the element came before its "type" and was ignored.
+  void memberBeforeType();
+  void annotationAdded() { ++annotationsAdded_; }
+  // A problem that does not stop the import.
+  void warning() { ++warnings_; }
+  // Why the element being read cannot be added; an error message shows
+  // it after "Error adding annotations: ".
+  void setCause(std::string cause) { cause_ = std::move(cause); }
+  void clearCause() { cause_.clear(); }
+
+  bool inElement() const { return current_ != kNoElement; }
+  bool elementIsTyped() const { return typed_; }
+  uint32_t currentElement() const { return current_; }
+  const std::string& typeName() const { return typeName_; }
+  const std::string& cause() const { return cause_; }
+  bool hadMembersBeforeType() const { return membersBeforeType_; }
+
+  // Copies the counts into `out` (size already checked), the element
+  // being read as failedElement (kNoElement when none).
+  void fillCounts(ANNOPARSEREPORT* out) const;
+
+ private:
+  uint32_t elementsRead_ = 0;
+  uint32_t annotationsAdded_ = 0;
+  uint32_t elementsSkipped_ = 0;
+  uint32_t warnings_ = 0;
+  uint32_t current_ = kNoElement;  // index of the element being read
+  bool typed_ = false;
+  bool membersBeforeType_ = false;
+  std::string typeName_;
+  std::string cause_;
+};
+
+}  // namespace anno
+
+#endif  // ANNO_JSON_IMPORT_REPORT_H

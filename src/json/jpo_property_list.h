@@ -1,0 +1,50 @@
+// JPOPropertyList: the "properties" object of an element. Members whose
+// value is a string become properties; members named like a key of the
+// format ("type", "page", ...) and members with other values are dropped,
+// each counted as a warning of the import.
+#ifndef ANNO_JSON_JPO_PROPERTY_LIST_H
+#define ANNO_JSON_JPO_PROPERTY_LIST_H
+
+#include <memory>
+
+#include "json/parser_object.h"
+#include "tables/property_table.h"
+
+namespace anno {
+
+class ANNO_API JPOPropertyList : public JSONParserObject {
+ public:
+  JPOPropertyList(JSONAnnoParser& parser, uint64_t doc);
+  ~JPOPropertyList() override;
+
+  using JSONParserObject::object_value;
+  void object_value(const char* key, const nuk::String& value) override;
+  void object_value(const char* key, const nuk::WString& value) override;
+  // Takes itself off the parser's stack.
+  void end_object() override;
+
+  // The properties read, or null before the first one.
+  const AnnoPropertyList* list() const { return list_.get(); }
+
+  // Dropped members: counted, otherwise as the defaults.
+  void start_object(JSONTokentag tag) override;
+  void start_array(JSONTokentag tag) override;
+  void object_value(JSONTokentag tag, int value) override;
+  void object_value(JSONTokentag tag, const nuk::String& value) override;
+  void object_value(JSONTokentag tag, bool value) override;
+  void object_value(JSONTokentag tag, double value) override;
+  void object_value(JSONTokentag tag) override;
+  void object_value(const char* key, int value) override;
+  void object_value(const char* key, bool value) override;
+  void object_value(const char* key, double value) override;
+  void object_value(const char* key) override;
+
+ private:
+  void dropped();
+
+  std::unique_ptr<AnnoPropertyList> list_;
+};
+
+}  // namespace anno
+
+#endif  // ANNO_JSON_JPO_PROPERTY_LIST_H

@@ -1,0 +1,269 @@
+// The JSON import's event handling: the handler stack, member dispatch by
+// token, skipping of containers no handler takes, and the life cycle of an
+// element's root handler.
+#include "json/json_parser.h"
+
+#include <memory>
+
+#include "json/jpo_unknown.h"
+#include "json/parser_object.h"
+#include "nuk/exception.h"
+
+namespace anno {
+
+namespace {
+
+constexpr int32_t kInitialStackCapacity = 32;
+
+// Section types whose area positions count pages.
+bool isPagedSectionType(uint32_t type) { return type == 0 || type == 11 || type == 12; }
+
+bool isBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
+
+}  // namespace
+
+JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
+    : doc(d),
+      skipDepth(0),
+      usePageNumbers(true),
+      stack(new JSONParserObject*[kInitialStackCapacity]),
+      stackCapacity(kInitialStackCapacity),
+      stackCount(0) {
+  input.open(data, length);
+  reader.setInputStream(&input);
+  uint32_t type = 0;
+  if (GetSectionType(doc, 0, &type) == ANERR_OK) usePageNumbers = isPagedSectionType(type);
+}
+
+JSONAnnoParser::~JSONAnnoParser() {
+  while (stackCount > 0) {
+    JSONParserObject* handler = pop();
+    if (stackCount == 0) delete handler;  // the root; the others are its children
+  }
+  delete[] stack;
+}
+
+size_t JSONAnnoParser::firstNonBlank(const unsigned char* text, size_t length) {
+  size_t i = 0;
+  while (i < length && isBlank(text[i])) ++i;
+  return i;
+}
+
+void JSONAnnoParser::parse() {
+  const unsigned char* text = input.dataBuffer();
+  const size_t length = input.length();
+  const size_t i = firstNonBlank(text, length);
+  if (i == length || text[i] != '[')
+    throw nuk::Exception(ANERR_BADPARAM, "Invalid JSON data - expected '['.");
+  reader.parse(*this);
+}
+
+void JSONAnnoParser::skipObject() { skipDepth = 1; }
+
+void JSONAnnoParser::push(JSONParserObject* handler) {
+  if (stackCount == stackCapacity) {
+    JSONParserObject** grown = new JSONParserObject*[static_cast<size_t>(stackCapacity) * 2];
+    for (int32_t i = 0; i < stackCount; ++i) grown[i] = stack[i];
+    delete[] stack;
+    stack = grown;
+    stackCapacity *= 2;
+  }
+  stack[stackCount++] = handler;
+}
+
+JSONParserObject* JSONAnnoParser::pop() {
+  if (stackCount == 0) throw nuk::Exception(ANERR_OUTOFRANGE, "Stack.pop(): Stack is empty");
+  return stack[--stackCount];
+}
+
+JSONParserObject* JSONAnnoParser::top() const {
+  if (stackCount == 0) throw nuk::Exception(ANERR_OUTOFRANGE, "Stack.top(): Stack is empty");
+  return stack[stackCount - 1];
+}
+
+void JSONAnnoParser::replaceRoot(JSONParserObject* typed) {
+  JSONParserObject* old = pop();
+  push(typed);  // cannot grow: an entry was just taken off
+  delete old;
+}
+
+void JSONAnnoParser::dropRoot() {
+  JSONParserObject* old = pop();
+  skipObject();
+  delete old;
+  report_.elementSkipped();
+}
+
+void JSONAnnoParser::noteUntypedMember() {
+  if (stackCount == 1 && report_.inElement() && !report_.elementIsTyped())
+    report_.memberBeforeType();
+}
+
+template <class Value>
+void JSONAnnoParser::dispatchMember(const char* key, const Value& value) {
+  JSONParserObject* handler = top();
+  const JSONTokentag tag = keyToken(key);
+  if (tag != kTokNotFound)
+    handler->object_value(tag, value);
+  else
+    handler->object_value(key != nullptr ? key : "", value);
+  noteUntypedMember();  // handler may be gone by now
+}
+
+void JSONAnnoParser::dispatchNull(const char* key) {
+  JSONParserObject* handler = top();
+  const JSONTokentag tag = keyToken(key);
+  if (tag != kTokNotFound)
+    handler->object_value(tag);
+  else
+    handler->object_value(key != nullptr ? key : "");
+  noteUntypedMember();
+}
+
+nuk::NKJSON* JSONAnnoParser::create_substream() { return this; }
+
+void JSONAnnoParser::release_substream(NKJSON&) {}
+
+void JSONAnnoParser::start_object(const char* key, bool) {
+  if (skipDepth > 0) {
+    ++skipDepth;
+    return;
+  }
+  if (stackCount == 0) {
+    report_.beginElement();
+    std::unique_ptr<JSONParserObject> root(new JPOUnknown(*this, doc));
+    push(root.get());
+    root.release();
+    return;
+  }
+  top()->start_object(key != nullptr ? keyToken(key) : kTokUnnamed);
+  noteUntypedMember();
+}
+
+void JSONAnnoParser::object_value(const char* key, const char* text, int length) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, nuk::String(text, 0, length));
+}
+
+void JSONAnnoParser::object_value(const char* key, const unsigned short* text, int length) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, nuk::WString(text, 0, length));
+}
+
+void JSONAnnoParser::object_value(const char* key, const nuk::WString& value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, value);
+}
+
+void JSONAnnoParser::object_value(const char* key, int value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, value);
+}
+
+void JSONAnnoParser::object_value(const char* key, long long value) {
+  object_value(key, static_cast<int>(value));  // the low 32 bits
+}
+
+void JSONAnnoParser::object_value(const char* key, double value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, value);
+}
+
+void JSONAnnoParser::object_value(const char* key, bool value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, value);
+}
+
+void JSONAnnoParser::object_value(const char* key, const nuk::AbstractObject& value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchMember(key, value.toString());
+}
+
+void JSONAnnoParser::object_value(const char* key) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  dispatchNull(key);
+}
+
+void JSONAnnoParser::end_object() {
+  if (skipDepth > 0) {
+    --skipDepth;
+    return;
+  }
+  if (stackCount == 0) return;
+  JSONParserObject* handler = top();
+  handler->end_object();  // may throw: the element is then dropped with the parser
+  if (stackCount == 0) throw nuk::Exception(ANERR_OUTOFRANGE, "Stack.top(): Stack is empty");
+  if (top() != handler) return;  // a child handler that took itself off
+  pop();
+  const bool typed = report_.elementIsTyped();
+  delete handler;
+  if (typed)
+    report_.endElement();
+  else
+    report_.elementSkipped();
+}
+
+void JSONAnnoParser::start_array(const char* key, bool) {
+  if (skipDepth > 0) {
+    ++skipDepth;
+    return;
+  }
+  if (stackCount == 0) return;  // the top-level array and arrays directly in it
+  top()->start_array(key != nullptr ? keyToken(key) : kTokNotFound);
+  noteUntypedMember();
+}
+
+void JSONAnnoParser::array_value(const char* text, int length) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(nuk::String(text, 0, length));
+}
+
+void JSONAnnoParser::array_value(const unsigned short* text, int length) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(nuk::WString(text, 0, length));
+}
+
+void JSONAnnoParser::array_value(const nuk::WString& value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(value);
+}
+
+void JSONAnnoParser::array_value(int value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(value);
+}
+
+void JSONAnnoParser::array_value(long long value) {
+  array_value(static_cast<int>(value));  // the low 32 bits
+}
+
+void JSONAnnoParser::array_value(double value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(value);
+}
+
+void JSONAnnoParser::array_value(bool value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(value);
+}
+
+void JSONAnnoParser::array_value(const nuk::AbstractObject& value) {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value(value.toString());
+}
+
+void JSONAnnoParser::array_value() {
+  if (skipDepth > 0 || stackCount == 0) return;
+  top()->array_value();
+}
+
+void JSONAnnoParser::end_array() {
+  if (skipDepth > 0) {
+    --skipDepth;
+    return;
+  }
+  if (stackCount == 0) return;
+  top()->end_array();
+}
+
+}  // namespace anno

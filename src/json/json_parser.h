@@ -1,0 +1,115 @@
+// JSONAnnoParser: the frame of the JSON annotation import. The core
+// library's reader raises one event per JSON value; the parser resolves
+// member names to tokens and hands each event to the handler on top of its
+// stack. The text is an array of elements: every object whose enclosing
+// containers are all arrays is an element and gets a root handler
+// (JPOUnknown, replaced by a typed handler at its "type" member); child
+// handlers (a range, a property list) are pushed above it. Containers a
+// handler does not take are skipped whole.
+#ifndef ANNO_JSON_JSON_PARSER_H
+#define ANNO_JSON_JSON_PARSER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "anno.h"
+#include "json/import_report.h"
+#include "json/key_map.h"
+#include "nuk/input_stream.h"
+#include "nuk/integer_trie.h"
+#include "nuk/json.h"
+
+namespace anno {
+
+class JSONParserObject;
+
+class ANNO_API JSONAnnoParser : public nuk::NKJSON {
+ public:
+  // Reads `length` bytes at `data` (not copied; must outlive the parser).
+  // Area positions are page numbers unless section 0 of the document has a
+  // type other than 0, 11 or 12.
+  JSONAnnoParser(uint64_t doc, const void* data, size_t length);
+  ~JSONAnnoParser() override;
+  JSONAnnoParser(const JSONAnnoParser&) = delete;
+  JSONAnnoParser& operator=(const JSONAnnoParser&) = delete;
+
+  // Runs the import. Throws nuk::Exception 15 "Invalid JSON data -
+  // expected '['." when the first non-blank byte is not '[', and passes on
+  // what the reader and the handlers throw.
+  void parse();
+  // Offset of the first byte of `text` that is not a tab, line feed,
+  // carriage return or space; `length` when there is none.
+  static size_t firstNonBlank(const unsigned char* text, size_t length);
+  // Has the container that is just starting skipped whole.
+  void skipObject();
+
+  // Handler stack. The bottom entry is the element's root handler, owned
+  // by the parser; entries above it belong to the root handler.
+  void push(JSONParserObject* handler);
+  // Throws nuk::Exception 137 on an empty stack.
+  JSONParserObject* pop();
+  JSONParserObject* top() const;
+  int stackSize() const { return stackCount; }
+
+  // Replaces the root handler (the only entry) by `typed` and destroys the
+  // old one. REQUIRES: the caller is the root handler and returns at once.
+  void replaceRoot(JSONParserObject* typed);
+  // Destroys the root handler and skips the rest of its element.
+  // REQUIRES: as replaceRoot.
+  void dropRoot();
+
+  bool usesPageNumbers() const { return usePageNumbers; }
+  ImportReport& report() { return report_; }
+  const ImportReport& report() const { return report_; }
+
+  // The key map: built at the first call, returned by every call.
+  static nuk::IntegerTrie& getKeyMap();
+
+  // nuk::NKJSON events.
+  /* 1 */ NKJSON* create_substream() override;
+  /* 2 */ void release_substream(NKJSON& substream) override;
+  /* 3 */ void start_object(const char* key, bool flag) override;
+  /* 4 */ void object_value(const char* key, const char* text, int length) override;
+  /* 5 */ void object_value(const char* key, const unsigned short* text, int length) override;
+  /* 6 */ void object_value(const char* key, const nuk::WString& value) override;
+  /* 7 */ void object_value(const char* key, int value) override;
+  /* 8 */ void object_value(const char* key, long long value) override;
+  /* 9 */ void object_value(const char* key, double value) override;
+  /* 10 */ void object_value(const char* key, bool value) override;
+  /* 11 */ void object_value(const char* key, const nuk::AbstractObject& value) override;
+  /* 12 */ void object_value(const char* key) override;
+  /* 13 */ void end_object() override;
+  /* 14 */ void start_array(const char* key, bool flag) override;
+  /* 15 */ void array_value(const char* text, int length) override;
+  /* 16 */ void array_value(const unsigned short* text, int length) override;
+  /* 17 */ void array_value(const nuk::WString& value) override;
+  /* 18 */ void array_value(int value) override;
+  /* 19 */ void array_value(long long value) override;
+  /* 20 */ void array_value(double value) override;
+  /* 21 */ void array_value(bool value) override;
+  /* 22 */ void array_value(const nuk::AbstractObject& value) override;
+  /* 23 */ void array_value() override;
+  /* 24 */ void end_array() override;
+
+ private:
+  // Hands one member to the top handler, by token or by name.
+  template <class Value>
+  void dispatchMember(const char* key, const Value& value);
+  void dispatchNull(const char* key);
+  // After a member reached a root handler that has no "type" yet.
+  void noteUntypedMember();
+
+  uint64_t doc;
+  nuk::JSONReader reader;
+  nuk::DataBufferInputStream input;
+  uint32_t skipDepth;   // > 0: inside a skipped container, that many deep
+  bool usePageNumbers;  // area positions are page (not section) numbers
+  JSONParserObject** stack;
+  int32_t stackCapacity;
+  int32_t stackCount;
+  ImportReport report_;
+};
+
+}  // namespace anno
+
+#endif  // ANNO_JSON_JSON_PARSER_H

@@ -1,0 +1,21 @@
+// The module's load-time initialiser: builds the colour-name map and then
+// the key map of the JSON import, before any entry point can be called.
+#include "json/global_maps.h"
+#include "json/jpo_style.h"
+#include "json/json_parser.h"
+
+nuk::IntegerTrie* g_cssColorMap = nullptr;
+nuk::IntegerTrie* g_jsonStringMap = nullptr;
+
+namespace {
+
+struct ModuleInit {
+  ModuleInit() {
+    g_cssColorMap = &anno::JPOStyle::getColorMap();
+    g_jsonStringMap = &anno::JSONAnnoParser::getKeyMap();
+  }
+};
+
+const ModuleInit moduleInit;
+
+}  // namespace

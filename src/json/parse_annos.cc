@@ -1,0 +1,161 @@
+// The entry points of the JSON import. ANParseAnnos and
+// ANParseAnnosWithReport run the same import; the report tells a producer
+// what was read and, when the import stopped, which element stopped it,
+// where it begins and why. GetSectionType serves the import's choice
+// between page and section numbers.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "document/anno_doc.h"
+#include "document/guard.h"
+#include "json/element_locator.h"
+#include "json/json_parser.h"
+#include "nuk/exception.h"
+
+namespace anno {
+
+namespace {
+
+constexpr const char* kAddFailure = "Error adding annotations.";
+
+// How an import ended.
+struct Outcome {
+  uint32_t code = ANERR_OK;
+  uint32_t failedElement = ImportReport::kNoElement;
+  TextLocation at;
+  std::string message;
+};
+
+// Copies `message` into the report's buffer, cut (if it must be) before a
+// UTF-8 sequence that would not fit whole.
+void copyMessage(const std::string& message, char (&out)[sizeof(ANNOPARSEREPORT::message)]) {
+  size_t n = message.size();
+  if (n >= sizeof out) {
+    n = sizeof out - 1;
+    while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(out, message.data(), n);
+  out[n] = '\0';
+}
+
+// The failure of the element the parser was reading.
+void describeElementFailure(const char* text, size_t length, const ImportReport& report,
+                            const std::string& what, Outcome* o) {
+  o->failedElement = report.currentElement();
+  o->at = locateElement(text, length, o->failedElement);
+  std::string head = "element " + std::to_string(o->failedElement);
+  if (!report.typeName().empty()) head += " (\"" + report.typeName() + "\")";
+  if (o->at.line != 0)
+    head += " at line " + std::to_string(o->at.line) + ", column " + std::to_string(o->at.column);
+  const bool hasCause = what == kAddFailure && !report.cause().empty();
+  o->message = head + ": " + (hasCause ? "Error adding annotations: " + report.cause() : what);
+}
+
+// A failure of the text as a whole: not an array, or malformed JSON (the
+// reader's message begins with the place of the fault).
+void describeTextFailure(const char* text, size_t length, const std::string& what, Outcome* o) {
+  unsigned line = 0, column = 0;
+  if (std::sscanf(what.c_str(), "line %u, column %u:", &line, &column) == 2) {
+    o->at.line = line;
+    o->at.column = column;
+    o->message = what;
+    return;
+  }
+  if (o->code == ANERR_BADPARAM) {
+    const size_t first =
+        JSONAnnoParser::firstNonBlank(reinterpret_cast<const unsigned char*>(text), length);
+    o->at = locateOffset(text, length, first);
+    o->message = "line " + std::to_string(o->at.line) + ", column " +
+                 std::to_string(o->at.column) + ": " + what;
+    return;
+  }
+  o->message = what;
+}
+
+void describe(const char* text, size_t length, const JSONAnnoParser* parser,
+              const std::string& what, Outcome* o) {
+  if (parser != nullptr && parser->report().inElement())
+    describeElementFailure(text, length, parser->report(), what, o);
+  else
+    describeTextFailure(text, length, what, o);
+}
+
+// The one import behind both entry points.
+uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREPORT* report) {
+  if (report != nullptr && report->size != sizeof(ANNOPARSEREPORT)) return ANERR_BADPARAM;
+  Outcome o;
+  std::unique_ptr<JSONAnnoParser> parser;
+  uint64_t record = 0;
+  o.code = GetAnnoFromDoc(doc, &record);
+  if (o.code != ANERR_OK) {
+    o.message = "the document has no annotation record (code " + std::to_string(o.code) + ")";
+  } else if (text == nullptr) {
+    o.code = ANERR_BADPARAM;
+    o.message = "no text was given";
+  } else {
+    try {
+      parser.reset(new JSONAnnoParser(doc, text, length));
+      parser->parse();
+    } catch (const nuk::Exception& e) {
+      o.code = e.code();
+      describe(text, length, parser.get(), e.message(), &o);
+    } catch (const std::bad_alloc&) {
+      o.code = ANERR_ALLOCFAILED;
+      describe(text, length, parser.get(), "out of memory", &o);
+    }
+  }
+  if (report != nullptr) {
+    const uint32_t size = report->size;
+    *report = ANNOPARSEREPORT{};
+    report->size = size;
+    if (parser) parser->report().fillCounts(report);
+    report->result = o.code;
+    report->failedElement = o.failedElement;
+    report->line = o.at.line;
+    report->column = o.at.column;
+    copyMessage(o.message, report->message);
+  }
+  return o.code;
+}
+
+}  // namespace
+
+}  // namespace anno
+
+extern "C" ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char* text) {
+  return guardCall([&] {
+    const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;  // with the terminator
+    return anno::importAnnos(doc, text, length, nullptr);
+  });
+}
+
+extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* text,
+                                                    size_t length, ANNOPARSEREPORT* report) {
+  return guardCall([&] { return anno::importAnnos(doc, text, length, report); });
+}
+
+extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber,
+                                            uint32_t* type) {
+  return guardCall([&]() -> uint32_t {
+    if (type == nullptr) return ANERR_BADPARAM;
+    uint64_t handle = 0;
+    GetAnnoFromDoc(doc, &handle);
+    if (handle == 0) return ANERR_FAILED;
+    uint64_t chunker = 0;
+    {
+      BlockLock<ANNODOC> rec(handle);
+      if (!rec) return ANERR_FAILED;
+      chunker = rec->hChunker;
+    }
+    uint32_t itemId = 0;
+    uint32_t code = CHGetItemId(chunker, 1, sectionNumber, &itemId);
+    if (code != ANERR_OK) return code;
+    CHITEM item{};
+    code = CHGetItem(chunker, 1, itemId, &item, 0);
+    if (code == ANERR_OK) *type = item.type;
+    return code;
+  });
+}

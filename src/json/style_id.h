@@ -1,0 +1,24 @@
+// Style ids of imported text highlights. A highlight refers to its style
+// by a 16-bit id in the document's style tables, so two different styles
+// must never share one: the id is the preferred one when that is free or
+// already holds the same style, else the next id (cyclically) that is.
+#ifndef ANNO_JSON_STYLE_ID_H
+#define ANNO_JSON_STYLE_ID_H
+
+#include <cstdint>
+
+#include "anno.h"
+
+namespace anno {
+
+// Picks the id under which `style` is to be added and stores it in *id:
+// free in both style tables of `doc`, or holding a style equal to `style`
+// in every field but styleId. The ids 0x1002 and 0x1004 (the styles of
+// annotations built from document tags) are never picked. ANERR_OK, or
+// ANERR_ALLOCFAILED when no id is left.
+uint32_t chooseStyleId(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t preferred,
+                       uint32_t* id);
+
+}  // namespace anno
+
+#endif  // ANNO_JSON_STYLE_ID_H
