@@ -1,0 +1,168 @@
+// Shared by the tests of clearing, copying and building annotations:
+// adding annotations of every list type through ANAddAnno, a callback that
+// records what it is told, and the inserted text of each place as the list
+// holds it and as an export walk reads it.
+#ifndef ANNO_TESTS_CLEAR_SUPPORT_H
+#define ANNO_TESTS_CLEAR_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "anno.h"
+#include "store_list_support.h"
+#include "util/testutil.h"
+
+namespace clear_test {
+
+using anno_test::pos;
+constexpr uint32_t kIns = ANPOS_INSERTED;
+constexpr uint32_t kWhole = ANPOS_NONE;
+
+// Ten characters in item 0 (ids 0-9) and ten in item 1 (ids 10-19).
+constexpr const char* kTwoItems = R"({"items": ["0123456789", "abcdefghij"]})";
+
+inline uint32_t addHilite(uint64_t doc, ANNOPOS start, ANNOPOS end, uint32_t id,
+                          uint32_t display = 0, const std::u16string* label = nullptr) {
+  ANNOLISTRECORD r{};
+  r.size = 80;
+  r.annoId = id;
+  r.start = start;
+  r.end = end;
+  r.userData = 0x1000 + id;
+  r.data.hilite.display = display;
+  r.data.hilite.label = label != nullptr ? label->c_str() : nullptr;
+  return ANAddAnno(doc, ANTYPE_HILITE, &r);
+}
+
+inline uint32_t addText(uint64_t doc, ANNOPOS at, const std::string& text, uint32_t id) {
+  const std::u16string t = anno_test::u16(text);
+  ANNOINSERTTEXT48 r{48, id, at, 0x4000 + id, reinterpret_cast<const uint16_t*>(t.c_str()), 0};
+  return ANAddAnno(doc, ANTYPE_INSERTTEXT, &r);
+}
+
+// Types 6 and 7: one position.
+inline uint32_t addAt(uint64_t doc, uint16_t type, ANNOPOS at, uint32_t id) {
+  ANNOPOSITION32 r{32, id, at, 0x2000 + id};
+  return ANAddAnno(doc, type, &r);
+}
+inline uint32_t addMark(uint64_t doc, ANNOPOS at, uint32_t id) {
+  return addAt(doc, ANTYPE_INSERTMARK, at, id);
+}
+
+// Types 2 and 4.
+inline uint32_t addValue(uint64_t doc, uint16_t type, ANNOPOS at, uint64_t value, uint32_t id) {
+  ANNOLISTRECORD r{};
+  r.size = 72;
+  r.annoId = id;
+  r.start = at;
+  r.data.value = value;
+  return ANAddAnno(doc, type, &r);
+}
+
+inline uint32_t addSpan(uint64_t doc, ANNOPOS start, ANNOPOS end, uint32_t id) {
+  ANNOSPAN48 r{48, id, start, end, 0x3000 + id};
+  return ANAddAnno(doc, ANTYPE_SPAN, &r);
+}
+
+// What the document callback was told.
+struct Call {
+  uint32_t message;
+  uint32_t type;
+  uint32_t annoId;
+};
+struct Recorder {
+  std::vector<Call> calls;
+  int result = 0;  // what the callback answers
+
+  std::vector<Call> removals() const {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+      if (c.message == 2) out.push_back(c);
+    return out;
+  }
+  std::vector<uint32_t> removedIds() const {
+    std::vector<uint32_t> out;
+    for (const Call& c : removals()) out.push_back(c.annoId);
+    return out;
+  }
+};
+inline int recordCall(uint32_t message, uint32_t argument, void* record, uint64_t data) {
+  auto* rec = reinterpret_cast<Recorder*>(static_cast<uintptr_t>(data));
+  const auto* anno = static_cast<const VTRANNOTYPES*>(record);
+  rec->calls.push_back(Call{message, argument, message == 3 ? 0 : anno->list.annoId});
+  return rec->result;
+}
+inline uint64_t recorderData(Recorder* r) {
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(r));
+}
+
+using Place = std::pair<uint32_t, uint32_t>;  // item, character
+// Inserted text per place, marks as '|'.
+using PlaceTexts = std::map<Place, std::string>;
+
+// The inserted text of each place from the list: its insertions in chain
+// order.
+inline PlaceTexts listTexts(uint64_t doc) {
+  PlaceTexts out;
+  for (const auto& e : store_test::chain(doc)) {
+    if (e.type == ANTYPE_INSERTTEXT) out[{e.start.itemId, e.start.charId}] += e.text;
+    if (e.type == ANTYPE_INSERTMARK) out[{e.start.itemId, e.start.charId}] += '|';
+  }
+  return out;
+}
+
+// The inserted text of each place as an export walk meets it: every
+// position ANNextPos visits from the document's start, each inserted one
+// read with ANGetAnnoText. Indices must come in order 0, 1, 2, ...
+inline PlaceTexts walkTexts(uint64_t doc) {
+  PlaceTexts out;
+  ANNOPOS p = pos(0, 0);
+  ANNOPOS before = pos(0, kWhole);
+  ANNOPOS first{};
+  if (AN(ANNextAnnoTextPos(doc, &before, &first)) == ANERR_OK && first.itemId == 0 &&
+      first.charId == 0)
+    p = first;
+  ANNOTEXTTRACK tt;
+  EXPECT_AN_OK(ANStartAnnoTextTrack(doc, &tt));
+  for (int visited = 0;; ++visited) {
+    if (visited > 20000) {
+      ADD_FAILURE() << "the walk does not end";
+      break;
+    }
+    if (AN(ANIsAnnoTextPos(&p)) != 0) {
+      std::string& text = out[{p.itemId, p.charId}];
+      EXPECT_EQ(text.size(), p.textIndex) << "inserted index out of order at item " << p.itemId
+                                          << ", char " << p.charId;
+      uint16_t ch = 0;
+      const uint32_t rc = AN(ANGetAnnoText(doc, &tt, &p, &ch));
+      text += rc == 5 ? static_cast<char>(ch) : rc == 6 ? '|' : '?';
+    }
+    if (AN(ANNextPos(doc, &p, &p, 0)) != ANERR_OK) break;
+  }
+  EXPECT_AN_OK(ANEndAnnoTextTrack(doc, &tt));
+  return out;
+}
+
+inline std::string describe(const PlaceTexts& texts) {
+  std::string s;
+  for (const auto& [place, text] : texts)
+    s += "(" + std::to_string(place.first) + "," + std::to_string(place.second) + ")=" + text + " ";
+  return s;
+}
+
+// Number of live entries, 0 without a list.
+inline size_t entryCount(uint64_t doc) { return store_test::chain(doc).size(); }
+
+inline bool hasList(uint64_t doc) {
+  DocRecord rec(doc);
+  return rec.ok() && rec->hList != 0;
+}
+
+}  // namespace clear_test
+
+#endif  // ANNO_TESTS_CLEAR_SUPPORT_H
