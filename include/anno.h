@@ -107,10 +107,11 @@ typedef struct ANNOPOS {
 
 /* ---- The stored annotation record --------------------------------------- */
 
-/* Layout of a list annotation (types 1 to 7). The newest public form of
- * each list type is this record up to the type's size: type 1 80 bytes
- * (label: zero-terminated UTF-16 on entry), types 2, 4 and 5 72, types 3,
- * 6 and 7 64. */
+/* Layout of a stored list annotation (types 1 to 7; stored sizes: type 1
+ * 80, types 2, 4 and 5 72, types 3, 6 and 7 64). The public forms of type 1
+ * (80 bytes, label as zero-terminated UTF-16 on entry) and of types 2 and 4
+ * (72 bytes) are this record up to their size; the other public forms are
+ * the structs below (ANNOSPAN48, ANNOINSERTTEXT48, ANNOPOSITION32, ...). */
 typedef struct ANNOLISTRECORD {
   uint32_t size;      /* 0 */
   uint32_t annoId;    /* 4: the adder's id; top byte 0x82/0x84: built from tags */
