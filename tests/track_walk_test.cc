@@ -230,6 +230,28 @@ TEST_F(WalkTest, InsertionsAtTheFirstPlaceAndAtAnObjectAndAHighlightAcrossSectio
   expectEvents(want, got);
 }
 
+TEST_F(WalkTest, WalkStartingInAnEmptyStretchFindsTheNextIndexedBlock) {
+  // 700 lines "a\n": item i holds the characters 2i and 2i + 1.
+  std::string lines;
+  for (int i = 0; i < 700; ++i) lines += "a\n";
+  doc_ = openText(lines);
+  addHilite(pos(10, 20), pos(10, 21), 0x12, 0x41);      // block 0
+  addHilite(pos(600, 1200), pos(600, 1201), 0x34, 0x42); // block 512
+  ANNOPOS p = pos(300, 600);  // block 256: not indexed
+  ANNOTRACK track;
+  ASSERT_EQ(2u, AN(ANStartAnnoTrack(doc_, &p, &track)));
+  EXPECT_EQ(1u, track.current);
+  std::vector<Event> got;
+  int visited = 0;
+  do {
+    ++visited;
+    const uint32_t flags = AN(ANTrackAnno(doc_, &p, &track));
+    if (flags != 0) got.push_back(Event{p, describe(flags, track)});
+  } while (AN(ANNextPos(doc_, &p, &p, 0)) == ANERR_OK && visited < 2000);
+  EXPECT_EQ(800, visited);
+  expectEvents({{pos(600, 1200), "H1 T008080 B800000"}, {pos(600, 1201), "H-"}}, got);
+}
+
 TEST_F(WalkTest, SuppressedDocumentWalksWithoutReports) {
   doc_ = openFixture(R"({"items":["abc", {"object":1}, "de"]})");
   addText(pos(0, 1), u"q", 0x31);
