@@ -29,8 +29,8 @@ constexpr uint32_t kReportedAttr = 0x40000;
 bool isOrphanedBuiltHighlight(uint64_t doc, const ANNOLISTRECORD& r) {
   const uint32_t w = r.data.hilite.display;
   return (w & ANDISPLAY_STYLE) != 0 &&
-         ANGetHiliteStyle(doc, w & kStyleIdMask, nullptr) == 0 &&
-         (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits;
+         (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits &&
+         ANGetHiliteStyle(doc, w & kStyleIdMask, nullptr) == 0;
 }
 
 // Whether the highlight h, chosen earlier in the scan, keeps its place

@@ -59,7 +59,9 @@ void emptyCache(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt) {
 
 // Grows the cache block by kTextCacheGrowth slots. The block is unlocked
 // for the resize and locked again on success; on failure it stays as it
-// was (and unlocked).
+// was (and unlocked): ANERR_ALLOCFAILED when it cannot grow, ANERR_FAILED
+// when the grown block cannot be locked (its header then still gives the
+// former capacity).
 uint32_t growCache(BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt) {
   const uint32_t oldCapacity = lock->capacity;
   const uint64_t size = textCacheBlockSize(oldCapacity + kTextCacheGrowth);
@@ -71,6 +73,7 @@ uint32_t growCache(BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt) {
   if (handle == 0) return ANERR_ALLOCFAILED;
   tt->cache = handle;
   lock.lock(handle);
+  if (!lock) return ANERR_FAILED;
   ANNOTEXTCACHE* cache = lock.get();
   ANNOTEXTSLOT* slots = textCacheSlots(cache);
   // The new slots go on the free list highest first, the lowest of them
@@ -122,8 +125,8 @@ void appendSlot(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt,
 }
 
 // Fills the cache with the insertions at the place of `pos`, in chain
-// order. Returns ANERR_OK, or ANERR_ALLOCFAILED when the cache cannot grow
-// (it then keeps the slots filled so far).
+// order. Returns ANERR_OK, or the code of growCache when the cache cannot
+// grow (it then keeps the slots filled so far).
 uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock,
                      ANNOTEXTTRACK* tt, const ANNOPOS& pos) {
   emptyCache(lock.get(), tt);
