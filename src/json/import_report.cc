@@ -1,6 +1,8 @@
 // Bookkeeping of ImportReport.
 #include "json/import_report.h"
 
+#include <cstring>
+
 namespace anno {
 
 void ImportReport::beginElement() {
@@ -32,6 +34,16 @@ void ImportReport::fillCounts(ANNOPARSEREPORT* out) const {
   out->elementsSkipped = elementsSkipped_;
   out->warnings = warnings_;
   out->failedElement = current_;
+}
+
+void copyReportMessage(const std::string& message, char* out, size_t size) {
+  size_t n = message.size();
+  if (n >= size) {
+    n = size - 1;
+    while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(out, message.data(), n);
+  out[n] = '\0';
 }
 
 }  // namespace anno

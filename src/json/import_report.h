@@ -5,6 +5,7 @@
 #ifndef ANNO_JSON_IMPORT_REPORT_H
 #define ANNO_JSON_IMPORT_REPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -57,6 +58,11 @@ class ImportReport {
   std::string typeName_;
   std::string cause_;
 };
+
+// Copies `message` into `out` (`size` bytes, zero-terminated), cut when
+// it must be before a UTF-8 sequence that would not fit whole.
+// REQUIRES: size > 0.
+void copyReportMessage(const std::string& message, char* out, size_t size);
 
 }  // namespace anno
 

@@ -29,18 +29,6 @@ struct Outcome {
   std::string message;
 };
 
-// Copies `message` into the report's buffer, cut (if it must be) before a
-// UTF-8 sequence that would not fit whole.
-void copyMessage(const std::string& message, char (&out)[sizeof(ANNOPARSEREPORT::message)]) {
-  size_t n = message.size();
-  if (n >= sizeof out) {
-    n = sizeof out - 1;
-    while (n > 0 && (static_cast<unsigned char>(message[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(out, message.data(), n);
-  out[n] = '\0';
-}
-
 // The failure of the element the parser was reading.
 void describeElementFailure(const char* text, size_t length, const ImportReport& report,
                             const std::string& what, Outcome* o) {
@@ -116,7 +104,7 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
     report->failedElement = o.failedElement;
     report->line = o.at.line;
     report->column = o.at.column;
-    copyMessage(o.message, report->message);
+    copyReportMessage(o.message, report->message, sizeof report->message);
   }
   return o.code;
 }
