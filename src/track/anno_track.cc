@@ -37,9 +37,7 @@ uint32_t reportCarryOver(ANNOLIST* list, uint32_t old, ANNOTRACK* t) {
   }
   if (t->hilite != kNone) {
     flags |= ANTRACK_HILITE;
-    t->hasTextColor = t->hasBackColor = t->hasCharAttrs = 0;
-    t->hasLabel = t->hasAuxValue = t->hasStyleFlag10 = 0;
-    t->label = 0;
+    clearHighlightState(t);
   }
   return flags;
 }

@@ -43,12 +43,6 @@ bool keepsChoice(ANNOLIST* list, uint32_t h, uint32_t e) {
   return ANCompPos(&er.start, &hr.start) == 0 && ANCompPos(&er.end, &hr.end) == 0;
 }
 
-void clearHighlightState(ANNOTRACK* t) {
-  t->hasTextColor = t->hasBackColor = t->hasCharAttrs = 0;
-  t->hasLabel = t->hasAuxValue = t->hasStyleFlag10 = 0;
-  t->label = 0;
-}
-
 void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
   uint32_t colour = 0;
   uint32_t size = sizeof colour;
@@ -107,6 +101,12 @@ void reportLegacyColours(uint32_t w, ANNOTRACK* t) {
 }
 
 }  // namespace
+
+void clearHighlightState(ANNOTRACK* t) {
+  t->hasTextColor = t->hasBackColor = t->hasCharAttrs = 0;
+  t->hasLabel = t->hasAuxValue = t->hasStyleFlag10 = 0;
+  t->label = 0;
+}
 
 bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
                      ANNOTRACK* track) {

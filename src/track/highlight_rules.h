@@ -20,4 +20,7 @@
 bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
                      ANNOTRACK* track);
 
+// Clears the six has-flags of the highlight fields and the label.
+void clearHighlightState(ANNOTRACK* track);
+
 #endif  // ANNO_TRACK_HIGHLIGHT_RULES_H
