@@ -149,6 +149,23 @@ void addRedaction(uint64_t doc, ANNOPOS s, ANNOPOS e, const std::u16string& labe
   ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_HILITE, &r));
 }
 
+TEST_F(HighlightTest, RedactionStaysChosenUnderAnInnerHighlight) {
+  // Whatever the slot order, an ordinary highlight inside or over a
+  // redaction never replaces it, and a redaction inside an ordinary
+  // highlight replaces that one.
+  add(pos(0, 10), pos(0, 20), ANDISPLAY_REDACTION);
+  add(pos(0, 12), pos(0, 15), 0x22);
+  add(pos(0, 18), pos(0, 25), 0x33);
+  EXPECT_EQ("10:2/0 12:2/0 15:2/0 18:2/0 20:2/2 25:2/-", walk(0, 30));
+}
+
+TEST_F(HighlightTest, RedactionInsideAHighlightIsChosen) {
+  add(pos(0, 10), pos(0, 20), 0x22);
+  add(pos(0, 12), pos(0, 15), ANDISPLAY_REDACTION);
+  add(pos(0, 5), pos(0, 14), 0x33);
+  EXPECT_EQ("5:2/2 10:2/2 12:2/1 14:2/1 15:2/0 20:2/-", walk(0, 30));
+}
+
 TEST_F(HighlightTest, RedactionUsesTheDocumentsColourOption) {
   open(R"({"items":["0123456789"],"options":{"286159":"0x00123456"}})");
   const std::u16string label = anno_test::u16("secret");

@@ -33,11 +33,18 @@ bool isOrphanedBuiltHighlight(uint64_t doc, const ANNOLISTRECORD& r) {
          ANGetHiliteStyle(doc, w & kStyleIdMask, nullptr) == 0;
 }
 
+bool isRedaction(const ANNOLISTRECORD& r) {
+  return (r.data.hilite.display & ANDISPLAY_REDACTION) != 0;
+}
+
 // Whether the highlight h, chosen earlier in the scan, keeps its place
-// against e, scanned later (so h starts at or before e).
+// against e, scanned later (so h starts at or before e). A redaction always
+// wins over a highlight that is not one: an ordinary highlight laid over
+// redacted text must never bring that text back into view.
 bool keepsChoice(ANNOLIST* list, uint32_t h, uint32_t e) {
   const ANNOLISTRECORD& hr = listEntry(list, h).anno.list;
   const ANNOLISTRECORD& er = listEntry(list, e).anno.list;
+  if (isRedaction(hr) != isRedaction(er)) return isRedaction(hr);
   if (h <= e) return false;
   if (ANCompPos(&er.end, &hr.end) > 0) return true;
   return ANCompPos(&er.start, &hr.start) == 0 && ANCompPos(&er.end, &hr.end) == 0;
