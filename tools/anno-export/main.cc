@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -85,6 +86,13 @@ std::string companion(const std::string& path) {
 int runBatch(const std::vector<std::string>& documents,
              const std::vector<std::string>& shared, const std::string& outDir,
              unsigned jobs, const JobOptions& options) {
+  std::error_code made;
+  std::filesystem::create_directories(outDir, made);
+  if (made) {
+    std::cerr << "anno-export: " << outDir << ": cannot create the directory ("
+              << made.message() << ")\n";
+    return 1;
+  }
   std::atomic<size_t> next{0}, done{0}, failed{0};
   std::mutex errMutex;
   bool progress = isatty(STDERR_FILENO) != 0;
