@@ -45,7 +45,7 @@ class ClearRandomTest : public anno_test::AnnoTest {};
 TEST_F(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   Recorder calls;
   const uint64_t doc = openFixture(manyItems(), nullptr, recordCall, recorderData(&calls));
-  std::mt19937 rng(1);
+  std::mt19937 rng(20261222);
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
   // Entries that no clear selects stand first in blocks 0 and 256. A block
   // whose first entry is a place's plain insertion is kept out of this
