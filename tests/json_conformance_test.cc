@@ -89,7 +89,9 @@ TEST_F(ConformanceTest, ValidArraysAreImported) {
     ++arrays;
     EXPECT_EQ(0u, codes.second);
     // As a C string the text ends at a zero byte inside it, if it has one.
-    if (text.find('\0') == std::string::npos) EXPECT_EQ(0u, codes.first);
+    if (text.find('\0') == std::string::npos) {
+      EXPECT_EQ(0u, codes.first);
+    }
   }
   EXPECT_GT(arrays, 50u);
 }
