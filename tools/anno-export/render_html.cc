@@ -77,7 +77,7 @@ void areaBox(const ExportModel& model, const AnnoInfo& a, int number,
     std::string name = r.ext.stampName != nullptr ? scrub(model, r.ext.stampName) : "stamp";
     out << "<div class=\"stamp\" id=\"area-" << number << "\" style=\"" << geometry
         << opacity << "\" title=\"" << htmlEscape(name)
-        << (a.stampSource.empty() ? "" : " (" + htmlEscape(a.stampSource) + ")")
+        << (a.stampSource.empty() ? "" : " (" + htmlEscape(scrub(model, a.stampSource)) + ")")
         << (title.empty() ? "" : " — " + title) << "\">" << htmlEscape(name) << "</div>";
     return;
   }
