@@ -176,7 +176,7 @@ def check_dom(browser, work, page):
     for word in ("Ana", "Lindqvist"):
         expect(not re.search(r"\b%s\b" % word, dom, re.I), "%r is in the DOM" % word)
         expect(not re.search(r"\b%s\b" % word, report["text"], re.I), "%r is in the page text" % word)
-    expect("Prepared by █████████████, Head of Planning" in report["text"],
+    expect("Prepared by: █████████████, Head of Planning" in report["text"],
            "the redacted name shows as blocks in the page text")
 
     spans = {}

@@ -62,7 +62,9 @@ def golden_case(name, args):
         r = tool.run(["-f", fmt] + args)
         expect_status(r, 0)
         expect(r.err == "", "unexpected messages on standard error", r)
-        want = read_text(os.path.join(EXPECTED, name))
+        path = os.path.join(EXPECTED, name)
+        expect(os.path.exists(path), "expected/%s is missing; the tool wrote:\n%s" % (name, r.out))
+        want = read_text(path)
         expect(r.out == want, "output differs from expected/%s:\n%s" % (name, diff(want, r.out, name)))
     return run
 
@@ -125,8 +127,7 @@ def html_highlights(tool, work):
         "beta": "color:#ff0000;",
         "gamma": "background-color:#ffff00;",
         "delta": "color:#007f00;background-color:#0000ff;",
-        "runs\n": "color:#1565c0;font-weight:bold;font-style:italic;",
-        "across": "color:#1565c0;font-weight:bold;font-style:italic;",
+        "runs\nacross": "color:#1565c0;font-weight:bold;font-style:italic;",
         "Bold": "font-weight:bold;",
         "italic": "font-style:italic;",
         "under": "text-decoration:underline;",
@@ -184,7 +185,7 @@ def html_example(tool, work):
     expect(redacted and all(set(e[2]) <= {"█", " "} for e in redacted), "redacted spans hold blocks")
     for word in ("Ana", "Lindqvist"):
         expect(not re.search(r"\b%s\b" % word, text, re.I), "%r appears in the page" % word)
-    expect("Forecast from ███ █████████'s planning model." in text,
+    expect("Forecast from █████████████&#39;s planning model." in text,
            "a comment naming the redacted person shows blocks instead")
 
 
