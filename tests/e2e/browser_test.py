@@ -24,7 +24,7 @@ import zlib
 from e2e_util import EXAMPLES, Failure, Tool, expect, expect_status
 
 SKIP = 77
-WIDTH, HEIGHT = 1280, 1500
+WIDTH, HEIGHT = 1280, 1060
 
 # Reported by the page: every highlight span with its computed style, the
 # redacted spans, the area boxes, and the page's visible text.
@@ -191,7 +191,7 @@ def check_dom(browser, work, page):
         "third quarter reached ": {"background": "rgb(200, 230, 201)"},
         "a third": {"background": "rgb(144, 202, 249)", "weight": "700"},
         "4.3 and 4.6 million": {"color": "rgb(106, 27, 154)", "fontStyle": "italic"},
-        "exchange rate": {"background": "rgba(244, 67, 54, 0.25)", "decoration": "line-through"},
+        "exchange rate": {"background": "rgb(255, 205, 210)", "decoration": "line-through"},
         "Order lead times fell from nine days to six": {"background": "rgb(225, 190, 231)",
                                                         "decoration": "underline"},
     }

@@ -175,8 +175,8 @@ def html_example(tool, work):
            "the tagged title carries shared style 4100: %r" % titled)
     areas = page.find("div", "area")
     expect(len(areas) == 2, "an area and a cell highlight: %r" % areas)
-    cell = [a for a in areas if "left:48px;top:144px;width:288px;height:24px;" in a[1]["style"]]
-    expect(cell, "the cell highlight covers columns 1-6 of row 6: %r" % areas)
+    cell = [a for a in areas if "left:0px;top:120px;width:768px;height:48px;" in a[1]["style"]]
+    expect(cell, "the cell highlight covers columns 0-15 of rows 5-6: %r" % areas)
     stamps = page.find("div", "stamp")
     expect(len(stamps) == 1 and stamps[0][2] == "approved", "the stamp 'approved': %r" % stamps)
     expect("stamps/approved.png" in stamps[0][1]["title"] and "opacity:0.85" in stamps[0][1]["style"],
@@ -187,6 +187,33 @@ def html_example(tool, work):
         expect(not re.search(r"\b%s\b" % word, text, re.I), "%r appears in the page" % word)
     expect("Forecast from █████████████&#39;s planning model." in text,
            "a comment naming the redacted person shows blocks instead")
+
+
+@case("demo")
+def demo(tool, work):
+    """tools/demo.sh as `make demo` calls it: the page written, the text
+    printed, the way to the page named."""
+    import subprocess
+    from e2e_util import SOURCE, Result, clean_env
+    prefix = os.path.dirname(os.path.dirname(tool.path))
+    out = os.path.join(work, "demo out")
+    argv = ["sh", os.path.join(SOURCE, "tools", "demo.sh"), prefix, out]
+    p = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work,
+                       env=clean_env(), timeout=60)
+    r = Result(argv, p.returncode, p.stdout, p.stderr)
+    expect_status(r, 0)
+    page = os.path.join(out, "example.html")
+    expect(os.path.exists(page), "the demo wrote no %s" % page, r)
+    expect(r.out.startswith("--- page 1 ---\n") and "--- page 3 ---" in r.out and
+           "--- notes ---" in r.out, "the demo prints the text rendering", r)
+    expect(r.out.rstrip("\n").endswith("Open %s" % page), "the demo ends naming the page", r)
+    expect("[[Fenwick Components Ltd." in r.out, "the tag highlights are built (--tags)", r)
+    expect("[stamp at 540,170 size 201x71 \"approved\"" in r.out, "the stamp is listed", r)
+    expect_no_redacted_words(r.out + read_text(page), "the demo")
+    bad = subprocess.run(["sh", os.path.join(SOURCE, "tools", "demo.sh"), os.path.join(work, "none"), out],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=60)
+    expect(bad.returncode == 1 and b"install the project first" in bad.stderr,
+           "the demo without an installed tool says so")
 
 
 # ---- Text format --------------------------------------------------------------

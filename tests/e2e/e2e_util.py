@@ -52,7 +52,7 @@ class Tool:
     """The installed anno-export below PREFIX."""
 
     def __init__(self, prefix):
-        self.path = os.path.join(prefix, "bin", "anno-export")
+        self.path = os.path.abspath(os.path.join(prefix, "bin", "anno-export"))
         if not os.access(self.path, os.X_OK):
             raise Failure("%s is not installed (the e2e.install test installs it)" % self.path)
 
