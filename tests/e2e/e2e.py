@@ -49,6 +49,7 @@ GOLDEN = {
     "tags-nostyles.trace": ["--tags", "tags.json", "tags.annotations.json"],
     "report.trace": ["--tags", "--styles", example("styles.json"), example("report.json"),
                      example("report.annotations.json")],
+    "letter.trace": [example("letter.txt"), example("letter.annotations.json")],
     "highlights.txt": ["highlights.txt", "highlights.annotations.json"],
     "structure.txt": ["structure.json", "structure.annotations.json"],
     "redact.txt": ["redact.json", "redact.annotations.json"],
