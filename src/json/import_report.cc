@@ -33,7 +33,6 @@ void ImportReport::fillCounts(ANNOPARSEREPORT* out) const {
   out->annotationsAdded = annotationsAdded_;
   out->elementsSkipped = elementsSkipped_;
   out->warnings = warnings_;
-  out->failedElement = current_;
 }
 
 void copyReportMessage(const std::string& message, char* out, size_t size) {

@@ -43,8 +43,7 @@ class ImportReport {
   const std::string& cause() const { return cause_; }
   bool hadMembersBeforeType() const { return membersBeforeType_; }
 
-  // Copies the counts into `out` (size already checked), the element
-  // being read as failedElement (kNoElement when none).
+  // Copies the four counts into `out`.
   void fillCounts(ANNOPARSEREPORT* out) const;
 
  private:

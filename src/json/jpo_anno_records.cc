@@ -95,7 +95,8 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
     if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
     hilite.styleId = styleId;
     code = ANAddHiliteStyle(doc, &hilite);
-    if (code != ANERR_OK) return fail(code, "the highlight style could not be added" + codeText(code));
+    if (code != ANERR_OK)
+      return fail(code, "the highlight style could not be added" + codeText(code));
     display = ANDISPLAY_STYLE | styleId;
   }
   const uint32_t anchorId = newAnchorId();

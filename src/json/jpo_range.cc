@@ -27,39 +27,83 @@ JPORange::~JPORange() {}
 
 void JPORange::object_value(JSONTokentag tag, int v) {
   switch (tag) {
-    case kTokAcc: acc = v; break;
-    case kTokAccEnd: accend = v; break;
-    case kTokPage: page = v; break;
-    case kTokSection: section = v; break;
+    case kTokAcc:
+      acc = v;
+      break;
+    case kTokAccEnd:
+      accend = v;
+      break;
+    case kTokPage:
+      page = v;
+      break;
+    case kTokSection:
+      section = v;
+      break;
     case kTokLeft:
-      if (v > 0) { left = v; leftExact = v; }
+      if (v > 0) {
+        left = v;
+        leftExact = v;
+      }
       break;
     case kTokRight:
-      if (v > 0) { right = v; rightExact = v; }
+      if (v > 0) {
+        right = v;
+        rightExact = v;
+      }
       break;
     case kTokTop:
-      if (v > 0) { top = v; topExact = v; }
+      if (v > 0) {
+        top = v;
+        topExact = v;
+      }
       break;
     case kTokBottom:
-      if (v > 0) { bottom = v; bottomExact = v; }
+      if (v > 0) {
+        bottom = v;
+        bottomExact = v;
+      }
       break;
-    case kTokC1: if (v != 0) left = v; break;
-    case kTokR1: if (v != 0) top = v; break;
-    case kTokC2: if (v != 0) right = v; break;
-    case kTokR2: if (v != 0) bottom = v; break;
-    case kTokEmbedId: embedId = v; break;
-    default: break;
+    case kTokC1:
+      if (v != 0) left = v;
+      break;
+    case kTokR1:
+      if (v != 0) top = v;
+      break;
+    case kTokC2:
+      if (v != 0) right = v;
+      break;
+    case kTokR2:
+      if (v != 0) bottom = v;
+      break;
+    case kTokEmbedId:
+      embedId = v;
+      break;
+    default:
+      break;
   }
 }
 
 void JPORange::object_value(JSONTokentag tag, double v) {
   if (!(v > 0.0)) v = 0.0;  // negative (and NaN) edges count as 0
   switch (tag) {
-    case kTokLeft: leftExact = v; left = truncEdge(v); break;
-    case kTokRight: rightExact = v; right = truncEdge(v); break;
-    case kTokTop: topExact = v; top = truncEdge(v); break;
-    case kTokBottom: bottomExact = v; bottom = truncEdge(v); break;
-    default: break;
+    case kTokLeft:
+      leftExact = v;
+      left = truncEdge(v);
+      break;
+    case kTokRight:
+      rightExact = v;
+      right = truncEdge(v);
+      break;
+    case kTokTop:
+      topExact = v;
+      top = truncEdge(v);
+      break;
+    case kTokBottom:
+      bottomExact = v;
+      bottom = truncEdge(v);
+      break;
+    default:
+      break;
   }
 }
 

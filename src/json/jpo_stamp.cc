@@ -15,9 +15,12 @@ constexpr uint32_t kStampRecordSize = 112;
 
 int32_t sizingOf(const nuk::String& value) {
   switch (keywordToken(value)) {
-    case kTokStretch: return 2;
-    case kTokImage: return 3;
-    default: return 1;  // "scale" and anything else
+    case kTokStretch:
+      return 2;
+    case kTokImage:
+      return 3;
+    default:
+      return 1;  // "scale" and anything else
   }
 }
 
@@ -40,7 +43,8 @@ void JPOImageStampAnno::object_value(JSONTokentag tag, const nuk::WString& value
   if (tag == kTokStamp) {
     stampName.reset();
     stampName.reset(toUTF8String(value));
-    if (!stampName) throw nuk::Exception(ANERR_ALLOCFAILED, "Allocation failure in annotation parser.");
+    if (!stampName)
+      throw nuk::Exception(ANERR_ALLOCFAILED, "Allocation failure in annotation parser.");
   } else if (tag == kTokSizing) {
     sizing = sizingOf(value.toString());
   }

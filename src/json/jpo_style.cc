@@ -91,7 +91,8 @@ bool JPOStyle::makeHiliteStyle(uint32_t styleId, VTRANNOHILITESTYLE81* out) cons
   *out = VTRANNOHILITESTYLE81{};
   out->size = sizeof(VTRANNOHILITESTYLE81);
   out->styleId = styleId;
-  out->flags = (hasTextColor ? 0x1u : 0u) | (hasBackColor ? 0x2u : 0u) | (charAttrs != 0 ? 0x4u : 0u);
+  out->flags =
+      (hasTextColor ? 0x1u : 0u) | (hasBackColor ? 0x2u : 0u) | (charAttrs != 0 ? 0x4u : 0u);
   out->textColor = textColor;
   out->backColor = backColor;
   out->charAttrs = charAttrs;

@@ -59,11 +59,11 @@ class ANNO_API JPOStyle : public JSONParserObject {
 
   uint32_t textColor = 0;
   uint32_t backColor = 0;
-  double backAlpha = 0.0;      // opacity of background-color (1.0 without alpha)
-  bool hasTextColor = false;   // the last "color" was valid
-  bool hasBackColor = false;   // the last "background-color" was valid
-  uint16_t charAttrs = 0;      // kAttr* bits set
-  uint16_t charAttrMask = 0;   // kAttr* bits the style controls
+  double backAlpha = 0.0;     // opacity of background-color (1.0 without alpha)
+  bool hasTextColor = false;  // the last "color" was valid
+  bool hasBackColor = false;  // the last "background-color" was valid
+  uint16_t charAttrs = 0;     // kAttr* bits set
+  uint16_t charAttrMask = 0;  // kAttr* bits the style controls
   uint32_t borderTopColor = 0;
   int32_t borderTopWidth = 0;  // widths in twips
   uint32_t borderLeftColor = 0;
@@ -72,7 +72,7 @@ class ANNO_API JPOStyle : public JSONParserObject {
   int32_t borderBottomWidth = 0;
   uint32_t borderRightColor = 0;
   int32_t borderRightWidth = 0;
-  uint32_t hasBorder = 0;      // 1 once a border declaration was taken
+  uint32_t hasBorder = 0;  // 1 once a border declaration was taken
 
  private:
   void applyDeclaration(const nuk::String& name, const nuk::String& value);

@@ -53,8 +53,7 @@ void JSONAnnoParser::parse() {
   const unsigned char* text = input.dataBuffer();
   const size_t length = input.length();
   const size_t i = firstNonBlank(text, length);
-  if (i == length || text[i] != '[')
-    throw nuk::Exception(ANERR_BADPARAM, "Invalid JSON data - expected '['.");
+  if (i == length || text[i] != '[') throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
   reader.parse(*this);
 }
 

@@ -23,6 +23,9 @@ namespace anno {
 
 class JSONParserObject;
 
+// The message of a text whose first non-blank byte is not '['.
+constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
+
 class ANNO_API JSONAnnoParser : public nuk::NKJSON {
  public:
   // Reads `length` bytes at `data` (not copied; must outlive the parser).
@@ -33,9 +36,9 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   JSONAnnoParser(const JSONAnnoParser&) = delete;
   JSONAnnoParser& operator=(const JSONAnnoParser&) = delete;
 
-  // Runs the import. Throws nuk::Exception 15 "Invalid JSON data -
-  // expected '['." when the first non-blank byte is not '[', and passes on
-  // what the reader and the handlers throw.
+  // Runs the import. Throws nuk::Exception 15 kNotAnArrayMessage when the
+  // first non-blank byte is not '[', and passes on what the reader and the
+  // handlers throw.
   void parse();
   // Offset of the first byte of `text` that is not a tab, line feed,
   // carriage return or space; `length` when there is none.

@@ -52,12 +52,12 @@ void describeTextFailure(const char* text, size_t length, const std::string& wha
     o->message = what;
     return;
   }
-  if (o->code == ANERR_BADPARAM) {
+  if (what == kNotAnArrayMessage) {
     const size_t first =
         JSONAnnoParser::firstNonBlank(reinterpret_cast<const unsigned char*>(text), length);
     o->at = locateOffset(text, length, first);
-    o->message = "line " + std::to_string(o->at.line) + ", column " +
-                 std::to_string(o->at.column) + ": " + what;
+    o->message = "line " + std::to_string(o->at.line) + ", column " + std::to_string(o->at.column) +
+                 ": " + what;
     return;
   }
   o->message = what;
@@ -120,13 +120,12 @@ extern "C" ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char* text) {
   });
 }
 
-extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* text,
-                                                    size_t length, ANNOPARSEREPORT* report) {
+extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* text, size_t length,
+                                                    ANNOPARSEREPORT* report) {
   return guardCall([&] { return anno::importAnnos(doc, text, length, report); });
 }
 
-extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber,
-                                            uint32_t* type) {
+extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber, uint32_t* type) {
   return guardCall([&]() -> uint32_t {
     if (type == nullptr) return ANERR_BADPARAM;
     uint64_t handle = 0;

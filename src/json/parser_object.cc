@@ -6,8 +6,7 @@
 
 namespace anno {
 
-JSONParserObject::JSONParserObject(JSONAnnoParser& p, uint64_t d)
-    : parser(&p), doc(d) {}
+JSONParserObject::JSONParserObject(JSONAnnoParser& p, uint64_t d) : parser(&p), doc(d) {}
 
 JSONParserObject::~JSONParserObject() {}
 
@@ -35,9 +34,7 @@ void JSONParserObject::array_value(int) {}
 void JSONParserObject::array_value(bool) {}
 void JSONParserObject::array_value(double) {}
 void JSONParserObject::array_value() {}
-void JSONParserObject::array_value(const nuk::WString& value) {
-  array_value(value.toString());
-}
+void JSONParserObject::array_value(const nuk::WString& value) { array_value(value.toString()); }
 void JSONParserObject::end_array() {}
 
 }  // namespace anno
