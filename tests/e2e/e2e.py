@@ -380,6 +380,8 @@ FAILURES = {
     "jobs-without-out-dir": (["--jobs", "4", "highlights.txt"], 2, [r"--jobs needs --out-dir"]),
     "bad-jobs": (["--jobs", "0", "--out-dir", "{w}/out", "highlights.txt"], 2,
                  [r"--jobs takes a number from 1 to 256, not '0'"]),
+    "unwritable-output": (["highlights.txt", "-o", "{w}/no/such/dir/out.html"], 1,
+                          [r"out\.html: cannot write the file$"]),
     "option-without-value": (["highlights.txt", "-o"], 2, [r"option '-o' needs a value"]),
     "annotations-without-out-dir": (["-a", "x.json", "highlights.txt"], 2,
                                     [r"--annotations goes with --out-dir"]),
@@ -538,7 +540,7 @@ SUMMARY = r"^anno-export: exported (\d+) of (\d+) document\(s\) to (\S+) in \d+\
 @case("batch")
 def batch(tool, work):
     paths, shared = batch_setup(work)
-    out = os.path.join(work, "out")
+    out = os.path.join(work, "out", "made", "here")  # created by the tool
     r = tool.run(["--jobs", "4", "--out-dir", out, "-f", "trace", "-a", shared] + paths)
     expect_status(r, 0)
     m = re.search(SUMMARY, r.err, re.M)
