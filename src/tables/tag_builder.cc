@@ -55,14 +55,17 @@ class TagList {
   uint64_t handle_;
 };
 
-// The id of the item that follows the closing item of the tag in `tagId`,
-// or false when a read fails first. The tag's own item is examined first,
-// as a closing item only; tags of the same type nested inside are passed
-// over with their own closing items.
-bool findFollower(uint64_t chunker, uint32_t tagType, uint32_t tagId, uint32_t* follower) {
+// The ids of the closing item of the tag in `tagId` and of the item that
+// follows it (all ones after the document's last item), or false when a
+// read fails first. The tag's own item is examined first, as a closing
+// item only; tags of the same type nested inside are passed over with
+// their own closing items.
+bool findCloser(uint64_t chunker, uint32_t tagType, uint32_t tagId, uint32_t* closer,
+                uint32_t* follower) {
   CHITEM item{};
+  uint32_t id = tagId;
   uint32_t next = 0;
-  if (CHGetChangeItem(chunker, tagId, &item, &next) != 0) return false;
+  if (CHGetChangeItem(chunker, id, &item, &next) != 0) return false;
   uint32_t open = 0;  // nested tags of the type not yet closed
   for (bool own = true;; own = false) {
     if (item.type == CHTYPE_TAGEND && item.value[0] == tagType) {
@@ -71,19 +74,23 @@ bool findFollower(uint64_t chunker, uint32_t tagType, uint32_t tagId, uint32_t* 
     } else if (!own && item.type == CHTYPE_TAGSTART && item.value[0] == tagType) {
       ++open;
     }
-    if (CHGetChangeItem(chunker, next, &item, &next) != 0) return false;
+    id = next;
+    if (CHGetChangeItem(chunker, id, &item, &next) != 0) return false;
   }
+  *closer = id;
   *follower = next;
   return true;
 }
 
 VTRANNOTYPES builtRecord(const TagKind& kind, uint32_t annoNumber, uint32_t tagId,
-                         uint32_t follower, uint64_t chunker) {
+                         uint32_t closer, uint32_t follower, uint64_t chunker) {
   VTRANNOTYPES r{};
   r.list.size = kBuiltRecordSize;
   r.list.annoId = annoNumber | kind.idBits;
   r.list.start = ANNOPOS{tagId, ANPOS_NONE, 0, 0};
-  r.list.end = ANNOPOS{follower, ANPOS_NONE, 0, 0};
+  // A tag closed by the document's last item ends just after it, not at
+  // the all-ones id: the block index records every block a range touches.
+  r.list.end = ANNOPOS{follower != ANPOS_NONE ? follower : closer + 1, ANPOS_NONE, 0, 0};
   if (kind.tagType == kFollowerRecordingTag) {
     CHITEM next{};
     CHGetChangeItem(chunker, follower, &next, nullptr);
@@ -102,16 +109,19 @@ void buildTagsOfType(uint64_t doc, ANNODOC* rec, const TagKind& kind) {
   if (n == 0) return;
   TagList tags(n);
   if (!tags) return;
-  CHGetTagsOfType(chunker, kind.tagType, tags.memory(), n);
+  // Without the list the block holds no item ids: the type is passed over
+  // as when the block cannot be had.
+  if (CHGetTagsOfType(chunker, kind.tagType, tags.memory(), n) != 0) return;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t tagId = tags.itemId(i);
+    uint32_t closer = 0;
     uint32_t follower = 0;
-    if (!findFollower(chunker, kind.tagType, tagId, &follower)) continue;
-    VTRANNOTYPES r = builtRecord(kind, rec->tagCounter + i, tagId, follower, chunker);
-    // A tag that cannot be placed is left out; the others still are.
+    if (!findCloser(chunker, kind.tagType, tagId, &closer, &follower)) continue;
+    VTRANNOTYPES r = builtRecord(kind, rec->tagCounter + i, tagId, closer, follower, chunker);
     try {
       placeAnno(doc, ANTYPE_HILITE, &r, 0);
     } catch (...) {
+      // A tag that cannot be placed is left out; the others still are.
     }
   }
   // Skipped tags use up their numbers too, so ids stay unique.
