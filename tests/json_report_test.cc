@@ -215,27 +215,32 @@ TEST_F(ReportTest, AllocationFailuresStopTheImportCleanly) {
   EXPECT_TRUE(completed);
 }
 
-TEST_F(ReportTest, FailingHostCallsStopTheImportWithTheirCode) {
+// A host call that fails while a character position is mapped stops the
+// import with the mapping's code; the element adds nothing.
+TEST_F(ReportTest, FailingHostCallsStopTheImportWithTheMappingsCode) {
   struct HostFault {
     const char* service;
-    uint32_t nth;  // CHGetItemId: the first call reads the section type
-    uint32_t code;
-    const char* cause;
+    uint32_t nth;       // CHGetItemId: the first call reads the section type
+    uint32_t injected;  // the code the host call answers
+    uint32_t result;    // the code of the import
   };
   const HostFault faults[] = {
-      {"CASeek", 1, 9, "\"acc\" position 1 could not be mapped to the document (code 9)"},
-      {"CHGetItemId", 2, 25, "\"acc\" position 1 could not be mapped to the document (code 25)"},
+      {"CASeek", 1, 9, 9},
+      {"CHGetItemId", 2, 25, 25},
+      {"CHGetRunFromItemId", 1, 18, 25},
+      {"CAOpenContent", 1, 18, 18},
   };
   for (const HostFault& f : faults) {
     SCOPED_TRACE(f.service);
     const uint64_t doc = text();
-    EngineFailCall(f.service, f.nth, f.code);
+    EngineFailCall(f.service, f.nth, f.injected);
     const ANNOPARSEREPORT r =
         importWithReport(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2}}])");
     EngineClearFaults();
-    EXPECT_EQ(f.code, r.result);
-    EXPECT_EQ(std::string("element 0 (\"redaction\") at line 1, column 2: Error adding annotations: ") +
-                  f.cause,
+    EXPECT_EQ(f.result, r.result);
+    EXPECT_EQ("element 0 (\"redaction\") at line 1, column 2: Error adding annotations: \"acc\" "
+              "position 1 could not be mapped to the document (code " +
+                  std::to_string(f.result) + ")",
               r.message);
     EXPECT_TRUE(storedAnnos(doc).empty());
   }
