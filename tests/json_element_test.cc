@@ -369,6 +369,20 @@ TEST_F(ElementTest, AnEndInALeadingObjectWithStartZeroStays) {
   EXPECT_EQ(ANPOS_NONE, hl(a).end.charId);
 }
 
+TEST_F(ElementTest, HiddenTextAndObjectsCountAsCharacters) {
+  // "ab" 0-1 (item 0), hidden "hid" 2-4 (item 1), an object at 5 (item 2),
+  // "cd" 6-8 (item 3).
+  const uint64_t doc = fixture(
+      R"({"items":["ab",{"text":"hid","hidden":true},{"object":"x"},"cd\n"]})");
+  ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":3,"accend":7}}])"));
+  const Annos a = storedAnnos(doc);
+  ASSERT_EQ(1u, a.size());
+  EXPECT_EQ(1u, hl(a).start.itemId);
+  EXPECT_EQ(3u, hl(a).start.charId);
+  EXPECT_EQ(3u, hl(a).end.itemId);
+  EXPECT_EQ(7u, hl(a).end.charId);
+}
+
 TEST_F(ElementTest, TrackingReportsTheImportedStyle) {
   const uint64_t doc = text();
   ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"hl-text","range":{"acc":3,"accend":7},
