@@ -141,6 +141,18 @@ TEST_F(ClearSelectTest, RefusedDocumentsAndDocumentsWithoutList) {
   EXPECT_FALSE(hasList(doc_));
 }
 
+TEST_F(ClearSelectTest, HostFailuresAreAnsweredAndChangeNothing) {
+  addHilites({1, 2});
+  EngineFailCall("DAGetAnno", 1, 77);
+  EXPECT_EQ(77u, AN(ANClearAnnos(doc_, 0, 0)));
+  // The second lock of the call is the list's.
+  EngineFailCall("SYSNativeLock", 2, 1);
+  EXPECT_EQ(ANERR_FAILED, AN(ANClearAnnos(doc_, 0, 0)));
+  EngineClearFaults();
+  EXPECT_TRUE(calls_.calls.empty());
+  EXPECT_EQ((std::vector<uint32_t>{1, 2}), remainingIds());
+}
+
 TEST_F(ClearSelectTest, RemovingTheOnlyAnnotationFreesTheList) {
   const uint64_t blocks = EngineLiveBlocks();
   addHilites({1});

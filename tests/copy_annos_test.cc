@@ -205,6 +205,22 @@ TEST_F(CopyAnnosTest, RefusedDocuments) {
   EXPECT_EQ(7u, entryCount(src_));
 }
 
+TEST_F(CopyAnnosTest, HostFailuresAreAnswered) {
+  fillSource();
+  EngineFailCall("DAGetAnno", 1, 77);
+  EXPECT_EQ(77u, AN(ANCopyAnnos(dst_, src_)));
+  EngineFailCall("DAGetAnno", 2, 78);  // the destination's
+  EXPECT_EQ(78u, AN(ANCopyAnnos(dst_, src_)));
+  EngineClearFaults();
+  EXPECT_FALSE(hasList(dst_));
+  // The source's list cannot be pinned (the third lock): nothing to copy.
+  EngineFailCall("SYSNativeLock", 3, 1);
+  EXPECT_AN_OK(ANCopyAnnos(dst_, src_));
+  EngineClearFaults();
+  EXPECT_FALSE(hasList(dst_));
+  EXPECT_EQ(7u, entryCount(src_));
+}
+
 TEST_F(CopyAnnosTest, CopyingADocumentIntoItselfCopiesEachEntryOnce) {
   ASSERT_AN_OK(addHilite(src_, pos(0, 1), pos(0, 3), 1));
   ASSERT_AN_OK(addValue(src_, ANTYPE_POINTVALUE, pos(0, 5), 55, 2));

@@ -270,6 +270,16 @@ TEST_F(TagsBuildTest, TagListThatCannotBeHadSkipsTheTypeWithoutUsingNumbers) {
   EXPECT_EQ(1u, tagsBuilt(doc));
 }
 
+TEST_F(TagsBuildTest, TagCountThatCannotBeHadSkipsTheType) {
+  const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")",
+                             endtag(kTagC)});
+  // The counts are asked for A, B and C in turn.
+  EngineFailCall("CHGetTagTypeListSize", 2, ANERR_FAILED);
+  EXPECT_AN_OK(ANBuildAnnos(doc));
+  EXPECT_EQ((std::vector<Built>{{0x84000000, 3, 6}}), built(doc));
+  EXPECT_EQ(1u, tagCounter(doc));
+}
+
 TEST_F(TagsBuildTest, TagListThatCannotBeReadSkipsTheType) {
   const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")",
                              endtag(kTagC)});
