@@ -3,13 +3,14 @@
 //
 // The inserted characters of a place are those of its insertions in chain
 // order; positions inside them are (place, kind 5, index). An insertion
-// stores the index after its own characters, or the plain place when it is
-// the place's last. Removing one of `size` characters that starts at index
+// stores the index after its own characters, or the plain place (only the
+// place's last insertion may). Removing one of `size` characters that starts at index
 // `before` moves positions at or behind that index to what now follows it:
 // the next inserted character (index `before` on), or the place itself
 // when no inserted text follows.
 #include "track/insert_repair.h"
 
+#include "nuk/exception.h"
 #include "store/list_index.h"
 #include "store/list_inserter.h"
 #include "store/text_store.h"

@@ -25,8 +25,8 @@ class ListRemover {
   // free list. Entries that the repair empties and a right text joined into
   // its left neighbour go as well, silently. The removed entry's own record
   // (and a type-5 text) stays in its slot for the caller.
-  // Throws std::bad_alloc before changing anything when a joined text
-  // cannot be had.
+  // When a joined text cannot be had, throws (std::bad_alloc, or
+  // nuk::Exception ANERR_FAILED) before anything has changed.
   // REQUIRES: `slot` is linked into the chain.
   void remove(uint32_t slot);
 
