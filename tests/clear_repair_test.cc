@@ -84,6 +84,23 @@ TEST_F(ClearRepairTest, HighlightInsideARemovedTextGoesWithoutCallback) {
   EXPECT_EQ((Entries{"2:i1.c12-i1.c13"}), entries(doc_));
 }
 
+TEST_F(ClearRepairTest, SilentRemovalOfTheEventSlotResetsTheEventState) {
+  insertAtPlace({"abc"});
+  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 0), pos(0, 3, kIns, 2), 1));
+  ANNOPOS at = pos(0, 3, kIns, 1);
+  AN(ANAnnoEvent(doc_, 16, 0xFFFFFFFE, &at));
+  const uint32_t hiliteSlot = chain(doc_)[0].slot;
+  {
+    DocRecord rec(doc_);
+    ASSERT_EQ(hiliteSlot, rec->eventSlot);
+  }
+  ASSERT_AN_OK(addHilite(doc_, pos(1, 12), pos(1, 13), 2));
+  clearId(10);
+  DocRecord rec(doc_);
+  EXPECT_EQ(kNone, rec->eventSlot) << "the emptied highlight's slot is free now";
+  EXPECT_EQ(kNone, rec->eventPos.itemId);
+}
+
 TEST_F(ClearRepairTest, HighlightInsideARemovedTextBeforeOtherTextGoes) {
   insertAtPlace({"abc", "|", "de"});
   ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 1), pos(0, 3, kIns, 3), 1));
