@@ -127,7 +127,7 @@ def html_highlights(tool, work):
         "Alpha": "",
         "beta": "color:#ff0000;",
         "gamma": "background-color:#ffff00;",
-        "delta": "color:#007f00;background-color:#0000ff;",
+        "delta": "color:#007f00;background-color:#0000ff80;",
         "runs\nacross": "color:#1565c0;font-weight:bold;font-style:italic;",
         "Bold": "font-weight:bold;",
         "italic": "font-style:italic;",

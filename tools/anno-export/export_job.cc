@@ -76,7 +76,12 @@ JobResult runJob(const std::string& document,
   JobResult result;
   uint64_t doc = 0;
   if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
-    result.messages += document + ": " + EngineLastError() + "\n";
+    // The engine's messages name the file already, but not always first.
+    std::string why = EngineLastError();
+    result.messages += (why.compare(0, document.size() + 1, document + ":") == 0
+                            ? why
+                            : document + ": " + why) +
+                       "\n";
     result.status = 1;
     return result;
   }

@@ -3,12 +3,12 @@
 // area annotations of each section, and the redacted words.
 #include "export_model.h"
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 
 #include "engine.h"
 #include "export_loop.h"
+#include "scrub.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -189,19 +189,8 @@ class Collector {
   void closeRedaction() {
     if (redactedText_.empty()) return;
     redactedText_.push_back(0);
-    std::string text = utf8(redactedText_.data());
+    addRedactedText(model_.redactedWords, utf8(redactedText_.data()));
     redactedText_.clear();
-    std::string word;
-    auto flush = [&] {
-      if (word.size() >= 2) model_.redactedWords.push_back(word);
-      word.clear();
-    };
-    for (char c : text) {
-      if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80)) word += c;
-      else flush();
-    }
-    flush();
-    if (text.size() >= 2) model_.redactedWords.push_back(text);
   }
 
   std::string format(const TraceEntry& e) const;
@@ -222,13 +211,6 @@ std::string hex8(uint32_t v) {
   return b;
 }
 
-std::string color(uint32_t bgr) {
-  char b[16];
-  std::snprintf(b, sizeof b, "#%02x%02x%02x", bgr & 0xFF, (bgr >> 8) & 0xFF,
-                (bgr >> 16) & 0xFF);
-  return b;
-}
-
 std::string Collector::format(const TraceEntry& e) const {
   const AnExportStep& s = e.step;
   const ANNOTRACK& t = e.track;
@@ -244,8 +226,8 @@ std::string Collector::format(const TraceEntry& e) const {
     } else {
       line += " hilite=" + std::to_string(t.hilite);
       if (e.redacted) line += " redaction";
-      if (t.hasTextColor) line += " color=" + color(t.textColor);
-      if (t.hasBackColor) line += " background=" + color(t.backColor);
+      if (t.hasTextColor) line += " color=" + colorHex(t.textColor);
+      if (t.hasBackColor) line += " background=" + colorHex(t.backColor);
       if (t.hasCharAttrs) {
         char a[32];
         std::snprintf(a, sizeof a, " attrs=0x%X/0x%X", t.charAttrs, t.charAttrMask);
@@ -354,26 +336,7 @@ uint32_t collectExport(uint64_t doc, ExportModel& model) {
 }
 
 std::string scrub(const ExportModel& model, const std::string& text) {
-  if (model.redactedWords.empty()) return text;
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::vector<bool> hide(text.size(), false);
-  for (const std::string& w : model.redactedWords) {
-    std::string lw = w;
-    for (char& c : lw) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (size_t at = lower.find(lw); at != std::string::npos;
-         at = lower.find(lw, at + 1))
-      for (size_t k = 0; k < lw.size(); ++k) hide[at + k] = true;
-  }
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!hide[i]) {
-      out += text[i];
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      out += "\xE2\x96\x88";  // one block per character
-    }
-  }
-  return out;
+  return scrubWords(model.redactedWords, text);
 }
 
 }  // namespace annoexport

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +94,14 @@ int runBatch(const std::vector<std::string>& documents,
               << made.message() << ")\n";
     return 1;
   }
+  // One output a document; documents of the same name get NAME-2, NAME-3...
+  std::vector<std::string> outputs;
+  std::set<std::string> taken;
+  for (const std::string& doc : documents) {
+    std::string name = baseName(doc);
+    for (int n = 2; !taken.insert(name).second; ++n) name = baseName(doc) + "-" + std::to_string(n);
+    outputs.push_back(outDir + "/" + name + extension(options.format));
+  }
   std::atomic<size_t> next{0}, done{0}, failed{0};
   std::mutex errMutex;
   bool progress = isatty(STDERR_FILENO) != 0;
@@ -103,7 +112,7 @@ int runBatch(const std::vector<std::string>& documents,
       std::vector<std::string> files = shared;
       std::string own = companion(doc);
       if (access(own.c_str(), R_OK) == 0) files.push_back(own);
-      std::string out = outDir + "/" + baseName(doc) + extension(options.format);
+      const std::string& out = outputs[i];
       JobResult r = annoexport::runJob(doc, files, out, options);
       if (r.status != 0) ++failed;
       size_t n = ++done;

@@ -48,13 +48,6 @@ std::string describe(const ExportModel& model, const AnnoInfo& info) {
   return scrub(model, out);
 }
 
-std::string cssColor(uint32_t bgr) {
-  char b[16];
-  std::snprintf(b, sizeof b, "#%02x%02x%02x", bgr & 0xFF, (bgr >> 8) & 0xFF,
-                (bgr >> 16) & 0xFF);
-  return b;
-}
-
 const char* kindName(const AnnoInfo& info) {
   switch (info.type) {
     case ANTYPE_HILITE: return info.redaction ? "redaction" : "highlight";

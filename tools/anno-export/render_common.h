@@ -18,9 +18,6 @@ std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to);
 // redacted words; empty when it has none of them.
 std::string describe(const ExportModel& model, const AnnoInfo& info);
 
-// "#rrggbb" of a 0x00BBGGRR colour.
-std::string cssColor(uint32_t bgr);
-
 // A name for an annotation's kind ("highlight", "redaction", "stamp", ...).
 const char* kindName(const AnnoInfo& info);
 

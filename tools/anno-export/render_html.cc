@@ -36,8 +36,8 @@ ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
 
 std::string styleOf(const Look& look) {
   std::string css;
-  if (look.hasTextColor) css += "color:" + cssColor(look.textColor) + ";";
-  if (look.hasBackColor) css += "background-color:" + cssColor(look.backColor) + ";";
+  if (look.hasTextColor) css += "color:" + colorHex(look.textColor) + ";";
+  if (look.hasBackColor) css += "background-color:" + colorHex(look.backColor) + ";";
   if (look.hasAttrs) {
     if (look.attrs & 0x4) css += "font-weight:bold;";
     if (look.attrs & 0x2) css += "font-style:italic;";
@@ -98,7 +98,7 @@ void areaBox(const ExportModel& model, const AnnoInfo& a, int number,
     auto side = [&](const char* name, uint32_t color, uint32_t width) {
       char b[96];
       std::snprintf(b, sizeof b, "border-%s:%.1fpx solid %s;", name, width / 15.0,
-                    cssColor(color).c_str());
+                    colorHex(color).c_str());
       fill += b;
     };
     side("top", h.borderTopColor, h.borderTopWidth);
@@ -130,7 +130,7 @@ void panelEntry(const ExportModel& model, const AnnoInfo& a, const std::string& 
 void renderHtml(const ExportModel& model, std::ostream& out,
                 const std::string& title) {
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      << "<title>" << htmlEscape(title) << "</title><style>" << kStyle
+      << "<title>" << htmlEscape(scrub(model, title)) << "</title><style>" << kStyle
       << "</style></head>\n<body><main>\n";
   const std::vector<Glyph>& g = model.glyphs;
   size_t i = 0;

@@ -3,6 +3,7 @@
 // [[ ]] marks a highlight and {+ +} inserted text. Redacted characters are
 // U+2588 blocks either way.
 #include <cstdio>
+#include <sstream>
 
 #include "render.h"
 #include "render_common.h"
@@ -54,18 +55,31 @@ void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
 
 }  // namespace
 
-void renderText(const ExportModel& model, std::ostream& out, bool color) {
+void renderText(const ExportModel& model, std::ostream& stream, bool color) {
   const std::vector<Glyph>& g = model.glyphs;
+  std::ostringstream out;
   uint32_t section = UINT32_MAX;
-  size_t i = 0;
-  auto sectionEnd = [&](uint32_t number) {
-    if (number < model.sections.size()) areaLines(model, model.sections[number], out);
+  bool atLineStart = true;
+  auto put = [&](const std::string& text) {
+    if (text.empty()) return;
+    out << text;
+    atLineStart = text.back() == '\n';
   };
+  auto sectionEnd = [&](uint32_t number) {
+    if (number >= model.sections.size() || model.sections[number].areas.empty()) return;
+    if (!atLineStart) put("\n");
+    std::ostringstream lines;
+    areaLines(model, model.sections[number], lines);
+    put(lines.str());
+  };
+  size_t i = 0;
   while (i < g.size()) {
     if (g[i].section != section) {
       if (section != UINT32_MAX) sectionEnd(section);
+      if (section != UINT32_MAX && !atLineStart) put("\n");
+      put(std::string(section == UINT32_MAX ? "" : "\n") + "--- page " +
+          std::to_string(g[i].section + 1) + " ---\n");
       section = g[i].section;
-      out << (section == 0 ? "" : "\n") << "--- page " << section + 1 << " ---\n";
     }
     size_t j = i + 1;
     bool inserted = g[i].kind == GlyphKind::Inserted || g[i].kind == GlyphKind::InsertMark;
@@ -74,16 +88,23 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
       ++j;
     std::string text = runText(g, i, j);
     if (inserted && text.empty()) text = "^";
+    // Markers and colours close before the line break that ends a run.
+    size_t body = text.find_last_not_of('\n') + 1;
+    std::string breaks = text.substr(body);
+    text.erase(body);
     const Look& look = g[i].look;
+    std::string open, close;
     if (color) {
-      std::string seq = ansiFor(look);
-      if (inserted && !look.redacted) seq += "\x1b[32;4m";
-      out << seq << text << (seq.empty() ? "" : "\x1b[0m");
+      open = ansiFor(look);
+      if (inserted && !look.redacted) open += "\x1b[32;4m";
+      if (!open.empty()) close = "\x1b[0m";
     } else {
       bool marked = look.hilite >= 0 && !look.redacted;
-      out << (marked ? "[[" : "") << (inserted ? "{+" : "") << text
-          << (inserted ? "+}" : "") << (marked ? "]]" : "");
+      open = std::string(marked ? "[[" : "") + (inserted ? "{+" : "");
+      close = std::string(inserted ? "+}" : "") + (marked ? "]]" : "");
     }
+    if (!text.empty()) put(open + text + close);
+    put(breaks);
     i = j;
   }
   if (section != UINT32_MAX) sectionEnd(section);
@@ -91,10 +112,11 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
   for (const auto& h : model.highlights) {
     std::string d = describe(model, h.second);
     if (d.empty()) continue;
-    if (!any) out << "\n--- notes ---\n";
+    if (!any) put(std::string(atLineStart ? "" : "\n") + "\n--- notes ---\n");
     any = true;
-    out << "  " << kindName(h.second) << " " << h.first << ": " << d << "\n";
+    put("  " + std::string(kindName(h.second)) + " " + std::to_string(h.first) + ": " + d + "\n");
   }
+  stream << out.str();
 }
 
 void renderTrace(const ExportModel& model, std::ostream& out) {

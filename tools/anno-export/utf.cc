@@ -55,6 +55,17 @@ std::string htmlEscape(const std::string& text) {
   return out;
 }
 
+std::string colorHex(uint32_t c) {
+  char b[16];
+  uint32_t transparency = c >> 24;
+  if (transparency == 0)
+    std::snprintf(b, sizeof b, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  else
+    std::snprintf(b, sizeof b, "#%02x%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF,
+                  (c >> 16) & 0xFF, 255 - transparency);
+  return b;
+}
+
 std::string traceEscape(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {

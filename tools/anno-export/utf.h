@@ -13,6 +13,9 @@ void appendUtf8(std::string& out, uint32_t cp);
 std::string utf8(const uint16_t* text);
 // Escapes &, <, >, " and ' for HTML text and attributes.
 std::string htmlEscape(const std::string& text);
+// "#rrggbb" of a colour (red in the low byte, transparency in the top
+// byte), or "#rrggbbaa" with the CSS alpha when it is not opaque.
+std::string colorHex(uint32_t color);
 // Escapes a string for the trace: \" \\ and control characters as \uXXXX.
 std::string traceEscape(const std::string& text);
 
