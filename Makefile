@@ -4,7 +4,8 @@
 # exact command and stops.
 
 PACKAGES := cmake ninja-build g++ pkg-config libsimdjson-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev python3 python3-jsonschema
+            libgmock-dev libbenchmark-dev python3 python3-jsonschema \
+            chromium fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all setup demo test sanitize bench install clean
