@@ -390,8 +390,8 @@ FAILURES = {
 }
 
 
-def failure_case(name, spec):
-    args, status, patterns = spec
+def failure_case(name, case):
+    args, status, patterns = case
 
     def run(tool, work):
         make_inputs(work)
