@@ -405,8 +405,8 @@ def failure_case(name, case):
     return run
 
 
-for _name, _spec in FAILURES.items():
-    CASES["fail." + _name] = failure_case(_name, _spec)
+for _name, _case in FAILURES.items():
+    CASES["fail." + _name] = failure_case(_name, _case)
 
 
 @case("fail.output-not-written")
