@@ -1,7 +1,9 @@
-// Adds of every list type (insertions sharing a few places) mixed with
-// selective clears, fixed seed. After every step the list must be
-// consistent; after every clear nothing selected may be left, and the
-// inserted text an export walk reads must be the text the list holds.
+// Adds of every list type (insertions sharing a few places, anything at
+// inserted-text positions) mixed with selective clears, for a few fixed
+// seeds (ANNO_RANDOM_SEEDS and ANNO_RANDOM_STEPS run others, see
+// store_list_support.h). After every step the list must be consistent and
+// the inserted text an export walk reads must be the text the list holds;
+// after every clear nothing selected may be left.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -40,28 +42,23 @@ bool selectedBy(uint16_t mode, uint32_t key, uint32_t id) {
   return false;
 }
 
-class ClearRandomTest : public anno_test::AnnoTest {};
+class ClearRandomTest : public anno_test::AnnoTest,
+                        public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_F(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
+TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   Recorder calls;
   const uint64_t doc = openFixture(manyItems(), nullptr, recordCall, recorderData(&calls));
-  std::mt19937 rng(20261222);
+  std::mt19937 rng(GetParam());
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
-  // Entries that no clear selects stand first in blocks 0 and 256. A block
-  // whose first entry is a place's plain insertion is kept out of this
-  // test: adding an entry behind that insertion which starts inside its
-  // text puts the new entry first in the block index (a fault of adding
-  // to the index, not of clearing).
-  constexpr uint32_t kKeptId = 0xC0000000;
-  ASSERT_AN_OK(addHilite(doc, pos(0, 0), pos(0, 1), kKeptId));
-  ASSERT_AN_OK(addValue(doc, ANTYPE_POINTVALUE, pos(256, kWhole), 0, kKeptId));
-  calls.calls.clear();
   const uint32_t ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x80000001, 0x80000002, 0x84000003};
+  const int steps = store_test::randomSteps(1000);
   uint32_t clears = 0;
   uint32_t removals = 0;
   uint32_t added = 0;
-  for (int step = 0; step < 1500; ++step) {
+  uint32_t pointsInText = 0;
+  for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
+    const auto before = store_test::chain(doc);
     if (pick(10) < 7) {
       const PlaceSpec& place = kPlaces[pick(7)];
       const uint16_t type = static_cast<uint16_t>(1 + pick(7));
@@ -70,8 +67,10 @@ TEST_F(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
       const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
       const uint32_t chars = insertedChars(doc, place);
       ANNOPOS start = pos(place.item, place.ch);
-      if (pick(3) == 0 && (insertion || chars > 0))
+      if (pick(3) == 0 && (insertion || chars > 0)) {
         start = pos(place.item, place.ch, kIns, pick(insertion ? chars + 1 : chars));
+        if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) ++pointsInText;
+      }
       const uint32_t id = ids[pick(13)];
       uint32_t rc = ANERR_OK;
       if (type == ANTYPE_HILITE || type == ANTYPE_SPAN) {
@@ -124,24 +123,28 @@ TEST_F(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
       for (const Call& c : calls.removals()) EXPECT_TRUE(selectedBy(mode, key, c.annoId));
       for (const auto& e : store_test::chain(doc))
         ASSERT_FALSE(selectedBy(mode, key, e.annoId)) << "id " << e.annoId << " left behind";
-      ASSERT_EQ(describe(listTexts(doc)), describe(walkTexts(doc)));
       ++clears;
       removals += static_cast<uint32_t>(callbacks);
     }
-    ASSERT_EQ("", checkDocList(doc));
+    ASSERT_EQ("", checkDocList(doc)) << "before:\n"
+                                     << store_test::describeChain(before) << "after:\n"
+                                     << store_test::describeChain(store_test::chain(doc));
+    ASSERT_EQ(describe(listTexts(doc)), describe(walkTexts(doc)));
   }
-  EXPECT_GT(added, 600u);
-  EXPECT_GT(removals, 200u);
-  EXPECT_GT(clears, 300u);
+  if (steps >= 1000) {
+    EXPECT_GT(added, 400u);
+    EXPECT_GT(removals, 130u);
+    EXPECT_GT(clears, 200u);
+    EXPECT_GT(pointsInText, 3u);
+  }
   // Clearing everything leaves no list behind.
-  ASSERT_EQ(2u, [&] {
-    uint32_t kept = 0;
-    for (const auto& e : store_test::chain(doc)) kept += e.annoId == kKeptId ? 1 : 0;
-    return kept;
-  }());
   calls.result = 0;
   ASSERT_AN_OK(ANClearAnnos(doc, 0x1000, 0));
   EXPECT_FALSE(hasList(doc));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ClearRandomTest,
+                         ::testing::ValuesIn(store_test::randomSeeds(
+                             {20261222, 2, 7, 9})));
 
 }  // namespace

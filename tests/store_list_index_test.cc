@@ -123,6 +123,27 @@ TEST_F(IndexFixture, RemovalStopsAtEntriesBeyondTheBlock) {
   EXPECT_EQ(far, index.get(512));
 }
 
+// Through the list: the text inserted at the highlight's start stands
+// first in the chain and in block 0, although the highlight, moved into its
+// text, now starts before it. A point value added on that text's first
+// character comes after both in the chain, so the text stays the block's
+// first entry.
+class IndexThroughListTest : public anno_test::AnnoTest {};
+
+TEST_F(IndexThroughListTest, EntryBehindAPlainInsertionDoesNotTakeItsBlock) {
+  const uint64_t doc = openText("0123456789\n");
+  ASSERT_AN_OK(insert(doc, ANTYPE_HILITE, listRecord(pos(0, 2), pos(0, 5), 1)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, store_test::textRecord(pos(0, 2), "x", 2)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_POINTVALUE, listRecord(pos(0, 2, 5, 0), pos(0, 2, 5, 1), 3)));
+  const auto entries = store_test::chain(doc);
+  ASSERT_EQ(3u, entries.size());
+  EXPECT_EQ(ANTYPE_INSERTTEXT, entries[0].type);
+  EXPECT_EQ("", checkDocList(doc));
+  DocRecord rec(doc);
+  BlockLock<ANNOLIST> list(rec->hList);
+  EXPECT_EQ(entries[0].slot, list->index->firstAnnoFromBlock(0));
+}
+
 TEST(IndexKeys, KeyCompareSortsUnsigned) {
   unsigned keys[] = {0x80000000u, 5, 0xFFFFFF00u, 0, 256};
   std::qsort(keys, 5, sizeof(unsigned), AnnoListIndex::keyCompare);

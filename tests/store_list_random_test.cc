@@ -1,5 +1,8 @@
-// Thousands of insertions of mixed types and positions (fixed seed), with
-// the list's consistency checked after every one.
+// Randomized insertions of every list type at shared places, inside
+// inserted text and at inserted-text positions of point values, with the
+// list's consistency checked after every one. A few fixed seeds run by
+// default; ANNO_RANDOM_SEEDS and ANNO_RANDOM_STEPS (see store_list_support.h)
+// run others.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,12 +14,15 @@ namespace {
 
 using anno_test::pos;
 using store_test::chain;
+using store_test::describeChain;
+using store_test::posText;
 using store_test::further;
 using store_test::insert;
 using store_test::listRecord;
 using store_test::textRecord;
 
-class ListRandomTest : public anno_test::AnnoTest {};
+class ListRandomTest : public anno_test::AnnoTest,
+                       public ::testing::WithParamInterface<uint32_t> {};
 
 // Inserted characters at a place, from the list itself.
 uint32_t insertedChars(uint64_t doc, uint32_t item, uint32_t ch) {
@@ -29,38 +35,46 @@ uint32_t insertedChars(uint64_t doc, uint32_t item, uint32_t ch) {
   return n;
 }
 
-TEST_F(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
+TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
   const uint64_t doc = openText("a\nb\n");
-  std::mt19937 rng(20240611);
+  std::mt19937 rng(GetParam());
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+  // Items 255 and 0x10005 are objects (the item as a whole), the others
+  // text; ANCompPos does not tell the inserted text of an item as a whole
+  // from that of its character 0, so no item has both.
   const uint32_t items[] = {1, 2, 3, 255, 256, 300, 700, 0x10000, 0x10005};
+  const int steps = store_test::randomSteps(1500);
   uint32_t added = 0;
   uint32_t refused = 0;
-  for (int step = 0; step < 3000; ++step) {
+  uint32_t pointsInText = 0;
+  for (int step = 0; step < steps; ++step) {
     const uint16_t type = static_cast<uint16_t>(1 + pick(7));
     const uint32_t item = items[pick(9)];
-    // Items 255 and 0x10005 are objects (the item as a whole), the others
-    // text; ANCompPos does not tell the inserted text of an item as a whole
-    // from that of its character 0, so no item has both.
     const bool object = item == 255 || item == 0x10005;
-    const uint32_t ch = object ? 0xFFFFFFFFu : 1 + pick(8);
+    // Few characters per item, so that places are shared often.
+    const uint32_t ch = object ? 0xFFFFFFFFu : 1 + pick(4);
     ANNOPOS start = pos(item, ch);
-    // Point values stay at plain places: at an inserted-text index that
-    // other entries share, an insertion leaves a point value in front of
-    // the text while they move behind it, out of chain order (see the
-    // list's notes on shifting).
+    const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
     const bool point = type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2;
-    if (!point && pick(3) == 0) {
-      // Into the text already inserted at the place.
-      const uint32_t chars = insertedChars(doc, item, ch);
-      const uint32_t index = pick(chars + 1);
-      start = pos(item, ch, ANPOS_INSERTED, index);
+    const uint32_t chars = insertedChars(doc, item, ch);
+    if (pick(3) != 0 && (insertion || chars > 0)) {
+      // Into the text already inserted at the place: an insertion also
+      // right after its last character, anything else on one of them.
+      start = pos(item, ch, ANPOS_INSERTED, pick(insertion ? chars + 1 : chars));
+      if (point) ++pointsInText;
     }
     VTRANNOTYPES r;
     if (type == ANTYPE_INSERTTEXT) {
       r = textRecord(start, std::string(1 + pick(3), static_cast<char>('a' + pick(26))), step);
     } else if (type == ANTYPE_HILITE || type == ANTYPE_SPAN) {
-      ANNOPOS end = pick(4) == 0 ? pos(items[pick(9)], 1 + pick(8)) : pos(item, object ? 0 : ch + 1 + pick(5));
+      ANNOPOS end;
+      if (pick(3) == 0 && chars > 0) {
+        end = pos(item, ch, ANPOS_INSERTED, pick(chars + 1));
+      } else if (pick(4) == 0) {
+        end = pos(items[pick(9)], 1 + pick(4));
+      } else {
+        end = pos(item, object ? 0 : ch + pick(3));
+      }
       if (ANCompPos(&end, &start) < 0) std::swap(start, end);
       r = listRecord(start, end, step, pick(4));
     } else {
@@ -68,25 +82,32 @@ TEST_F(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
     }
     const auto before = chain(doc);
     const uint32_t rc = AN(insert(doc, type, r));
+    const std::string what = "step " + std::to_string(step) + ": type " + std::to_string(type) +
+                             " at " + posText(start);
     if (rc == ANERR_BADPARAM) {
       // Refused: only an insertion at a position its place cannot take.
-      ASSERT_TRUE(type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK) << "step " << step;
-      ASSERT_EQ(ANPOS_INSERTED, start.kind);
+      ASSERT_TRUE(insertion) << what;
+      ASSERT_EQ(ANPOS_INSERTED, start.kind) << what;
       if (type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
-      ASSERT_EQ(before.size(), chain(doc).size());
+      ASSERT_EQ(before.size(), chain(doc).size()) << what;
       ++refused;
       continue;
     }
-    ASSERT_EQ(ANERR_OK, rc) << "step " << step << " type " << type;
+    ASSERT_EQ(ANERR_OK, rc) << what;
     ++added;
-    const std::string problem = checkDocList(doc);
-    ASSERT_EQ("", problem) << "after step " << step << " (type " << type << " at "
-                           << start.itemId << "," << start.charId << "," << start.kind << ","
-                           << start.textIndex << ")";
+    ASSERT_EQ("", checkDocList(doc)) << "after " << what << "\nbefore:\n"
+                                     << describeChain(before) << "after:\n"
+                                     << describeChain(chain(doc));
   }
-  EXPECT_GT(chain(doc).size(), 100u);
-  EXPECT_EQ(3000u, added + refused);
-  EXPECT_LT(refused, added / 4) << "most positions are accepted";
+  if (steps >= 1000) {
+    EXPECT_GT(chain(doc).size(), 100u);
+    EXPECT_GT(pointsInText, 50u);
+    EXPECT_LT(refused, added / 4) << "most positions are accepted";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ListRandomTest,
+                         ::testing::ValuesIn(store_test::randomSeeds(
+                             {20240611, 2, 7, 9})));
 
 }  // namespace

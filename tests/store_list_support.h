@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,26 @@ inline std::vector<EntryView> chain(uint64_t doc) {
   return out;
 }
 
+inline std::string posText(const ANNOPOS& p) {
+  std::string s = "(" + std::to_string(p.itemId) + "," +
+                  (p.charId == ANPOS_NONE ? std::string("*") : std::to_string(p.charId));
+  if (p.kind == ANPOS_INSERTED) s += "^" + std::to_string(p.textIndex);
+  return s + ")";
+}
+
+// The chain, one entry a line ("slot: type start-end 'text' #id"), for
+// failure messages.
+inline std::string describeChain(const std::vector<EntryView>& entries) {
+  std::string out;
+  for (const EntryView& e : entries) {
+    out += std::to_string(e.slot) + ": " + std::to_string(e.type) + " " + posText(e.start) + "-" +
+           posText(e.end);
+    if (e.type == ANTYPE_INSERTTEXT) out += " '" + e.text + "'";
+    out += " #" + std::to_string(e.annoId) + "\n";
+  }
+  return out;
+}
+
 inline HeaderView header(uint64_t doc) {
   DocRecord rec(doc);
   HeaderView h{};
@@ -101,6 +122,37 @@ inline HeaderView header(uint64_t doc) {
   h = HeaderView{list->count, list->capacity, list->head, list->tail,
                  list->freeHead, list->freeTail, list->full, list->hasInserts};
   return h;
+}
+
+// The seeds a randomized test runs with: `fixed`, unless the environment
+// variable ANNO_RANDOM_SEEDS names others ("7", "1-200" or "2,7,9"), so
+// that a long search for faults needs no rebuild.
+inline std::vector<uint32_t> randomSeeds(std::vector<uint32_t> fixed) {
+  const char* env = std::getenv("ANNO_RANDOM_SEEDS");
+  if (env == nullptr || *env == '\0') return fixed;
+  std::vector<uint32_t> out;
+  const std::string spec(env);
+  size_t at = 0;
+  while (at < spec.size()) {
+    size_t end = spec.find(',', at);
+    if (end == std::string::npos) end = spec.size();
+    const std::string part = spec.substr(at, end - at);
+    const size_t dash = part.find('-');
+    const uint32_t first = static_cast<uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
+    const uint32_t last = dash == std::string::npos
+                              ? first
+                              : static_cast<uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
+    for (uint32_t s = first; s <= last && s >= first; ++s) out.push_back(s);
+    at = end + 1;
+  }
+  return out.empty() ? fixed : out;
+}
+
+// Steps of a randomized test: `fixed`, or ANNO_RANDOM_STEPS when set.
+inline int randomSteps(int fixed) {
+  const char* env = std::getenv("ANNO_RANDOM_STEPS");
+  const int n = env != nullptr ? std::atoi(env) : 0;
+  return n > 0 ? n : fixed;
 }
 
 inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {

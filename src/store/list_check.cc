@@ -8,7 +8,7 @@
 
 #include "document/anno_doc.h"
 #include "store/list_index.h"
-#include "store/list_inserter.h"
+#include "store/list_chain.h"
 #include "store/text_store.h"
 
 namespace {
@@ -57,34 +57,46 @@ std::string checkChains(ANNOLIST* list, std::vector<uint32_t>* chain) {
   return "";
 }
 
-// An insertion inside inserted text stores the index after its
-// characters; entries at the indices of its own characters may stand on
-// either side of it. So it is ordered after what precedes it by its
-// stored start, and before what follows by its first character.
-ANNOPOS firstCharStart(const ANNOLISTENTRY& e) {
+// The position of an entry's first character: its start, but for an
+// insertion the first of its own characters. An insertion inside inserted
+// text stores the index after its characters; a place's plain insertion
+// (its last) stands for the characters after those of the insertions
+// before it.
+ANNOPOS firstCharStart(const ANNOLISTENTRY& e, uint32_t charsBefore) {
   ANNOPOS p = e.anno.list.start;
-  if (isInsertionType(e.type) && p.kind == ANPOS_INSERTED) p.textIndex -= insertionSize(e);
+  if (!isInsertionType(e.type)) return p;
+  if (p.kind == ANPOS_INSERTED) {
+    p.textIndex -= insertionSize(e);
+  } else {
+    p.kind = ANPOS_INSERTED;
+    p.textIndex = charsBefore;
+  }
   return p;
 }
 
-bool isPlainInsertion(const ANNOLISTENTRY& e) {
-  return isInsertionType(e.type) && e.anno.list.start.kind != ANPOS_INSERTED;
-}
-
+// Along the chain, every start is at or after the first character of the
+// entry before it. So entries on an insertion's characters may stand on
+// either side of it, and nothing stands behind an insertion that lies
+// before its characters. Places never decrease at all: the block index and
+// the walks that stop at the first entry of a later place rely on it.
 std::string checkOrder(ANNOLIST* list, const std::vector<uint32_t>& chain) {
-  // A place's plain insertion (its text before the place's character)
-  // stands behind the kind-5 entries of the place, so it is compared only
-  // with what comes before it.
-  const ANNOLISTENTRY* last = nullptr;
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> chars;  // by place, so far
+  ANNOPOS last{};
   for (size_t i = 0; i < chain.size(); ++i) {
     const ANNOLISTENTRY& e = listEntry(list, chain[i]);
-    if (last != nullptr) {
-      const ANNOPOS a = firstCharStart(*last);
-      const ANNOPOS b = e.anno.list.start;
-      if (ANCompPos(&a, &b) > 0)
-        return slotText(chain[i]) + " starts at " + posText(b) + " after an entry starting at " + posText(a);
+    const ANNOPOS& start = e.anno.list.start;
+    if (i > 0) {
+      const ANNOPOS& before = listEntry(list, chain[i - 1]).anno.list.start;
+      if (comparePlaces(before, start) > 0)
+        return slotText(chain[i]) + " starts at " + posText(start) +
+               ", a place before that of the entry before it, " + posText(before);
+      if (ANCompPos(&last, &start) > 0)
+        return slotText(chain[i]) + " starts at " + posText(start) +
+               " after an entry whose first character is at " + posText(last);
     }
-    if (!isPlainInsertion(e)) last = &e;
+    uint32_t& placeChars = chars[{start.itemId, start.charId}];
+    last = firstCharStart(e, placeChars);
+    if (isInsertionType(e.type)) placeChars += insertionSize(e);
   }
   return "";
 }

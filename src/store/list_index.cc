@@ -4,10 +4,30 @@
 #include <cstdlib>
 
 #include "document/anno_doc.h"
+#include "store/list_chain.h"
 
 namespace {
 constexpr uint32_t kIndexBuckets = 64;
 constexpr uint64_t kBlockStep = 256;
+
+// Whether the entry in `slot` comes before the entry in `other` in the
+// chain. Places never decrease along the chain, so different places
+// decide; inside one place the order of starts has exceptions (a place's
+// plain insertion may stand before positions in its text, entries on an
+// insertion's characters on either side of it), so there the chain
+// itself decides, walked over the entries of the place.
+bool precedes(ANNOLIST* entries, uint32_t slot, uint32_t other) {
+  if (slot == other) return false;
+  const ANNOPOS& start = listEntry(entries, slot).anno.list.start;
+  const int order = comparePlaces(start, listEntry(entries, other).anno.list.start);
+  if (order != 0) return order < 0;
+  for (uint32_t cur = listEntry(entries, slot).next; cur != kNone;
+       cur = listEntry(entries, cur).next) {
+    if (cur == other) return true;
+    if (comparePlaces(listEntry(entries, cur).anno.list.start, start) != 0) return false;
+  }
+  return false;
+}
 
 bool touches(const ANNOLISTENTRY& e, uint32_t block) {
   return indexBlockOf(e.anno.list.start.itemId) <= block &&
@@ -30,20 +50,7 @@ void AnnoListIndex::addAnnoToIndex(ANNOLIST* entries, unsigned slot) {
       put(block, slot);
       continue;
     }
-    const uint32_t s = known->value;
-    const ANNOPOS& sStart = listEntry(entries, s).anno.list.start;
-    if (ANCompPos(&e.anno.list.start, &sStart) < 0) {
-      put(block, slot);
-      continue;
-    }
-    // Equal or later start: e becomes the block's first only when it
-    // precedes s in the chain among entries of the same start.
-    uint32_t cur = e.next;
-    while (cur != kNone && cur != s) {
-      if (ANCompPos(&listEntry(entries, cur).anno.list.start, &sStart) != 0) break;
-      cur = listEntry(entries, cur).next;
-    }
-    if (cur == s) put(block, slot);
+    if (precedes(entries, slot, known->value)) put(block, slot);
   }
 }
 

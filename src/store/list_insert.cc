@@ -15,12 +15,6 @@ namespace {
 constexpr uint32_t kInitialCapacity = 10;
 }  // namespace
 
-uint32_t insertionSize(const ANNOLISTENTRY& e) {
-  if (e.type != ANTYPE_INSERTTEXT) return 1;
-  const nuk::WString* text = insertedTextOf(e.anno);
-  return text == nullptr ? 0 : static_cast<uint32_t>(text->length());
-}
-
 uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
                          uint16_t verbatim) {
   if (record == 0 || anno == nullptr) return ANERR_BADPARAM;
@@ -172,22 +166,10 @@ uint32_t ListInserter::link(uint16_t type, const VTRANNOTYPES& r, uint32_t befor
   } else {
     l->freeTail = kNone;
   }
-  const uint32_t next = after(before);
   ANNOLISTENTRY& e = at(s);
   e.anno = r;
   e.type = type;
-  e.prev = before;
-  e.next = next;
-  if (next != kNone) {
-    at(next).prev = s;
-  } else {
-    l->tail = s;
-  }
-  if (before != kNone) {
-    at(before).next = s;
-  } else {
-    l->head = s;
-  }
+  linkIntoChain(l, s, before);
   ++l->count;
   try {
     l->index->addAnnoToIndex(l, s);
@@ -200,27 +182,8 @@ uint32_t ListInserter::link(uint16_t type, const VTRANNOTYPES& r, uint32_t befor
 }
 
 void ListInserter::unlink(uint32_t s) {
-  ANNOLIST* l = list();
-  ANNOLISTENTRY& e = at(s);
-  if (e.prev != kNone) {
-    at(e.prev).next = e.next;
-  } else {
-    l->head = e.next;
-  }
-  if (e.next != kNone) {
-    at(e.next).prev = e.prev;
-  } else {
-    l->tail = e.prev;
-  }
-  e.prev = kNone;
-  e.next = l->freeHead;
-  if (l->freeHead != kNone) {
-    at(l->freeHead).prev = s;
-  } else {
-    l->freeTail = s;
-  }
-  l->freeHead = s;
-  --l->count;
+  unlinkFromChain(list(), s);
+  pushFreeSlot(list(), s);
 }
 
 // Grows once `count` reaches capacity - 1: 10 more slots, appended to the

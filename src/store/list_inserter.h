@@ -11,6 +11,7 @@
 #include "document/anno_doc.h"
 #include "nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
 
 class ListInserter {
  public:
@@ -35,8 +36,9 @@ class ListInserter {
   uint32_t mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n);
   uint32_t placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim);
   // Moves the positions at R's place to make room for len characters; R
-  // goes after `pp` (kNone: the head).
-  void shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count,
+  // goes after `pp` (kNone: the head). Returns where R goes now (entries
+  // may have been moved in front of it).
+  uint32_t shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count,
                          uint32_t pp);
 
   // Links a copy of `r` after `before` (kNone: at the head), indexes it and
@@ -60,18 +62,5 @@ class ListInserter {
   ANNODOC* doc_;
   BlockLock<ANNOLIST> list_;
 };
-
-// Helpers on types and positions shared by the list code and its check.
-inline bool isInsertionType(uint16_t type) {
-  return type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
-}
-inline bool isRangeType(uint16_t type) {
-  return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_POINTSPAN;
-}
-inline bool samePlace(const ANNOPOS& a, const ANNOPOS& b) {
-  return a.itemId == b.itemId && a.charId == b.charId;
-}
-// The characters an insertion entry occupies: its text's length, or 1.
-uint32_t insertionSize(const ANNOLISTENTRY& e);
 
 #endif  // ANNO_STORE_LIST_INSERTER_H

@@ -4,6 +4,7 @@
 // chain order, so every new insertion shifts the positions behind it, may
 // split a text (a type 6 inside it) or join one (a type 5 next to it).
 #include <algorithm>
+#include <vector>
 
 #include "store/list_index.h"
 #include "store/list_inserter.h"
@@ -21,15 +22,6 @@ bool isPointType(uint16_t type) {
   return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 ||
          type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
 }
-ANNOPOS oneFurther(ANNOPOS p) {
-  if (p.kind == ANPOS_INSERTED) {
-    ++p.textIndex;
-  } else {
-    ++p.charId;
-  }
-  return p;
-}
-uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : charId; }
 
 }  // namespace
 
@@ -145,7 +137,7 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
       doc_->textStore->releaseAnnoText(headText);
       throw;
     }
-    shiftForInsertion(type, r, len, count, pp);
+    pp = shiftForInsertion(type, r, len, count, pp);
     VTRANNOTYPES a = at(right).anno;  // the split entry's fields
     a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
     a.list.end = oneFurther(a.list.start);
@@ -173,7 +165,7 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
 
   nuk::WString* interned = nullptr;
   if (type == ANTYPE_INSERTTEXT) interned = intern(rText);
-  if (!verbatim) shiftForInsertion(type, r, len, count, pp);
+  if (!verbatim) pp = shiftForInsertion(type, r, len, count, pp);
   VTRANNOTYPES stored = *r;
   if (interned != nullptr) {
     stored.list.data.text = interned;
@@ -197,11 +189,16 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   return rc;
 }
 
-void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len,
-                                     uint32_t count, uint32_t pp) {
+uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len,
+                                         uint32_t count, uint32_t pp) {
   const ANNOPOS rs = r->list.start;
   const bool inText = rs.kind == ANPOS_INSERTED;
   const ANNOPOS placeStart{rs.itemId, rs.charId, ANPOS_INSERTED, count};
+  // The entries (other than insertions) that start where R goes inside
+  // inserted text. Point values among them stay on their character, now
+  // R's first, while the others move behind R's characters; wherever they
+  // stood, they are relinked below so that the chain stays in order.
+  std::vector<uint32_t> atR;
   // Entries up to P' stand before R; a text there that ends where a mark
   // goes keeps its place.
   bool beforeR = pp != kNone;
@@ -214,14 +211,20 @@ void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t le
     if (e.start.itemId == rs.itemId && charOrder(e.start.charId) > charOrder(rs.charId))
       break;
     if (inText) {
+      if (!isInsertionType(t) && e.start.kind == ANPOS_INSERTED && samePlace(e.start, rs) &&
+          e.start.textIndex == rs.textIndex)
+        atR.push_back(s);
+      const bool emptyAtR = isRangeType(t) && ANCompPos(&e.start, &e.end) == 0;
       if (e.start.kind == ANPOS_INSERTED && samePlace(e.start, rs) &&
           (e.start.textIndex > rs.textIndex ||
            (e.start.textIndex == rs.textIndex && !shiftsOnlyWhenAfter(t) && !keptBefore))) {
         e.start.textIndex += len;
         if (isPointType(t)) e.end = oneFurther(e.start);
+        // An empty range moves whole, so that it stays empty.
+        if (emptyAtR) e.end = e.start;
       }
-      if (isRangeType(t) && e.end.kind == ANPOS_INSERTED && samePlace(e.end, rs) &&
-          e.end.textIndex > rs.textIndex)
+      if (isRangeType(t) && !emptyAtR && e.end.kind == ANPOS_INSERTED &&
+          samePlace(e.end, rs) && e.end.textIndex > rs.textIndex)
         e.end.textIndex += len;
     } else if (isRangeType(t) && ANCompPos(&e.end, &rs) == 0) {
       // An empty range at the place moves whole, so that it stays empty.
@@ -238,4 +241,20 @@ void ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t le
     r->list.start.textIndex += len;
     if (r->list.end.kind == ANPOS_INSERTED) r->list.end.textIndex += len;
   }
+  // Those that stayed go right after P', then R, then those that moved:
+  // what stands after P' starts at R's index or later, so both groups are
+  // in order there.
+  uint32_t anchor = pp;
+  for (const uint32_t s : atR) {
+    if (startOf(s).textIndex != rs.textIndex) continue;
+    moveEntryAfter(list(), s, anchor);
+    anchor = s;
+  }
+  pp = anchor;
+  for (const uint32_t s : atR) {
+    if (startOf(s).textIndex == rs.textIndex) continue;
+    moveEntryAfter(list(), s, anchor);
+    anchor = s;
+  }
+  return pp;
 }

@@ -11,23 +11,11 @@
 #include "track/insert_repair.h"
 
 #include "nuk/exception.h"
+#include "store/list_chain.h"
 #include "store/list_index.h"
-#include "store/list_inserter.h"
 #include "store/text_store.h"
 
 namespace {
-
-// The character order of a charId: the item as a whole sorts as 0.
-uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : charId; }
-
-ANNOPOS oneFurther(ANNOPOS p) {
-  if (p.kind == ANPOS_INSERTED) {
-    ++p.textIndex;
-  } else {
-    ++p.charId;
-  }
-  return p;
-}
 
 bool inTextOf(const ANNOPOS& p, const ANNOPOS& place) {
   return p.kind == ANPOS_INSERTED && samePlace(p, place);
@@ -88,31 +76,11 @@ ListRemover::Place ListRemover::placeOf(uint32_t slot) const {
 
 void ListRemover::unlink(uint32_t slot) {
   list_->index->removeAnnoFromIndex(list_, slot);
-  const ANNOLISTENTRY& e = at(slot);
-  if (e.prev != kNone) {
-    at(e.prev).next = e.next;
-  } else {
-    list_->head = e.next;
-  }
-  if (e.next != kNone) {
-    at(e.next).prev = e.prev;
-  } else {
-    list_->tail = e.prev;
-  }
+  unlinkFromChain(list_, slot);
 }
 
 void ListRemover::release(uint32_t slot) {
-  ANNOLISTENTRY& e = at(slot);
-  e.next = list_->freeHead;
-  e.prev = kNone;
-  if (list_->freeHead != kNone) {
-    at(list_->freeHead).prev = slot;
-  } else {
-    list_->freeTail = slot;
-  }
-  list_->freeHead = slot;
-  list_->full = 0;
-  --list_->count;
+  pushFreeSlot(list_, slot);
   removed_[slot] = 1;
   // A move event must not start its next leave pass from a free slot.
   if (doc_->eventSlot == slot) {
@@ -199,15 +167,5 @@ void ListRemover::joinTexts(const Place& place, nuk::WString* joined) {
 }
 
 void ListRemover::moveBefore(uint32_t slot, uint32_t before) {
-  unlink(slot);
-  ANNOLISTENTRY& e = at(slot);
-  e.prev = at(before).prev;
-  e.next = before;
-  at(before).prev = slot;
-  if (e.prev != kNone) {
-    at(e.prev).next = slot;
-  } else {
-    list_->head = slot;
-  }
-  list_->index->addAnnoToIndex(list_, slot);
+  moveEntryAfter(list_, slot, at(before).prev);
 }
