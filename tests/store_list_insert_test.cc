@@ -216,6 +216,58 @@ TEST_F(ListInsertTest, InsertionsShiftLaterInsertedTextPositions) {
   EXPECT_EQ("", checkDocList(doc));
 }
 
+// At an inserted-text index that an insertion takes, point values stay on
+// their character (now the insertion's first) and the other entries move
+// behind the inserted characters; in the chain the values must then come
+// first, wherever they stood among the others.
+TEST_F(ListInsertTest, PointValuesAtAnInsertionIndexStandBeforeWhatMovesBehindIt) {
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab", 5)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_HILITE, listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 1)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_POINTVALUE, listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 2)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 6)));
+  EXPECT_EQ("", checkDocList(doc));
+  const auto entries = chain(doc);
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_EQ(2u, entries[0].annoId);
+  EXPECT_POS(pos(2, 1, 5, 0), entries[0].start) << "the value lies on the mark";
+  EXPECT_EQ(6u, entries[1].annoId);
+  EXPECT_EQ(1u, entries[2].annoId);
+  EXPECT_POS(pos(2, 1, 5, 1), entries[2].start) << "the highlight stays on 'a'";
+  EXPECT_EQ("ab", entries[3].text);
+}
+
+// An entry on the index just after a text can stand before that text in
+// the chain; when an insertion goes at that index the entry moves behind
+// the new characters, and so it must stand behind the text too.
+TEST_F(ListInsertTest, EntryMovedBehindAnInsertionLeavesTheTextBeforeIt) {
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab", 5)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_POINTSPAN, listRecord(pos(2, 1, 5, 2), pos(2, 1, 5, 3), 7)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1), pos(2, 2), 61)));
+  ASSERT_EQ(7u, chain(doc)[0].annoId) << "on the mark's index, before the text";
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1, 5, 2), pos(2, 1, 5, 3), 62)));
+  EXPECT_EQ("", checkDocList(doc));
+  const auto entries = chain(doc);
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_EQ("ab", entries[0].text);
+  EXPECT_EQ(62u, entries[1].annoId);
+  EXPECT_EQ(7u, entries[2].annoId);
+  EXPECT_POS(pos(2, 1, 5, 3), entries[2].start) << "still on the first mark";
+  EXPECT_EQ(61u, entries[3].annoId);
+}
+
+// An empty range at the index an insertion takes moves whole.
+TEST_F(ListInsertTest, EmptyRangeInsideInsertedTextStaysEmpty) {
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab", 5)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_HILITE, listRecord(pos(2, 1, 5, 1), pos(2, 1, 5, 1), 1)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1, 5, 1), pos(2, 1, 5, 2), 6)));
+  EXPECT_EQ("", checkDocList(doc));
+  const auto entries = chain(doc);
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_EQ(1u, entries[2].annoId);
+  EXPECT_POS(pos(2, 1, 5, 2), entries[2].start);
+  EXPECT_POS(pos(2, 1, 5, 2), entries[2].end);
+}
+
 TEST_F(ListInsertTest, InsertedTextPositionBeyondThePlacesTextIsRefused) {
   ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab")));
   const auto before = chain(doc);

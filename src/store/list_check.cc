@@ -94,6 +94,9 @@ std::string checkOrder(ANNOLIST* list, const std::vector<uint32_t>& chain) {
         return slotText(chain[i]) + " starts at " + posText(start) +
                " after an entry whose first character is at " + posText(last);
     }
+    if (ANCompPos(&start, &e.anno.list.end) > 0)
+      return slotText(chain[i]) + " ends at " + posText(e.anno.list.end) + ", before its start " +
+             posText(start);
     uint32_t& placeChars = chars[{start.itemId, start.charId}];
     last = firstCharStart(e, placeChars);
     if (isInsertionType(e.type)) placeChars += insertionSize(e);
