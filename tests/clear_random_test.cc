@@ -1,5 +1,6 @@
 // Adds of every list type (insertions sharing a few places, anything at
-// inserted-text positions) mixed with selective clears, for a few fixed
+// inserted-text positions) mixed with selective clears and copies of
+// another document's entries, for a few fixed
 // seeds (ANNO_RANDOM_SEEDS and ANNO_RANDOM_STEPS run others, see
 // store_list_support.h). After every step the list must be consistent and
 // the inserted text an export walk reads must be the text the list holds;
@@ -56,50 +57,73 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   uint32_t removals = 0;
   uint32_t added = 0;
   uint32_t pointsInText = 0;
+  // One annotation of a random list type at one of the places, added to d.
+  auto addOne = [&](uint64_t d, int step) {
+    const PlaceSpec& place = kPlaces[pick(7)];
+    const uint16_t type = static_cast<uint16_t>(1 + pick(7));
+    // Inside inserted text: an insertion also right after the place's
+    // last character, anything else on one of them.
+    const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
+    const uint32_t chars = insertedChars(d, place);
+    ANNOPOS start = pos(place.item, place.ch);
+    if (pick(3) == 0 && (insertion || chars > 0)) {
+      start = pos(place.item, place.ch, kIns, pick(insertion ? chars + 1 : chars));
+      if (d == doc && (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2)) ++pointsInText;
+    }
+    const uint32_t id = ids[pick(13)];
+    uint32_t rc = ANERR_OK;
+    if (type == ANTYPE_HILITE || type == ANTYPE_SPAN) {
+      ANNOPOS end;
+      if (pick(3) == 0 && chars > 0) {
+        end = pos(place.item, place.ch, kIns, pick(chars + 1));
+      } else {
+        const PlaceSpec& other = kPlaces[pick(7)];
+        // Only item 0 has more than one character.
+        end = pos(other.item, other.ch + (other.item == 0 ? pick(3) : 0));
+      }
+      if (ANCompPos(&end, &start) < 0) std::swap(start, end);
+      rc = type == ANTYPE_HILITE ? AN(addHilite(d, start, end, id))
+                                 : AN(addSpan(d, start, end, id));
+    } else if (type == ANTYPE_INSERTTEXT) {
+      rc = AN(addText(d, start, std::string(1 + pick(3), static_cast<char>('a' + pick(26))), id));
+    } else if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) {
+      rc = AN(addValue(d, type, start, step, id));
+    } else {
+      rc = AN(addAt(d, type, start, id));
+    }
+    // An insertion at an inserted-text position its place cannot take
+    // (given, or where placement moved it: a span's start) is refused.
+    if (rc == ANERR_BADPARAM) {
+      ASSERT_TRUE(type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK) << "type " << type;
+    } else {
+      ASSERT_EQ(ANERR_OK, rc) << "type " << type;
+      if (d == doc) ++added;
+    }
+  };
+  uint32_t copies = 0;
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const auto before = store_test::chain(doc);
-    if (pick(10) < 7) {
-      const PlaceSpec& place = kPlaces[pick(7)];
-      const uint16_t type = static_cast<uint16_t>(1 + pick(7));
-      // Inside inserted text: an insertion also right after the place's
-      // last character, anything else on one of them.
-      const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
-      const uint32_t chars = insertedChars(doc, place);
-      ANNOPOS start = pos(place.item, place.ch);
-      if (pick(3) == 0 && (insertion || chars > 0)) {
-        start = pos(place.item, place.ch, kIns, pick(insertion ? chars + 1 : chars));
-        if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) ++pointsInText;
+    const uint32_t what = pick(100);
+    if (what < 66) {
+      addOne(doc, step);
+      if (HasFatalFailure()) return;
+    } else if (what < 70) {
+      // The entries of another document with a few annotations at the
+      // same places are copied in.
+      const uint64_t other = openFixture(manyItems());
+      for (uint32_t n = 1 + pick(5); n > 0; --n) {
+        addOne(other, step);
+        if (HasFatalFailure()) return;
       }
-      const uint32_t id = ids[pick(13)];
-      uint32_t rc = ANERR_OK;
-      if (type == ANTYPE_HILITE || type == ANTYPE_SPAN) {
-        ANNOPOS end;
-        if (pick(3) == 0 && chars > 0) {
-          end = pos(place.item, place.ch, kIns, pick(chars + 1));
-        } else {
-          const PlaceSpec& other = kPlaces[pick(7)];
-          // Only item 0 has more than one character.
-          end = pos(other.item, other.ch + (other.item == 0 ? pick(3) : 0));
-        }
-        if (ANCompPos(&end, &start) < 0) std::swap(start, end);
-        rc = type == ANTYPE_HILITE ? AN(addHilite(doc, start, end, id))
-                                   : AN(addSpan(doc, start, end, id));
-      } else if (type == ANTYPE_INSERTTEXT) {
-        rc = AN(addText(doc, start, std::string(1 + pick(3), static_cast<char>('a' + pick(26))), id));
-      } else if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) {
-        rc = AN(addValue(doc, type, start, step, id));
-      } else {
-        rc = AN(addAt(doc, type, start, id));
-      }
-      // An insertion at an inserted-text position its place cannot take
-      // (given, or where placement moved it: a span's start) is refused.
-      if (rc == ANERR_BADPARAM) {
-        ASSERT_TRUE(type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK) << "type " << type;
-      } else {
-        ASSERT_EQ(ANERR_OK, rc) << "type " << type;
-        ++added;
-      }
+      const auto copied = store_test::chain(other);
+      const size_t had = before.size();
+      calls.calls.clear();
+      ASSERT_AN_OK(ANCopyAnnos(doc, other));
+      EXPECT_TRUE(calls.calls.empty()) << "copies are not reported";
+      EXPECT_LE(store_test::chain(doc).size(), had + copied.size());
+      ASSERT_AN_OK(ANDeInit(other));
+      ++copies;
     } else {
       uint16_t mode;
       uint32_t key = 0;
@@ -136,6 +160,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
     EXPECT_GT(removals, 130u);
     EXPECT_GT(clears, 200u);
     EXPECT_GT(pointsInText, 3u);
+    EXPECT_GT(copies, 10u);
   }
   // Clearing everything leaves no list behind.
   calls.result = 0;

@@ -224,16 +224,91 @@ TEST_F(CopyAnnosTest, HostFailuresAreAnswered) {
 TEST_F(CopyAnnosTest, CopyingADocumentIntoItselfCopiesEachEntryOnce) {
   ASSERT_AN_OK(addHilite(src_, pos(0, 1), pos(0, 3), 1));
   ASSERT_AN_OK(addValue(src_, ANTYPE_POINTVALUE, pos(0, 5), 55, 2));
+  ASSERT_AN_OK(addMark(src_, pos(0, 8), 5));
   ASSERT_AN_OK(addText(src_, pos(1, 12), "xy", 3));
+  ASSERT_AN_OK(addMark(src_, pos(1, 12), 6));
   ASSERT_AN_OK(addSpan(src_, pos(1, 14), pos(1, 16), 4));
+  ASSERT_AN_OK(addText(src_, pos(1, 18), "zz", 7));
   EXPECT_AN_OK(ANCopyAnnos(src_, src_));
-  // The text joins its own copy and the span merges with its copy; the
-  // highlight and the value are there twice.
+  // The span merges with its copy and the text at (1,18) joins its own;
+  // the copied insertions at (0,8) and (1,12) follow the text already
+  // there; the highlight and the value are there twice.
   std::vector<uint32_t> ids;
   for (const EntryView& e : chain(src_)) ids.push_back(e.annoId);
-  EXPECT_EQ((std::vector<uint32_t>{1, 1, 2, 2, 3, 4}), ids);
+  EXPECT_EQ((std::vector<uint32_t>{1, 1, 2, 2, 5, 5, 3, 6, 3, 6, 4, 7}), ids);
   EXPECT_EQ("", checkDocList(src_));
-  EXPECT_EQ("(1,12)=xyxy ", describe(walkTexts(src_)));
+  EXPECT_EQ("(0,8)=|| (1,12)=xy|xy| (1,18)=zzzz ", describe(walkTexts(src_)));
+}
+
+// The destination's place already ends with an insertion of its own: a
+// copied one goes after it, and the destination's one no longer is the
+// place's last.
+TEST_F(CopyAnnosTest, CopiedInsertionsFollowTheDestinationsTextAtTheirPlace) {
+  struct Case {
+    const char* name;
+    void (*dst)(uint64_t);
+    void (*src)(uint64_t);
+    const char* texts;
+  };
+  const Case cases[] = {
+      {"a mark after a text",
+       [](uint64_t d) { ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9)); },
+       [](uint64_t s) { ASSERT_AN_OK(addMark(s, pos(0, 3), 1)); }, "(0,3)=cd| "},
+      {"a text after a mark",
+       [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
+       [](uint64_t s) { ASSERT_AN_OK(addText(s, pos(0, 3), "ab", 1)); }, "(0,3)=|ab "},
+      {"a mark after a mark",
+       [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
+       [](uint64_t s) { ASSERT_AN_OK(addMark(s, pos(0, 3), 1)); }, "(0,3)=|| "},
+      {"a text and a mark after a text",
+       [](uint64_t d) { ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9)); },
+       [](uint64_t s) {
+         ASSERT_AN_OK(addText(s, pos(0, 3), "ab", 1));
+         ASSERT_AN_OK(addMark(s, pos(0, 3), 2));
+       },
+       "(0,3)=cdab| "},
+      {"texts and a mark after a mark between texts",
+       [](uint64_t d) {
+         ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9));
+         ASSERT_AN_OK(addMark(d, pos(0, 3), 8));
+         ASSERT_AN_OK(addText(d, pos(0, 3), "ef", 7));
+       },
+       [](uint64_t s) {
+         ASSERT_AN_OK(addText(s, pos(0, 3), "ab", 1));
+         ASSERT_AN_OK(addMark(s, pos(0, 3), 2));
+         ASSERT_AN_OK(addText(s, pos(0, 3), "gh", 3));
+       },
+       "(0,3)=cd|efab|gh "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t src = openFixture(kTwoItems);
+    const uint64_t dst = openFixture(kTwoItems);
+    c.dst(dst);
+    c.src(src);
+    EXPECT_AN_OK(ANCopyAnnos(dst, src));
+    EXPECT_EQ("", checkDocList(dst));
+    EXPECT_EQ(c.texts, describe(walkTexts(dst)));
+    EXPECT_AN_OK(ANDeInit(src));
+    EXPECT_AN_OK(ANDeInit(dst));
+  }
+}
+
+// A copied highlight on inserted text that the destination's place does
+// not have (yet) stands before the place's plain insertion; when a copied
+// text then follows that insertion, the highlight lies on the new text and
+// must stand behind the insertion that no longer is the place's last.
+TEST_F(CopyAnnosTest, CopiedEntryBeyondTheDestinationsTextStaysInOrder) {
+  ASSERT_AN_OK(addMark(dst_, pos(0, 2), 9));
+  ASSERT_AN_OK(addText(src_, pos(0, 2), "bcd", 1));
+  ASSERT_AN_OK(addHilite(src_, pos(0, 2, kIns, 2), pos(0, 3), 2));
+  ASSERT_EQ(2u, chain(src_)[0].annoId) << "the highlight stands before the text";
+  EXPECT_AN_OK(ANCopyAnnos(dst_, src_));
+  EXPECT_EQ("", checkDocList(dst_));
+  std::vector<uint32_t> ids;
+  for (const EntryView& e : chain(dst_)) ids.push_back(e.annoId);
+  EXPECT_EQ((std::vector<uint32_t>{9, 1, 2}), ids) << "the highlight behind the mark";
+  EXPECT_EQ("(0,2)=|bcd ", describe(walkTexts(dst_)));
 }
 
 // The destination's list cannot be made for the first entry, or cannot

@@ -295,14 +295,46 @@ TEST_F(ListInsertTest, TemporaryTextIsInternedAndReplaced) {
 }
 
 TEST_F(ListInsertTest, VerbatimInsertKeepsNeighboursAndTheCallersRecord) {
-  ASSERT_AN_OK(insert(doc, ANTYPE_POINTVALUE, listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 2)));
-  VTRANNOTYPES mark = listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 6);
+  // A mark stored as a copy holds the index after its character: (2,1^1)
+  // is a mark on index 0. Added normally at index 0, it would move the
+  // highlight there behind it.
+  ASSERT_AN_OK(insert(doc, ANTYPE_HILITE, listRecord(pos(2, 1, 5, 0), pos(2, 1, 5, 1), 2)));
+  VTRANNOTYPES mark = listRecord(pos(2, 1, 5, 1), pos(2, 1, 5, 2), 6);
   ASSERT_AN_OK(insertListEntry(store_test::recordHandle(doc), ANTYPE_INSERTMARK, &mark, 1));
-  EXPECT_POS(pos(2, 1, 5, 0), mark.list.start) << "the caller's record is not changed";
+  EXPECT_POS(pos(2, 1, 5, 1), mark.list.start) << "the caller's record is not changed";
   const auto entries = chain(doc);
   ASSERT_EQ(2u, entries.size());
-  EXPECT_EQ(ANTYPE_INSERTMARK, entries[0].type);
-  EXPECT_POS(pos(2, 1, 5, 0), entries[1].start) << "nothing around it moves";
+  EXPECT_POS(pos(2, 1, 5, 0), entries[0].start) << "nothing around it moves";
+  EXPECT_EQ(ANTYPE_INSERTMARK, entries[1].type);
+  EXPECT_POS(pos(2, 1, 5, 1), entries[1].start);
+  EXPECT_EQ("", checkDocList(doc));
+}
+
+// A copied insertion whose stored index the destination's place cannot
+// hold (characters before it that end elsewhere, or insertions after it)
+// becomes the place's plain insertion, after the destination's own text;
+// nothing of the destination moves.
+TEST_F(ListInsertTest, VerbatimInsertionThePlaceCannotHoldGoesLast) {
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab", 5)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_HILITE, listRecord(pos(2, 1, 5, 1), pos(2, 1, 5, 2), 1)));
+  VTRANNOTYPES mark = listRecord(pos(2, 1, 5, 1), pos(2, 1, 5, 2), 6);
+  ASSERT_AN_OK(insertListEntry(store_test::recordHandle(doc), ANTYPE_INSERTMARK, &mark, 1));
+  EXPECT_EQ("", checkDocList(doc));
+  const auto entries = chain(doc);
+  ASSERT_EQ(3u, entries.size());
+  EXPECT_POS(pos(2, 1, 5, 1), entries[0].start) << "the highlight stays on 'b'";
+  EXPECT_EQ("ab", entries[1].text);
+  EXPECT_POS(pos(2, 1, 5, 2), entries[1].start) << "no longer the place's last";
+  EXPECT_EQ(6u, entries[2].annoId);
+  EXPECT_POS(pos(2, 1), entries[2].start);
+  // Into an empty list the same.
+  const uint64_t other = openText("one\ntwo\n");
+  VTRANNOTYPES text = textRecord(pos(2, 1, 5, 1), "xyz", 7);
+  text.list.flags &= ~kTempTextFlag;  // a copy's text stays the caller's
+  ASSERT_AN_OK(insertListEntry(store_test::recordHandle(other), ANTYPE_INSERTTEXT, &text, 1));
+  delete insertedTextOf(text);
+  EXPECT_EQ("", checkDocList(other));
+  EXPECT_POS(pos(2, 1), chain(other)[0].start);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Randomized insertions of every list type at shared places, inside
-// inserted text and at inserted-text positions of point values, with the
-// list's consistency checked after every one. A few fixed seeds run by
+// inserted text and at inserted-text positions of point values, some of
+// them as copies (verbatim), with the list's consistency checked after
+// every one. A few fixed seeds run by
 // default; ANNO_RANDOM_SEEDS and ANNO_RANDOM_STEPS (see store_list_support.h)
 // run others.
 #include <gtest/gtest.h>
@@ -80,16 +81,24 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
     } else {
       r = listRecord(start, further(start), step);
     }
+    // Now and then a copy, as copying another document's entries makes it
+    // (stored as it is; a copied insertion inside inserted text gives the
+    // index after its characters). Its text stays the caller's.
+    const bool verbatim = pick(8) == 0;
+    if (verbatim && type == ANTYPE_INSERTTEXT) r.list.flags &= ~kTempTextFlag;
     const auto before = chain(doc);
-    const uint32_t rc = AN(insert(doc, type, r));
-    const std::string what = "step " + std::to_string(step) + ": type " + std::to_string(type) +
+    const uint32_t rc = AN(insert(doc, type, r, verbatim));
+    if (verbatim && type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
+    const std::string what = "step " + std::to_string(step) + ": " +
+                             (verbatim ? "copy of " : "") + "type " + std::to_string(type) +
                              " at " + posText(start);
     if (rc == ANERR_BADPARAM) {
-      // Refused: only an insertion at a position its place cannot take.
-      ASSERT_TRUE(insertion) << what;
+      // Refused: only an insertion at a position its place cannot take,
+      // and then nothing has changed.
+      ASSERT_TRUE(insertion && !verbatim) << what;
       ASSERT_EQ(ANPOS_INSERTED, start.kind) << what;
       if (type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
-      ASSERT_EQ(before.size(), chain(doc).size()) << what;
+      ASSERT_EQ(describeChain(before), describeChain(chain(doc))) << what;
       ++refused;
       continue;
     }

@@ -29,16 +29,24 @@ uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
 
 uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
   if (doc_->hList == 0) {
-    if (isInsertionType(type) && !verbatim && r->list.start.kind == ANPOS_INSERTED) {
-      // An empty place has no inserted text to point into; index 0 is the
-      // start, and the entry stores the index after its own characters.
-      if (r->list.start.textIndex != 0) return ANERR_BADPARAM;
+    if (isInsertionType(type) && r->list.start.kind == ANPOS_INSERTED) {
       const nuk::WString* text = insertedTextOf(*r);
       const uint32_t len = type == ANTYPE_INSERTMARK ? 1
                            : text == nullptr          ? 0
                                                       : static_cast<uint32_t>(text->length());
-      r->list.start.textIndex += len;
-      if (r->list.end.kind == ANPOS_INSERTED) r->list.end.textIndex += len;
+      if (!verbatim) {
+        // An empty place has no inserted text to point into; index 0 is
+        // the start, and the entry stores the index after its own
+        // characters.
+        if (r->list.start.textIndex != 0) return ANERR_BADPARAM;
+        r->list.start.textIndex += len;
+        if (r->list.end.kind == ANPOS_INSERTED) r->list.end.textIndex += len;
+      } else if (r->list.start.textIndex != len) {
+        // A copy whose characters would not be the place's first becomes
+        // its plain insertion (see placeInsertion).
+        r->list.start = ANNOPOS{r->list.start.itemId, r->list.start.charId, 0, 0};
+        r->list.end = oneFurther(r->list.start);
+      }
     }
     return createList(type, r);
   }

@@ -41,6 +41,12 @@ class ListInserter {
   uint32_t shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count,
                          uint32_t pp);
 
+  // The place's plain insertion in `q` has become one that stores the
+  // index after its characters. Entries in front of it that start beyond
+  // that index (they pointed past the place's inserted text, as copies
+  // can) are moved behind it, so that the chain stays in order.
+  void keepBeyondBehind(uint32_t q);
+
   // Links a copy of `r` after `before` (kNone: at the head), indexes it and
   // grows the block when needed. *slot gets the new slot (kNone when no
   // slot was free). ANERR_OK or ANERR_ALLOCFAILED.

@@ -47,21 +47,35 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   uint32_t count = 0;
   uint32_t left = kNone;
   uint32_t right = kNone;
-  bool nearestSeen = false;
+  uint32_t nearest = kNone;  // the insertion of the place nearest before R
   bool plainBefore = false;  // the place's plain insertion stands before R
   for (uint32_t s = pp; s != kNone && samePlace(startOf(s), rs); s = at(s).prev) {
     if (!isInsertionType(at(s).type)) continue;
     count += insertionSize(at(s));
     if (startOf(s).kind != ANPOS_INSERTED) plainBefore = true;
-    if (!nearestSeen && at(s).type == ANTYPE_INSERTTEXT) left = s;
-    nearestSeen = true;
+    if (nearest == kNone && at(s).type == ANTYPE_INSERTTEXT) left = s;
+    if (nearest == kNone) nearest = s;
   }
-  bool firstSeen = false;
-  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs) && !firstSeen;
+  bool insertionAfter = false;  // some insertion of the place follows R
+  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs) && !insertionAfter;
        s = at(s).next) {
     if (!isInsertionType(at(s).type)) continue;
     if (at(s).type == ANTYPE_INSERTTEXT) right = s;
-    firstSeen = true;
+    insertionAfter = true;
+  }
+
+  // A copy (verbatim) keeps its stored start where the destination's
+  // place can hold it: a plain one always becomes the place's last
+  // insertion; one inside inserted text only where the characters before
+  // it end where its own begin and no insertion of the place follows it.
+  // Anywhere else it would make the place's indices disagree, so it goes
+  // in as the place's new last insertion, after the destination's own
+  // text: no position of the destination moves.
+  if (verbatim && rs.kind == ANPOS_INSERTED &&
+      (plainBefore || insertionAfter || rs.textIndex != count + len)) {
+    r->list.start = ANNOPOS{rs.itemId, rs.charId, 0, 0};
+    r->list.end = oneFurther(r->list.start);
+    return placeInsertion(type, r, findPlace(r->list.start), true);
   }
 
   // An inserted-text position must be one the place's texts can take in
@@ -102,10 +116,11 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
     nuk::WString* interned = intern(&joined);
     if (!verbatim) shiftForInsertion(type, r, len, count, pp);
     ANNOLISTRECORD& t = at(target).anno.list;
-    if (!verbatim && left != kNone && rs.kind != ANPOS_INSERTED &&
-        t.start.kind == ANPOS_INSERTED) {
+    if (left != kNone && t.start.kind == ANPOS_INSERTED &&
+        (verbatim || rs.kind != ANPOS_INSERTED)) {
       // The left neighbour stores the index after its characters, which
-      // the shift above leaves alone for a plain R.
+      // the shift above leaves alone for a plain R (and a copy is not
+      // shifted for).
       t.start.textIndex += len;
       t.end = oneFurther(t.start);
     }
@@ -166,6 +181,14 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   nuk::WString* interned = nullptr;
   if (type == ANTYPE_INSERTTEXT) interned = intern(rText);
   if (!verbatim) pp = shiftForInsertion(type, r, len, count, pp);
+  if (verbatim && rs.kind != ANPOS_INSERTED && plainBefore) {
+    // The place's plain insertion stops being its last: it now stores the
+    // index after its characters, as a shift would have made it.
+    ANNOLISTRECORD& q = at(nearest).anno.list;
+    q.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, count};
+    q.end = oneFurther(q.start);
+  }
+  if (rs.kind != ANPOS_INSERTED && plainBefore) keepBeyondBehind(nearest);
   VTRANNOTYPES stored = *r;
   if (interned != nullptr) {
     stored.list.data.text = interned;
@@ -187,6 +210,25 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
     }
   }
   return rc;
+}
+
+void ListInserter::keepBeyondBehind(uint32_t q) {
+  const ANNOPOS qs = startOf(q);
+  std::vector<uint32_t> beyond;
+  for (uint32_t s = at(q).prev;
+       s != kNone && !isInsertionType(at(s).type) && samePlace(startOf(s), qs); s = at(s).prev)
+    if (ANCompPos(&startOf(s), &qs) > 0) beyond.push_back(s);
+  for (auto it = beyond.rbegin(); it != beyond.rend(); ++it) {
+    // Behind q, after what starts at or before it (those entries are in
+    // order of their starts up to the next insertion).
+    uint32_t before = q;
+    for (uint32_t n = at(q).next; n != kNone && !isInsertionType(at(n).type) &&
+                                  samePlace(startOf(n), qs) &&
+                                  ANCompPos(&startOf(n), &startOf(*it)) <= 0;
+         n = at(n).next)
+      before = n;
+    moveEntryAfter(list(), *it, before);
+  }
 }
 
 uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len,
