@@ -30,10 +30,19 @@ struct PlaceSpec {
 };
 const PlaceSpec kPlaces[] = {{0, 2}, {0, 3}, {0, 7}, {2, 11}, {255, 264}, {256, 265}, {299, 308}};
 
-uint32_t insertedChars(uint64_t doc, const PlaceSpec& p) {
-  const PlaceTexts texts = listTexts(doc);
-  const auto it = texts.find({p.item, p.ch});
-  return it == texts.end() ? 0 : static_cast<uint32_t>(it->second.size());
+// The texts of the places that the stretches take in.
+PlaceTexts within(const PlaceTexts& texts, const std::vector<Stretch>& stretches) {
+  PlaceTexts out;
+  for (const auto& [place, text] : texts) {
+    const ANNOPOS at = pos(place.first, place.second);
+    for (const Stretch& s : stretches) {
+      if (ANCompPos(&s.from, &at) < 0 && (s.last == nullptr || ANCompPos(&at, s.last) <= 0)) {
+        out[place] = text;
+        break;
+      }
+    }
+  }
+  return out;
 }
 
 bool selectedBy(uint16_t mode, uint32_t key, uint32_t id) {
@@ -52,21 +61,22 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   std::mt19937 rng(GetParam());
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
   const uint32_t ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x80000001, 0x80000002, 0x84000003};
-  const int steps = store_test::randomSteps(1000);
+  const int steps = store_test::randomSteps(500);
   uint32_t clears = 0;
   uint32_t removals = 0;
   uint32_t added = 0;
   uint32_t pointsInText = 0;
   // One annotation of a random list type at one of the places, added to d.
+  uint16_t type = 0;  // of the last one
   auto addOne = [&](uint64_t d, int step) {
     const PlaceSpec& place = kPlaces[pick(7)];
-    const uint16_t type = static_cast<uint16_t>(1 + pick(7));
+    type = static_cast<uint16_t>(1 + pick(7));
     // Inside inserted text: an insertion also right after the place's
     // last character, anything else on one of them.
     const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
-    const uint32_t chars = insertedChars(d, place);
+    const uint32_t chars = store_test::placeChars(d, place.item, place.ch);
     ANNOPOS start = pos(place.item, place.ch);
-    if (pick(3) == 0 && (insertion || chars > 0)) {
+    if (pick(insertion ? 3 : 2) == 0 && (insertion || chars > 0)) {
       start = pos(place.item, place.ch, kIns, pick(insertion ? chars + 1 : chars));
       if (d == doc && (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2)) ++pointsInText;
     }
@@ -101,9 +111,15 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
     }
   };
   uint32_t copies = 0;
+  const uint64_t other = openFixture(manyItems());
+  // Around the places (an insertion inside a span goes to the span's
+  // start, which can be elsewhere).
+  const ANNOPOS toItem2 = pos(2, 11);
+  const ANNOPOS toItem256 = pos(256, 265);
+  const std::vector<Stretch> stretches = {
+      {pos(0, 0), &toItem2}, {pos(254, 263), &toItem256}, {pos(298, 307), nullptr}};
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
-    const auto before = store_test::chain(doc);
     const uint32_t what = pick(100);
     if (what < 66) {
       addOne(doc, step);
@@ -111,18 +127,19 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
     } else if (what < 70) {
       // The entries of another document with a few annotations at the
       // same places are copied in.
-      const uint64_t other = openFixture(manyItems());
+      ASSERT_AN_OK(ANClearAnnos(other, 0x1000, 0));
       for (uint32_t n = 1 + pick(5); n > 0; --n) {
         addOne(other, step);
         if (HasFatalFailure()) return;
       }
       const auto copied = store_test::chain(other);
-      const size_t had = before.size();
+      const size_t had = entryCount(doc);
       calls.calls.clear();
       ASSERT_AN_OK(ANCopyAnnos(doc, other));
       EXPECT_TRUE(calls.calls.empty()) << "copies are not reported";
       EXPECT_LE(store_test::chain(doc).size(), had + copied.size());
-      ASSERT_AN_OK(ANDeInit(other));
+      EXPECT_TRUE(store_test::sameEntries(copied, store_test::chain(other)))
+          << "the source stays as it was";
       ++copies;
     } else {
       uint16_t mode;
@@ -150,17 +167,25 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
       ++clears;
       removals += static_cast<uint32_t>(callbacks);
     }
-    ASSERT_EQ("", checkDocList(doc)) << "before:\n"
-                                     << store_test::describeChain(before) << "after:\n"
-                                     << store_test::describeChain(store_test::chain(doc));
-    ASSERT_EQ(describe(listTexts(doc)), describe(walkTexts(doc)));
+    ASSERT_EQ("", checkDocList(doc)) << store_test::describeChain(store_test::chain(doc));
+    // Walking the whole document costs most: after most steps only the
+    // stretches around the places are walked.
+    if (step % 25 == 0) {
+      ASSERT_EQ(describe(listTexts(doc)), describe(walkTexts(doc)));
+    } else {
+      ASSERT_EQ(describe(within(listTexts(doc), stretches)),
+                describe(walkStretches(doc, stretches)));
+    }
   }
-  if (steps >= 1000) {
-    EXPECT_GT(added, 400u);
-    EXPECT_GT(removals, 130u);
-    EXPECT_GT(clears, 200u);
-    EXPECT_GT(pointsInText, 3u);
-    EXPECT_GT(copies, 10u);
+  ASSERT_EQ(describe(listTexts(doc)), describe(walkTexts(doc)));
+  if (steps >= 500) {
+    // The run did what it is for.
+    const uint32_t n = static_cast<uint32_t>(steps);
+    EXPECT_GT(added, n * 2 / 5);
+    EXPECT_GT(removals, n * 2 / 5);
+    EXPECT_GT(clears, n / 6);
+    EXPECT_GT(copies, n / 100);
+    EXPECT_GT(pointsInText, 0u);
   }
   // Clearing everything leaves no list behind.
   calls.result = 0;

@@ -126,6 +126,20 @@ TEST_F(ClearRepairTest, PointInsideARemovedTextMovesToTheTextAfterIt) {
   EXPECT_EQ("(0,3)=| ", walked());
 }
 
+// The highlight was added on index 1 of the place while only the mark was
+// there, so it stands before the mark; the text added next lies under it.
+// When that text (the place's last) goes, the highlight falls back to the
+// place itself and must move behind the mark, which keeps its index.
+TEST_F(ClearRepairTest, EntryFallingBackToThePlaceMovesBehindItsInsertedText) {
+  ASSERT_AN_OK(addMark(doc_, pos(0, 3), 9));
+  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 1), pos(0, 4), 1));
+  ASSERT_AN_OK(addText(doc_, pos(0, 3), "kkk", 10));
+  ASSERT_EQ((Entries{"1:c3^1-c4", "9:c3^1-c3^2", "10:c3-c4'kkk'"}), entries(doc_));
+  clearId(10);
+  EXPECT_EQ((Entries{"9:c3^1-c3^2", "1:c3-c4"}), entries(doc_));
+  EXPECT_EQ("(0,3)=| ", walked());
+}
+
 TEST_F(ClearRepairTest, HighlightEndingInARemovedTextEndsAtThePlace) {
   insertAtPlace({"abc"});
   ASSERT_AN_OK(addHilite(doc_, pos(0, 1), pos(0, 3, kIns, 1), 1));

@@ -116,9 +116,32 @@ inline PlaceTexts listTexts(uint64_t doc) {
   return out;
 }
 
+// Walks with ANNextPos from `p` on, reading each inserted position with
+// ANGetAnnoText into `out`, until the walk ends or passes `last` (null: the
+// document's end). Indices must come in order 0, 1, 2, ...
+inline void walkFrom(uint64_t doc, ANNOPOS p, const ANNOPOS* last, ANNOTEXTTRACK* tt,
+                     PlaceTexts* out) {
+  for (int visited = 0;; ++visited) {
+    if (visited > 20000) {
+      ADD_FAILURE() << "the walk does not end";
+      break;
+    }
+    if (last != nullptr && ANCompPos(&p, last) > 0) break;
+    if (AN(ANIsAnnoTextPos(&p)) != 0) {
+      std::string& text = (*out)[{p.itemId, p.charId}];
+      EXPECT_EQ(text.size(), p.textIndex) << "inserted index out of order at item " << p.itemId
+                                          << ", char " << p.charId;
+      uint16_t ch = 0;
+      const uint32_t rc = AN(ANGetAnnoText(doc, tt, &p, &ch));
+      text += rc == 5 ? static_cast<char>(ch) : rc == 6 ? '|' : '?';
+    }
+    if (AN(ANNextPos(doc, &p, &p, 0)) != ANERR_OK) break;
+  }
+}
+
 // The inserted text of each place as an export walk meets it: every
 // position ANNextPos visits from the document's start, each inserted one
-// read with ANGetAnnoText. Indices must come in order 0, 1, 2, ...
+// read with ANGetAnnoText.
 inline PlaceTexts walkTexts(uint64_t doc) {
   PlaceTexts out;
   ANNOPOS p = pos(0, 0);
@@ -129,21 +152,23 @@ inline PlaceTexts walkTexts(uint64_t doc) {
     p = first;
   ANNOTEXTTRACK tt;
   EXPECT_AN_OK(ANStartAnnoTextTrack(doc, &tt));
-  for (int visited = 0;; ++visited) {
-    if (visited > 20000) {
-      ADD_FAILURE() << "the walk does not end";
-      break;
-    }
-    if (AN(ANIsAnnoTextPos(&p)) != 0) {
-      std::string& text = out[{p.itemId, p.charId}];
-      EXPECT_EQ(text.size(), p.textIndex) << "inserted index out of order at item " << p.itemId
-                                          << ", char " << p.charId;
-      uint16_t ch = 0;
-      const uint32_t rc = AN(ANGetAnnoText(doc, &tt, &p, &ch));
-      text += rc == 5 ? static_cast<char>(ch) : rc == 6 ? '|' : '?';
-    }
-    if (AN(ANNextPos(doc, &p, &p, 0)) != ANERR_OK) break;
-  }
+  walkFrom(doc, p, nullptr, &tt, &out);
+  EXPECT_AN_OK(ANEndAnnoTextTrack(doc, &tt));
+  return out;
+}
+
+// The same over stretches of the document only: each from a plain
+// position (whose own inserted text is not read) up to and including a
+// later one (a null end: to the document's end).
+struct Stretch {
+  ANNOPOS from;
+  const ANNOPOS* last;
+};
+inline PlaceTexts walkStretches(uint64_t doc, const std::vector<Stretch>& stretches) {
+  PlaceTexts out;
+  ANNOTEXTTRACK tt;
+  EXPECT_AN_OK(ANStartAnnoTextTrack(doc, &tt));
+  for (const Stretch& s : stretches) walkFrom(doc, s.from, s.last, &tt, &out);
   EXPECT_AN_OK(ANEndAnnoTextTrack(doc, &tt));
   return out;
 }

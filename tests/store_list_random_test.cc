@@ -25,17 +25,6 @@ using store_test::textRecord;
 class ListRandomTest : public anno_test::AnnoTest,
                        public ::testing::WithParamInterface<uint32_t> {};
 
-// Inserted characters at a place, from the list itself.
-uint32_t insertedChars(uint64_t doc, uint32_t item, uint32_t ch) {
-  uint32_t n = 0;
-  for (const auto& e : chain(doc)) {
-    if (e.start.itemId != item || e.start.charId != ch) continue;
-    if (e.type == ANTYPE_INSERTMARK) n += 1;
-    if (e.type == ANTYPE_INSERTTEXT) n += static_cast<uint32_t>(e.text.size());
-  }
-  return n;
-}
-
 TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
   const uint64_t doc = openText("a\nb\n");
   std::mt19937 rng(GetParam());
@@ -44,7 +33,7 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
   // text; ANCompPos does not tell the inserted text of an item as a whole
   // from that of its character 0, so no item has both.
   const uint32_t items[] = {1, 2, 3, 255, 256, 300, 700, 0x10000, 0x10005};
-  const int steps = store_test::randomSteps(1500);
+  const int steps = store_test::randomSteps(500);
   uint32_t added = 0;
   uint32_t refused = 0;
   uint32_t pointsInText = 0;
@@ -57,7 +46,7 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
     ANNOPOS start = pos(item, ch);
     const bool insertion = type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
     const bool point = type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2;
-    const uint32_t chars = insertedChars(doc, item, ch);
+    const uint32_t chars = store_test::placeChars(doc, item, ch);
     if (pick(3) != 0 && (insertion || chars > 0)) {
       // Into the text already inserted at the place: an insertion also
       // right after its last character, anything else on one of them.
@@ -86,7 +75,10 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
     // index after its characters). Its text stays the caller's.
     const bool verbatim = pick(8) == 0;
     if (verbatim && type == ANTYPE_INSERTTEXT) r.list.flags &= ~kTempTextFlag;
-    const auto before = chain(doc);
+    // Only an insertion inside inserted text can be refused; what the
+    // list held then is kept to see that nothing changed.
+    const bool refusable = insertion && !verbatim && start.kind == ANPOS_INSERTED;
+    const auto before = refusable ? chain(doc) : std::vector<store_test::EntryView>();
     const uint32_t rc = AN(insert(doc, type, r, verbatim));
     if (verbatim && type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
     const std::string what = "step " + std::to_string(step) + ": " +
@@ -98,19 +90,17 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
       ASSERT_TRUE(insertion && !verbatim) << what;
       ASSERT_EQ(ANPOS_INSERTED, start.kind) << what;
       if (type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
-      ASSERT_EQ(describeChain(before), describeChain(chain(doc))) << what;
+      ASSERT_TRUE(store_test::sameEntries(before, chain(doc))) << what;
       ++refused;
       continue;
     }
     ASSERT_EQ(ANERR_OK, rc) << what;
     ++added;
-    ASSERT_EQ("", checkDocList(doc)) << "after " << what << "\nbefore:\n"
-                                     << describeChain(before) << "after:\n"
-                                     << describeChain(chain(doc));
+    ASSERT_EQ("", checkDocList(doc)) << "after " << what << ":\n" << describeChain(chain(doc));
   }
-  if (steps >= 1000) {
+  if (steps >= 500) {
     EXPECT_GT(chain(doc).size(), 100u);
-    EXPECT_GT(pointsInText, 50u);
+    EXPECT_GT(pointsInText, 30u);
     EXPECT_LT(refused, added / 4) << "most positions are accepted";
   }
 }

@@ -15,6 +15,7 @@
 #include "document/anno_doc.h"
 #include "nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
 #include "store/list_check.h"
 #include "store/text_store.h"
 #include "util/testutil.h"
@@ -23,14 +24,8 @@ namespace store_test {
 
 using anno_test::pos;
 
-inline ANNOPOS further(ANNOPOS p) {
-  if (p.kind == ANPOS_INSERTED) {
-    ++p.textIndex;
-  } else {
-    ++p.charId;
-  }
-  return p;
-}
+// The position one further (the next inserted character, or character).
+inline ANNOPOS further(ANNOPOS p) { return oneFurther(p); }
 
 inline VTRANNOTYPES listRecord(ANNOPOS start, ANNOPOS end, uint32_t annoId = 1,
                                uint64_t userData = 0) {
@@ -94,6 +89,40 @@ inline std::vector<EntryView> chain(uint64_t doc) {
   return out;
 }
 
+inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
+  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
+         a.textIndex == b.textIndex;
+}
+
+inline bool sameEntries(const std::vector<EntryView>& a, const std::vector<EntryView>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const EntryView& x = a[i];
+    const EntryView& y = b[i];
+    if (x.slot != y.slot || x.type != y.type || !samePos(x.start, y.start) ||
+        !samePos(x.end, y.end) || x.text != y.text || x.userData != y.userData ||
+        x.annoId != y.annoId)
+      return false;
+  }
+  return true;
+}
+
+// Characters inserted at a place (item and character id), from the list
+// itself: the sizes of the place's insertions.
+inline uint32_t placeChars(uint64_t doc, uint32_t item, uint32_t ch) {
+  DocRecord rec(doc);
+  if (!rec.ok() || rec->hList == 0) return 0;
+  BlockLock<ANNOLIST> list(rec->hList);
+  uint32_t n = 0;
+  for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
+    const ANNOLISTENTRY& e = listEntry(list.get(), s);
+    if (isInsertionType(e.type) && e.anno.list.start.itemId == item &&
+        e.anno.list.start.charId == ch)
+      n += insertionSize(e);
+  }
+  return n;
+}
+
 inline std::string posText(const ANNOPOS& p) {
   std::string s = "(" + std::to_string(p.itemId) + "," +
                   (p.charId == ANPOS_NONE ? std::string("*") : std::to_string(p.charId));
@@ -142,7 +171,7 @@ inline std::vector<uint32_t> randomSeeds(std::vector<uint32_t> fixed) {
     const uint32_t last = dash == std::string::npos
                               ? first
                               : static_cast<uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
-    for (uint32_t s = first; s <= last && s >= first; ++s) out.push_back(s);
+    for (uint64_t s = first; s <= last; ++s) out.push_back(static_cast<uint32_t>(s));
     at = end + 1;
   }
   return out.empty() ? fixed : out;
@@ -155,10 +184,6 @@ inline int randomSteps(int fixed) {
   return n > 0 ? n : fixed;
 }
 
-inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
-  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
-         a.textIndex == b.textIndex;
-}
 
 }  // namespace store_test
 

@@ -97,22 +97,35 @@ std::string checkOrder(ANNOLIST* list, const std::vector<uint32_t>& chain) {
     if (ANCompPos(&start, &e.anno.list.end) > 0)
       return slotText(chain[i]) + " ends at " + posText(e.anno.list.end) + ", before its start " +
              posText(start);
-    uint32_t& placeChars = chars[{start.itemId, start.charId}];
-    last = firstCharStart(e, placeChars);
-    if (isInsertionType(e.type)) placeChars += insertionSize(e);
+    if (isInsertionType(e.type)) {
+      uint32_t& placeChars = chars[{start.itemId, start.charId}];
+      last = firstCharStart(e, placeChars);
+      placeChars += insertionSize(e);
+    } else {
+      last = start;
+    }
   }
   return "";
 }
 
 std::string checkIndex(ANNOLIST* list, const std::vector<uint32_t>& chain) {
   if (list->index == nullptr) return "the list has no block index";
-  std::map<uint32_t, uint32_t> expected;
+  // Starts do not go back to an earlier block along the chain (checked
+  // before), so the blocks that earlier entries touch from the current
+  // start's block on are one run up to the highest end block seen, and
+  // the blocks come in increasing order.
+  std::vector<std::pair<uint32_t, uint32_t>> expected;  // block, first slot
+  bool any = false;
+  uint64_t covered = 0;  // the highest block touched so far
   for (uint32_t s : chain) {
     const ANNOLISTRECORD& r = listEntry(list, s).anno.list;
     const uint64_t first = indexBlockOf(r.start.itemId);
     const uint64_t lastBlock = indexBlockOf(r.end.itemId);
-    for (uint64_t b = first; b <= lastBlock; b += 256)
-      expected.emplace(static_cast<uint32_t>(b), s);
+    const uint64_t from = any && covered >= first ? covered + 256 : first;
+    for (uint64_t b = from; b <= lastBlock; b += 256)
+      expected.emplace_back(static_cast<uint32_t>(b), s);
+    if (!any || lastBlock > covered) covered = lastBlock;
+    any = true;
   }
   AnnoListIndex& index = *list->index;
   if (index.size() != expected.size())

@@ -3,6 +3,10 @@
 // positions (kind 5) of a place count the characters of its insertions in
 // chain order, so every new insertion shifts the positions behind it, may
 // split a text (a type 6 inside it) or join one (a type 5 next to it).
+// Where a shift moves some entries of one start and not others, or moves
+// an entry past an insertion it stood in front of, those entries are
+// relinked so that every start stays at or after the first character of
+// the entry before it (the order list_check.cc states).
 #include <algorithm>
 #include <vector>
 

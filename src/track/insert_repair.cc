@@ -109,6 +109,12 @@ bool ListRemover::movePos(const Place& place, ANNOPOS* p) const {
 
 void ListRemover::repairPositions(const Place& place) {
   const uint32_t placeChar = charOrder(place.at.charId);
+  // Entries whose start falls back to the place itself now start after
+  // every inserted-text position of the place: those that stand before
+  // the place's last entry in inserted text are moved behind it.
+  uint32_t lastInText = kNone;
+  std::vector<uint32_t> toMove;
+  std::vector<uint32_t> pending;
   uint32_t s = list_->head;
   while (s != kNone) {
     ANNOLISTENTRY& f = at(s);
@@ -124,17 +130,30 @@ void ListRemover::repairPositions(const Place& place) {
         if (inTextOf(r.end, place.at)) r.end.textIndex -= place.size;
       }
     } else {
+      const bool wasInText = inTextOf(r.start, place.at);
       const bool startMoved = movePos(place, &r.start);
       const bool endMoved = movePos(place, &r.end);
-      if ((startMoved || endMoved) && ANCompPos(&r.start, &r.end) == 0) {
+      if ((startMoved || endMoved) && ANCompPos(&r.start, &r.end) >= 0) {
         if (isRangeType(f.type)) {
           drop(s);
-        } else {
-          r.end = oneFurther(r.start);
+          s = next;
+          continue;
         }
+        r.end = oneFurther(r.start);
       }
+      if (wasInText && !inTextOf(r.start, place.at)) pending.push_back(s);
+    }
+    if (inTextOf(r.start, place.at)) {
+      lastInText = s;
+      toMove.insert(toMove.end(), pending.begin(), pending.end());
+      pending.clear();
     }
     s = next;
+  }
+  uint32_t anchor = lastInText;
+  for (const uint32_t m : toMove) {
+    moveEntryAfter(list_, m, anchor);
+    anchor = m;
   }
 }
 
