@@ -142,6 +142,10 @@ TEST_F(IndexThroughListTest, EntryBehindAPlainInsertionDoesNotTakeItsBlock) {
   DocRecord rec(doc);
   BlockLock<ANNOLIST> list(rec->hList);
   EXPECT_EQ(entries[0].slot, list->index->firstAnnoFromBlock(0));
+  // Taken out of the index, the text hands the block to the next entry in
+  // the chain, whose start is earlier.
+  list->index->removeAnnoFromIndex(list.get(), entries[0].slot);
+  EXPECT_EQ(entries[1].slot, list->index->firstAnnoFromBlock(0));
 }
 
 TEST(IndexKeys, KeyCompareSortsUnsigned) {

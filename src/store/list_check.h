@@ -11,9 +11,12 @@
 
 // "" when `list` is consistent, else a description of the first problem:
 // the chain (doubly linked, `count` long, head and tail), the free chain
-// (exactly the free slots below capacity), the order of starts, the block
-// index (every touched block maps to the first entry touching it, nothing
-// else is indexed), and the inserted-text positions of every place.
+// (exactly the free slots below capacity), the order (places never
+// decrease, every start is at or after the first character of the entry
+// before it, no entry ends before its start), the block index (every
+// touched block maps to the first entry in chain order touching it,
+// nothing else is indexed), and the inserted-text positions of every
+// place.
 // REQUIRES: `list` is pinned.
 std::string checkList(ANNOLIST* list);
 

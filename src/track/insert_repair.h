@@ -2,8 +2,9 @@
 // rest stays consistent. Removing an insertion (type 5 or 6) repairs its
 // place: inserted-text indices behind it move down, positions that lay on
 // its characters move to what follows them (entries left empty go or get
-// one position back), and two texts that a removed mark kept apart are
-// joined into one.
+// one position back; those that fall back to the place itself stand
+// behind its remaining inserted text), and two texts that a removed mark
+// kept apart are joined into one.
 #ifndef ANNO_TRACK_INSERT_REPAIR_H
 #define ANNO_TRACK_INSERT_REPAIR_H
 
