@@ -25,10 +25,10 @@ std::string manyItems() {
   return json + "]}";
 }
 
-struct PlaceSpec {
+struct PlaceAt {
   uint32_t item, ch;
 };
-const PlaceSpec kPlaces[] = {{0, 2}, {0, 3}, {0, 7}, {2, 11}, {255, 264}, {256, 265}, {299, 308}};
+const PlaceAt kPlaces[] = {{0, 2}, {0, 3}, {0, 7}, {2, 11}, {255, 264}, {256, 265}, {299, 308}};
 
 // The texts of the places that the stretches take in.
 PlaceTexts within(const PlaceTexts& texts, const std::vector<Stretch>& stretches) {
@@ -69,7 +69,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   // One annotation of a random list type at one of the places, added to d.
   uint16_t type = 0;  // of the last one
   auto addOne = [&](uint64_t d, int step) {
-    const PlaceSpec& place = kPlaces[pick(7)];
+    const PlaceAt& place = kPlaces[pick(7)];
     type = static_cast<uint16_t>(1 + pick(7));
     // Inside inserted text: an insertion also right after the place's
     // last character, anything else on one of them.
@@ -87,7 +87,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
       if (pick(3) == 0 && chars > 0) {
         end = pos(place.item, place.ch, kIns, pick(chars + 1));
       } else {
-        const PlaceSpec& other = kPlaces[pick(7)];
+        const PlaceAt& other = kPlaces[pick(7)];
         // Only item 0 has more than one character.
         end = pos(other.item, other.ch + (other.item == 0 ? pick(3) : 0));
       }

@@ -160,12 +160,12 @@ inline std::vector<uint32_t> randomSeeds(std::vector<uint32_t> fixed) {
   const char* env = std::getenv("ANNO_RANDOM_SEEDS");
   if (env == nullptr || *env == '\0') return fixed;
   std::vector<uint32_t> out;
-  const std::string spec(env);
+  const std::string given(env);
   size_t at = 0;
-  while (at < spec.size()) {
-    size_t end = spec.find(',', at);
-    if (end == std::string::npos) end = spec.size();
-    const std::string part = spec.substr(at, end - at);
+  while (at < given.size()) {
+    size_t end = given.find(',', at);
+    if (end == std::string::npos) end = given.size();
+    const std::string part = given.substr(at, end - at);
     const size_t dash = part.find('-');
     const uint32_t first = static_cast<uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
     const uint32_t last = dash == std::string::npos
