@@ -15,6 +15,7 @@
 #include "host/block_lock.h"
 #include "nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
 #include "track/area_anno_list.h"
 #include "track/relevant_entry.h"
 
@@ -39,17 +40,6 @@ size_t listTypeBytes(uint16_t type) {
 
 bool isListType(uint16_t type) {
   return type >= ANTYPE_HILITE && type <= ANTYPE_POINTSPAN;
-}
-
-// The position one further: the next inserted character inside inserted
-// text, else the next character id.
-ANNOPOS onePositionFurther(const ANNOPOS& p) {
-  ANNOPOS q = p;
-  if (q.kind == ANPOS_INSERTED)
-    ++q.textIndex;
-  else
-    ++q.charId;
-  return q;
 }
 
 // A null text counts as empty.
@@ -143,13 +133,13 @@ uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno,
     case ANTYPE_POINTVALUE:
     case ANTYPE_POINTVALUE2:
     case ANTYPE_POINTSPAN:
-      p.end = onePositionFurther(p.start);
+      p.end = oneFurther(p.start);
       break;
     case ANTYPE_INSERTTEXT:
     case ANTYPE_INSERTMARK:
       if (type == ANTYPE_INSERTTEXT && isEmptyText(p.data.text)) return ANERR_FAILED;
       moveOutOfSpan(rec, &p.start);
-      p.end = onePositionFurther(p.start);
+      p.end = oneFurther(p.start);
       break;
     case ANTYPE_SPAN: {
       bool insertLast = false;
