@@ -40,24 +40,29 @@ uint64_t AnnoTest::openRawText(const std::string& utf8) {
   return doc;
 }
 
-uint64_t AnnoTest::openFixture(const std::string& json,
-                               HighlightStyleTable* shared, ANCALLBACK cb,
-                               uint64_t cbData) {
-  uint64_t doc = openRawFixture(json);
+namespace {
+
+// Gives an opened document (0: none) its annotation state.
+uint64_t annotated(uint64_t doc, HighlightStyleTable* shared, ANCALLBACK cb,
+                   uint64_t cbData) {
   if (doc != 0) {
     EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
   }
   return doc;
 }
 
+}  // namespace
+
+uint64_t AnnoTest::openFixture(const std::string& json,
+                               HighlightStyleTable* shared, ANCALLBACK cb,
+                               uint64_t cbData) {
+  return annotated(openRawFixture(json), shared, cb, cbData);
+}
+
 uint64_t AnnoTest::openText(const std::string& utf8,
                             HighlightStyleTable* shared, ANCALLBACK cb,
                             uint64_t cbData) {
-  uint64_t doc = openRawText(utf8);
-  if (doc != 0) {
-    EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
-  }
-  return doc;
+  return annotated(openRawText(utf8), shared, cb, cbData);
 }
 
 std::u16string u16(const std::string& s) {
