@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
-#include "engine.h"
+#include "anno/anno.h"
+#include "anno/engine.h"
 
 namespace anno_bench {
 

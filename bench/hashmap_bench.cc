@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "tables/hash_map.h"
 
 namespace {

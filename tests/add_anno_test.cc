@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "add_test_support.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/list_check.h"
 #include "store/text_store.h"
 #include "track/area_anno_list.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "document/anno_doc.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"

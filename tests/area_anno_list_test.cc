@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 #include "track/area_anno_list.h"
 
 namespace {

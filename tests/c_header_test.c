@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "anno.h"
-#include "engine.h"
+#include "anno/anno.h"
+#include "anno/engine_testing.h"
 
 static int failures = 0;
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "store_list_support.h"
 #include "util/testutil.h"
 

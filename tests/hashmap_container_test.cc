@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "tables/hash_map.h"
 
 namespace {

@@ -98,6 +98,7 @@ TEST_F(ConformanceTest, ValidArraysAreImported) {
 
 TEST_F(ConformanceTest, ImplementationDefinedFilesDoNotCrash) {
   const std::vector<std::string> names = filesStartingWith("i_");
+  ASSERT_GT(names.size(), 20u) << "no test files in " << kDir;
   const uint64_t doc = text();
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

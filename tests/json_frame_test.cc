@@ -12,7 +12,7 @@
 #include "json/jpo_range.h"
 #include "json/json_parser.h"
 #include "json_test_support.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace {
 

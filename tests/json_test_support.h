@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "util/testutil.h"
 
 namespace json_test {

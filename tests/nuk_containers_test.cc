@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "nuk/array.h"
-#include "nuk/exception.h"
+#include "anno/nuk/array.h"
+#include "anno/nuk/exception.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "nuk/exception.h"
-#include "nuk/integer_trie.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/integer_trie.h"
 
 namespace {
 

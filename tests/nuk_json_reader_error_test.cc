@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "nuk/exception.h"
-#include "nuk/json.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/json.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "nuk/exception.h"
-#include "nuk/json.h"
-#include "nuk/string.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/json.h"
+#include "anno/nuk/string.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // both directions, and the four error texts.
 #include <gtest/gtest.h>
 
-#include "nuk/exception.h"
-#include "nuk/linked_list.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/linked_list.h"
 
 namespace {
 

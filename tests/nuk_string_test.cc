@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "nuk/exception.h"
-#include "nuk/string.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/string.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "nuk/exception.h"
-#include "nuk/string_tokenizer.h"
-#include "nuk/utf8_encoder.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/string_tokenizer.h"
+#include "anno/nuk/utf8_encoder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "add/records.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "util/testutil.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "document/anno_doc.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_check.h"

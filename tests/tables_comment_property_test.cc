@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "tables/comment_table.h"
 #include "tables/property_table.h"
 #include "util/testutil.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "anno.h"
-#include "nuk/string.h"
+#include "anno/anno.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_check.h"
 #include "util/testutil.h"

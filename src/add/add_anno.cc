@@ -6,7 +6,7 @@
 #include "add/records.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/text_store.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "add/span_walk.h"
 #include "document/anno_doc.h"
 #include "host/block_lock.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "track/area_anno_list.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 // Flag of placeAnno: a piece of an annotation being placed (no callback).
 constexpr uint16_t kPlacePiece = 0x1;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 // Fills `out` (every field it does not set is zero) from the caller's
 // `record` of annotation type `type`. Allocates only the temporary text of

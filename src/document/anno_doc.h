@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "host/block_lock.h"
 
 class AnnoTextStore;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <new>
 
-#include "anno.h"
-#include "nuk/exception.h"
+#include "anno/anno.h"
+#include "anno/nuk/exception.h"
 
 // Runs body() and returns its result; a nuk::Exception gives its code,
 // std::bad_alloc ANERR_ALLOCFAILED, anything else ANERR_FAILED.

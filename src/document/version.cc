@@ -1,6 +1,6 @@
 // The exported version marker: a zero byte, then "NUK_VER=" and the build's
 // version number, so that tools scanning a binary find it after a NUL.
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace {
 const char kVersionMarker[] = "\0NUK_VER=" ANNO_VERSION_TEXT;

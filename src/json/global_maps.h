@@ -3,8 +3,8 @@
 #ifndef ANNO_JSON_GLOBAL_MAPS_H
 #define ANNO_JSON_GLOBAL_MAPS_H
 
-#include "anno.h"
-#include "nuk/integer_trie.h"
+#include "anno/anno.h"
+#include "anno/nuk/integer_trie.h"
 
 // CSS colour names (lower case) to colours; -1 for other names.
 ANNO_API extern nuk::IntegerTrie* g_cssColorMap;

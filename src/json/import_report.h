@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace anno {
 

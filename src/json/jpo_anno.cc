@@ -6,7 +6,7 @@
 #include <string>
 
 #include "json/json_parser.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace anno {
 

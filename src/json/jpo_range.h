@@ -6,7 +6,7 @@
 #define ANNO_JSON_JPO_RANGE_H
 
 #include "json/parser_object.h"
-#include "nuk/linked_list.h"
+#include "anno/nuk/linked_list.h"
 
 namespace anno {
 

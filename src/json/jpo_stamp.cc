@@ -5,7 +5,7 @@
 
 #include "json/json_parser.h"
 #include "json/utf8_string.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace anno {
 

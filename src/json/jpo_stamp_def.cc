@@ -3,7 +3,7 @@
 
 #include "host/services.h"
 #include "json/utf8_string.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace anno {
 

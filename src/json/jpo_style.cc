@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "nuk/string_tokenizer.h"
+#include "anno/nuk/string_tokenizer.h"
 
 namespace anno {
 

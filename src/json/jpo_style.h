@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "json/parser_object.h"
-#include "nuk/integer_trie.h"
+#include "anno/nuk/integer_trie.h"
 
 namespace anno {
 

@@ -7,7 +7,7 @@
 
 #include "json/jpo_unknown.h"
 #include "json/parser_object.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace anno {
 

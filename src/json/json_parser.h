@@ -12,12 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
-#include "nuk/input_stream.h"
-#include "nuk/integer_trie.h"
-#include "nuk/json.h"
+#include "anno/nuk/input_stream.h"
+#include "anno/nuk/integer_trie.h"
+#include "anno/nuk/json.h"
 
 namespace anno {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 
 namespace anno {
 

@@ -13,7 +13,7 @@
 #include "document/guard.h"
 #include "json/element_locator.h"
 #include "json/json_parser.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace anno {
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "json/key_map.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 
 namespace anno {
 

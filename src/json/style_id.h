@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace anno {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "nuk/utf8_encoder.h"
+#include "anno/nuk/utf8_encoder.h"
 
 namespace anno {
 

@@ -3,8 +3,8 @@
 #ifndef ANNO_JSON_UTF8_STRING_H
 #define ANNO_JSON_UTF8_STRING_H
 
-#include "anno.h"
-#include "nuk/string.h"
+#include "anno/anno.h"
+#include "anno/nuk/string.h"
 
 namespace anno {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 class AnnoListIndex;
 

@@ -1,7 +1,7 @@
 // ANCompPos: the order of chunker positions. The item as a whole (charId
 // all ones) sorts just before character 0; the inserted-text positions of
 // a place (kind 5) sort before the place itself, in textIndex order.
-#include "anno.h"
+#include "anno/anno.h"
 
 extern "C" ANNO_API int ANCompPos(const ANNOPOS* a, const ANNOPOS* b) {
   if (a->itemId != b->itemId) return a->itemId < b->itemId ? -1 : 1;

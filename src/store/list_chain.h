@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "store/anno_list.h"
 #include "tables/hash_map.h"
 

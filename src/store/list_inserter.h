@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "document/anno_doc.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 

@@ -5,8 +5,8 @@
 #ifndef ANNO_STORE_TEXT_STORE_H
 #define ANNO_STORE_TEXT_STORE_H
 
-#include "anno.h"
-#include "nuk/string.h"
+#include "anno/anno.h"
+#include "anno/nuk/string.h"
 #include "tables/hash_map.h"
 
 class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {

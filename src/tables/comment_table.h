@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "anno.h"
-#include "nuk/string.h"
+#include "anno/anno.h"
+#include "anno/nuk/string.h"
 #include "tables/hash_map.h"
 
 class ANNO_API AnnoCommentTable : public nuk::HashMap<unsigned int, nuk::WString*> {

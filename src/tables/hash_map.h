@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "anno.h"
-#include "nuk/exception.h"
-#include "nuk/object.h"
+#include "anno/anno.h"
+#include "anno/nuk/exception.h"
+#include "anno/nuk/object.h"
 
 namespace nuk {
 

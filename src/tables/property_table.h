@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "anno.h"
-#include "nuk/string.h"
+#include "anno/anno.h"
+#include "anno/nuk/string.h"
 #include "tables/hash_map.h"
 
 class ANNO_API AnnoPropertyList : public nuk::HashMap<nuk::Object*, nuk::WString*> {

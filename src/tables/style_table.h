@@ -5,7 +5,7 @@
 #ifndef ANNO_TABLES_STYLE_TABLE_H
 #define ANNO_TABLES_STYLE_TABLE_H
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "tables/hash_map.h"
 
 class ANNO_API HighlightStyleTable

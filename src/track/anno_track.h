@@ -6,7 +6,7 @@
 #ifndef ANNO_TRACK_ANNO_TRACK_H
 #define ANNO_TRACK_ANNO_TRACK_H
 
-#include "anno.h"
+#include "anno/anno.h"
 
 // The value of ANNOTRACK.nextPos's itemId and charId once nothing can
 // change any more: every later ANTrackAnno answers 0.

@@ -4,8 +4,8 @@
 #ifndef ANNO_TRACK_AREA_ANNO_LIST_H
 #define ANNO_TRACK_AREA_ANNO_LIST_H
 
-#include "anno.h"
-#include "nuk/array.h"
+#include "anno/anno.h"
+#include "anno/nuk/array.h"
 
 class ANNO_API AreaAnnoList : public nuk::ArrayList<VTRANNOTYPES*> {
  public:

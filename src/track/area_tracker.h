@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "anno.h"
-#include "nuk/array.h"
+#include "anno/anno.h"
+#include "anno/nuk/array.h"
 
 class AreaAnnoList;
 

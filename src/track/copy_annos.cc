@@ -7,7 +7,7 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/text_store.h"
 #include "tables/style_table.h"

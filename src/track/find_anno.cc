@@ -4,7 +4,7 @@
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 
 namespace {

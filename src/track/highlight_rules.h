@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "store/anno_list.h"
 
 // Considers the active ANTYPE_HILITE entry in `slot`, scanned after the

@@ -10,7 +10,7 @@
 // when no inserted text follows.
 #include "track/insert_repair.h"
 
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 #include "store/list_chain.h"
 #include "store/list_index.h"
 #include "store/text_store.h"

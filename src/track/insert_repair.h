@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/anno_doc.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 
 class ListRemover {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "store/anno_list.h"
 
 // The first entry, in chain order, whose start is after `pos` or whose

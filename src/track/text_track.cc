@@ -8,7 +8,7 @@
 
 #include "document/guard.h"
 #include "host/block_lock.h"
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/text_store.h"
 

@@ -1,5 +1,5 @@
-# Installs the build into a scratch prefix and builds an outside project
-# that finds it with find_package(anno CONFIG REQUIRED). Sanitizer builds
+# Installs the build into a scratch prefix and builds an outside C program
+# against it through find_package(anno CONFIG) and through pkg-config. Sanitizer builds
 # skip it: their libraries need the sanitizer runtime in every consumer.
 if(NOT ANNO_SANITIZE)
   set(_prefix ${CMAKE_BINARY_DIR}/install-test)
@@ -9,5 +9,7 @@ if(NOT ANNO_SANITIZE)
       -DPREFIX=${_prefix}
       -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/consumer
       -DGENERATOR=${CMAKE_GENERATOR}
+      -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+      -DC_COMPILER=${CMAKE_C_COMPILER}
       -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/run_install_test.cmake.in)
 endif()

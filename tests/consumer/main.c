@@ -1,8 +1,8 @@
 /* Opens a text document through the installed libraries and closes it. */
 #include <stdio.h>
 
-#include "anno.h"
-#include "engine.h"
+#include <anno/anno.h>
+#include <anno/engine.h>
 
 int main(void) {
   static const char text[] = "A document outside the build tree.\n";

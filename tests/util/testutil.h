@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
-#include "engine.h"
+#include "anno/anno.h"
+#include "anno/engine_testing.h"
 
 namespace anno_test {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine.h"
+#include "anno/engine.h"
 #include "export_model.h"
 #include "render.h"
 

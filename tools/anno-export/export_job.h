@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace annoexport {
 

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 #ifdef __cplusplus
 extern "C" {

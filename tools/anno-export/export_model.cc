@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "engine.h"
+#include "anno/engine.h"
 #include "export_loop.h"
 #include "scrub.h"
 #include "utf.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace annoexport {
 

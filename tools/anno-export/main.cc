@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "anno.h"
+#include "anno/anno.h"
 #include "export_job.h"
 #include "styles_file.h"
 

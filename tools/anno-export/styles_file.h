@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "anno.h"
+#include "anno/anno.h"
 
 namespace annoexport {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "anno/engine.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ const char kUsage[] =
     "\n"
     "  -s, --summary  print the sections only\n"
     "  -h, --help     print this help\n"
+    "  -V, --version  print the version\n"
     "\n"
     "Exit status: 0 all documents loaded, 1 a document was refused, 2 usage "
     "error.\n";
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "-s") == 0 ||
                std::strcmp(arg, "--summary") == 0) {
       summary = true;
+    } else if (std::strcmp(arg, "-V") == 0 ||
+               std::strcmp(arg, "--version") == 0) {
+      std::printf("engine-dump %s\n", ANNO_VERSION_TEXT);
+      return 0;
     } else {
       std::fprintf(stderr, "engine-dump: unknown option '%s'\n%s", arg, kUsage);
       return 2;

@@ -7,7 +7,7 @@
 
 #include "document_builder.h"
 #include "document_options.h"
-#include "engine.h"
+#include "anno/engine.h"
 #include "engine_state.h"
 #include "file_source.h"
 #include "fixture_loader.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine.h"
+#include "anno/engine_testing.h"
 #include "engine_state.h"
 #include "last_error.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine.h"
+#include "anno/engine.h"
 
 namespace engine {
 

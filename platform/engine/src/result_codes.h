@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine.h"
+#include "anno/engine.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "anno/engine_testing.h"
 #include "host/services.h"
 
 namespace engine_test {

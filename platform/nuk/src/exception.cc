@@ -1,5 +1,5 @@
 // nuk::Exception: code, owned message, optional copied cause and place.
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace nuk {
 

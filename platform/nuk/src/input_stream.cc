@@ -1,5 +1,5 @@
 // DataBufferInputStream: the out-of-line destructor anchors its vtable here.
-#include "nuk/input_stream.h"
+#include "anno/nuk/input_stream.h"
 
 namespace nuk {
 

@@ -1,11 +1,11 @@
 // IntegerTrie: a left-child/right-sibling trie over a KeyStringMap's
 // characters, nodes kept in one vector (compact for the module's small
 // key sets: JSON keys, CSS colour names).
-#include "nuk/integer_trie.h"
+#include "anno/nuk/integer_trie.h"
 
 #include <string>
 
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 
 namespace nuk {
 

@@ -2,7 +2,7 @@
 // the document iteratively and raises NKJSON events in document order. On
 // malformed text the fault is located (json_error_locator.h) and reported
 // as nuk::Exception code 15 "line L, column C: ...".
-#include "nuk/json.h"
+#include "anno/nuk/json.h"
 
 #include <simdjson.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "json_error_locator.h"
-#include "nuk/exception.h"
+#include "anno/nuk/exception.h"
 #include "utf8_decode.h"
 
 namespace nuk {

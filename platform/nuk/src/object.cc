@@ -1,10 +1,10 @@
 // The root classes: identity hash and equality, class names.
-#include "nuk/object.h"
+#include "anno/nuk/object.h"
 
 #include <cstdio>
 #include <typeinfo>
 
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 
 namespace nuk {
 

@@ -1,10 +1,10 @@
 // String and WString: construction, widening (UTF-8 decoding), narrowing,
 // hashing and equality.
-#include "nuk/string.h"
+#include "anno/nuk/string.h"
 
 #include <cstring>
 
-#include "nuk/utf8_encoder.h"
+#include "anno/nuk/utf8_encoder.h"
 #include "utf8_decode.h"
 
 namespace nuk {

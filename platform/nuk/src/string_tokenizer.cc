@@ -1,5 +1,5 @@
 // StringTokenizer: tokens between delimiter characters, empty ones skipped.
-#include "nuk/string_tokenizer.h"
+#include "anno/nuk/string_tokenizer.h"
 
 namespace nuk {
 

@@ -1,5 +1,5 @@
 // UTF8Encoder: UTF-16 units to UTF-8 bytes, bounded by the output size.
-#include "nuk/utf8_encoder.h"
+#include "anno/nuk/utf8_encoder.h"
 
 namespace nuk {
 

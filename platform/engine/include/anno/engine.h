@@ -1,0 +1,91 @@
+/* The reference engine's own C API, for tools and tests.
+ *
+ * The engine is the embedded default host of the annotation module: an
+ * in-memory document model (sections of items) behind the host services of
+ * src/host/services.h. This header opens and closes documents and shows their structure and the
+ * option items the module added; what tests use to look inside the engine
+ * (blocks, locks, misuse, call counts, fault injection) is in
+ * anno/engine_testing.h.
+ *
+ * Conventions: functions return 0 on success or a non-zero result code;
+ * a failed open leaves a message for EngineLastError(). The engine is
+ * process-wide and thread-safe: documents may be used from several threads
+ * (one thread per document at a time); fault injection and call counts are
+ * meant for single-threaded tests.
+ */
+#ifndef ANNO_ENGINE_H
+#define ANNO_ENGINE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define ENGINE_API __attribute__((visibility("default")))
+#else
+#define ENGINE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ENGINE_OK 0u
+#define ENGINE_EBADPARAM 15u /* null pointer, unknown handle */
+#define ENGINE_EFAILED 18u   /* the input was refused: see EngineLastError() */
+#define ENGINE_ENOTFOUND 25u /* no such file, section or item */
+
+/* ---- Documents ---------------------------------------------------------- */
+
+/* A plain-text document from UTF-8 text: one text item per line (the line
+ * break included); a form feed ends its line and the section. Invalid UTF-8
+ * is refused with a message naming the byte offset. */
+ENGINE_API uint32_t EngineOpenText(const char *utf8, size_t length,
+                                   uint64_t *doc);
+/* A document from a JSON fixture (format: docs/fixture-format.md). A malformed
+ * fixture is refused with a message naming the place. */
+ENGINE_API uint32_t EngineOpenFixture(const char *json, size_t length,
+                                      uint64_t *doc);
+/* A file: a fixture when its first non-blank byte is '{', else plain text.
+ * "-" reads standard input. */
+ENGINE_API uint32_t EngineOpenFile(const char *path, uint64_t *doc);
+ENGINE_API uint32_t EngineCloseDocument(uint64_t doc);
+/* The message of the calling thread's last failed call (never null). */
+ENGINE_API const char *EngineLastError(void);
+
+/* ---- Structure (for dumps and tests) ------------------------------------ */
+
+typedef struct ENGINEITEM {
+  uint32_t itemId;     /* (section << 16) | index */
+  uint32_t type;       /* change type: 7 text, 0 object/break, 66 tag start, 68 tag end, 240/241 invisible */
+  uint32_t value[3];   /* as CHITEM.value[0..2] */
+  uint32_t firstPos;   /* document character position of its first character */
+  uint32_t chars;      /* character positions it holds */
+  uint32_t hidden;     /* 1: hidden text (not delivered by content reads) */
+  const uint16_t *text;/* its UTF-16 text (U+FFFC for an object), or null */
+} ENGINEITEM;
+
+ENGINE_API uint32_t EngineSectionCount(uint64_t doc, uint32_t *count);
+/* Section `section`: its type, item count and character positions. */
+ENGINE_API uint32_t EngineSectionInfo(uint64_t doc, uint32_t section,
+                                      uint32_t *type, uint32_t *items,
+                                      uint32_t *chars);
+ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId,
+                                  ENGINEITEM *item);
+/* Sets a 32-bit document option (as DAGetOption reads it). */
+ENGINE_API uint32_t EngineSetOption(uint64_t doc, uint32_t optionId,
+                                    uint32_t value);
+
+/* ---- Option items added by the module ----------------------------------- */
+
+ENGINE_API uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId);
+/* Item `index` of a list option: the engine's copy, valid until the
+ * document is closed. For the stamp options name, source and kind. */
+ENGINE_API uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId,
+                                      uint32_t index, const char **name,
+                                      const char **source, uint32_t *kind);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ANNO_ENGINE_H */
