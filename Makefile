@@ -3,9 +3,11 @@
 # there: as root it installs what is missing, otherwise it prints the
 # exact command and stops.
 
-PACKAGES := cmake ninja-build g++ pkg-config libsimdjson-dev libgtest-dev \
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
+            libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
             libgmock-dev libbenchmark-dev python3 python3-jsonschema \
-            chromium fonts-dejavu-core
+            groff-base man-db gcovr chromium fonts-dejavu-core \
+            fonts-wqy-microhei fonts-noto-color-emoji
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all setup demo test sanitize bench install clean
