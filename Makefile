@@ -34,7 +34,7 @@ configure: setup
 	cmake --preset default
 
 demo: configure
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default -j $(JOBS) --target installables
 	cmake --install build/default >/dev/null
 	@sh tools/demo.sh build/install build/demo
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "clear_support.h"
+#include "util/param_names.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ClearRandomTest,
                          ::testing::ValuesIn(store_test::randomSeeds(
-                             {20261222, 2, 7, 9})));
+                             {20261222, 2, 7, 9})),
+                         test_names::BySeed());
 
 }  // namespace

@@ -65,7 +65,10 @@ TEST_P(MappingCharSetTest, EveryCharacterRoundTripsInScatteredOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CharSets, MappingCharSetTest,
-                         ::testing::Values(std::string(), std::string(R"({"338482":16})")));
+                         ::testing::Values(std::string(), std::string(R"({"338482":16})")),
+                         [](const auto& info) {
+                           return std::string(info.param.empty() ? "DefaultCharSet" : "CharSet16");
+                         });
 
 TEST_F(MappingTest, FirstCharacterOfASection) {
   uint64_t doc = openFixture(mappingFixture());

@@ -63,7 +63,10 @@ TEST_P(ChunkerStepTest, WalksEveryPositionOfTheDocument) {
   EXPECT_TRUE(samePos(pos(0, 0), next)) << show(next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numberings, ChunkerStepTest, ::testing::Values(0u, kMainNumbering));
+INSTANTIATE_TEST_SUITE_P(Numberings, ChunkerStepTest, ::testing::Values(0u, kMainNumbering),
+                         [](const auto& info) {
+                           return std::string(info.param ? "MainNumbering" : "Chunker");
+                         });
 
 class NextChunkerPosTest : public AnnoTest {
  protected:

@@ -80,7 +80,8 @@ TEST_P(PointTypesTest, PlainPositionCoversOneCharacter) {
 INSTANTIATE_TEST_SUITE_P(Types, PointTypesTest,
                          ::testing::Values(PointCase{ANTYPE_POINTVALUE, 72},
                                            PointCase{ANTYPE_POINTVALUE2, 72},
-                                           PointCase{ANTYPE_POINTSPAN, 32}));
+                                           PointCase{ANTYPE_POINTSPAN, 32}),
+                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
 
 TEST_F(PlacementTypesTest, PointValueInsideInsertedTextCoversOneInsertedCharacter) {
   const uint64_t doc = open();

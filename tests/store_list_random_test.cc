@@ -10,6 +10,7 @@
 #include <string>
 
 #include "store_list_support.h"
+#include "util/param_names.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ListRandomTest,
                          ::testing::ValuesIn(store_test::randomSeeds(
-                             {20240611, 2, 7, 9})));
+                             {20240611, 2, 7, 9})),
+                         test_names::BySeed());
 
 }  // namespace
