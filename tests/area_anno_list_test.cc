@@ -1,13 +1,69 @@
 // AreaAnnoList: growth of its array, removal order and the error for a bad
-// index, and ownership of records and stamp names (freed records show up
-// as leaks under the sanitizer build).
+// index, and ownership of records and stamp names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "anno/nuk/exception.h"
 #include "track/area_anno_list.h"
+
+namespace {
+
+// The heap blocks operator new hands out while a HeapWatch is alive, so
+// that a test can see whether the code under test gives them all back.
+constexpr int kMaxWatched = 256;
+bool g_watching = false;
+void* g_watched[kMaxWatched];
+int g_watchedCount = 0;
+int g_watchedTotal = 0;
+
+void* allocate(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  if (g_watching && g_watchedCount < kMaxWatched) {
+    g_watched[g_watchedCount++] = p;
+    ++g_watchedTotal;
+  }
+  return p;
+}
+
+void release(void* p) noexcept {
+  for (int i = 0; i < g_watchedCount; ++i) {
+    if (g_watched[i] == p) {
+      g_watched[i] = g_watched[--g_watchedCount];
+      break;
+    }
+  }
+  std::free(p);
+}
+
+class HeapWatch {
+ public:
+  HeapWatch() {
+    g_watchedCount = 0;
+    g_watchedTotal = 0;
+    g_watching = true;
+  }
+  ~HeapWatch() { g_watching = false; }
+  HeapWatch(const HeapWatch&) = delete;
+  HeapWatch& operator=(const HeapWatch&) = delete;
+
+  // Blocks handed out since the watch began, and those not given back.
+  int allocated() const { return g_watchedTotal; }
+  int live() const { return g_watchedCount; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace {
 
@@ -105,12 +161,21 @@ TEST(AreaAnnoListTest, StampWithoutNameIsRemovedAndFreed) {
 }
 
 TEST(AreaAnnoListTest, DestructorFreesRecordsAndStampNames) {
-  // Leaks would be reported by the sanitizer build.
-  auto* list = new AreaAnnoList;
-  for (uint32_t i = 0; i < 12; ++i)
-    list->addAnno(i % 2 == 0 ? stampRecord(i, "stamp name") : areaRecord(i));
-  list->removeAnno(3);
-  delete list;
+  int allocated = 0;
+  int live = 0;
+  {
+    HeapWatch watch;
+    auto* list = new AreaAnnoList;
+    for (uint32_t i = 0; i < 12; ++i)
+      list->addAnno(i % 2 == 0 ? stampRecord(i, "stamp name") : areaRecord(i));
+    list->removeAnno(3);
+    delete list;
+    allocated = watch.allocated();
+    live = watch.live();
+  }
+  // The list, its array, twelve records and six stamp names at least.
+  EXPECT_GE(allocated, 20);
+  EXPECT_EQ(0, live) << "blocks the list did not free";
 }
 
 TEST(AreaAnnoListTest, RecordsOfType8KeepTheirBorderWordsOnRemoval) {

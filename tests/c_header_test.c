@@ -26,6 +26,10 @@ int main(void) {
   ANNOPOS at;
 
   CHECK(version[0] == '\0' && strncmp(version + 1, "NUK_VER=", 8) == 0);
+  CHECK(strcmp(ANResultText(ANERR_NOTFOUND),
+               "not found: no such item, annotation or position") == 0);
+  CHECK(strcmp(ANResultText(1u), "unknown result code") == 0);
+  CHECK(ANNOPARSEREPORT_SIZE_V1 == sizeof(ANNOPARSEREPORT));
   CHECK(EngineOpenText(text, sizeof text - 1, &doc) == ENGINE_OK);
   CHECK(ANInit(doc, NULL, NULL, 0) == ANERR_OK);
 

@@ -7,8 +7,11 @@
 // after every clear nothing selected may be left.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "clear_support.h"
 #include "util/param_names.h"
@@ -46,11 +49,26 @@ PlaceTexts within(const PlaceTexts& texts, const std::vector<Stretch>& stretches
   return out;
 }
 
-bool selectedBy(uint16_t mode, uint32_t key, uint32_t id) {
-  if (mode == 0) return (id & 0x80000000u) == 0;
-  if (mode & 0x2000) return id == key;
-  if (mode & 0x1000) return (id & key) == key;
-  return false;
+const uint32_t kIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x80000001, 0x80000002, 0x84000003};
+
+// The ids a clear selects, as the module selects them on `probe`, a list
+// holding one highlight of each id. A clear chooses by id alone, so on
+// any other list it must report only entries with these ids and leave
+// none of them behind, however its removals repair the list.
+std::set<uint32_t> selectionOnProbe(uint64_t probe, Recorder* probeCalls, uint16_t mode,
+                                    uint32_t key) {
+  for (const uint32_t id : kIds) EXPECT_EQ(ANERR_OK, AN(addHilite(probe, pos(0, 1), pos(0, 5), id)));
+  probeCalls->calls.clear();
+  EXPECT_EQ(ANERR_OK, AN(ANClearAnnos(probe, mode, key)));
+  const std::vector<uint32_t> removed = probeCalls->removedIds();
+  EXPECT_EQ(ANERR_OK, AN(ANClearAnnos(probe, 0x1000, 0)));  // empty for the next clear
+  return std::set<uint32_t>(removed.begin(), removed.end());
+}
+
+std::map<uint32_t, size_t> entriesById(uint64_t doc) {
+  std::map<uint32_t, size_t> out;
+  for (const auto& e : store_test::chain(doc)) ++out[e.annoId];
+  return out;
 }
 
 class ClearRandomTest : public anno_test::AnnoTest,
@@ -61,7 +79,6 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   const uint64_t doc = openFixture(manyItems(), nullptr, recordCall, recorderData(&calls));
   std::mt19937 rng(GetParam());
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
-  const uint32_t ids[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x80000001, 0x80000002, 0x84000003};
   const int steps = store_test::randomSteps(500);
   uint32_t clears = 0;
   uint32_t removals = 0;
@@ -81,7 +98,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
       start = pos(place.item, place.ch, kIns, pick(insertion ? chars + 1 : chars));
       if (d == doc && (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2)) ++pointsInText;
     }
-    const uint32_t id = ids[pick(13)];
+    const uint32_t id = kIds[pick(13)];
     uint32_t rc = ANERR_OK;
     if (type == ANTYPE_HILITE || type == ANTYPE_SPAN) {
       ANNOPOS end;
@@ -113,6 +130,8 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
   };
   uint32_t copies = 0;
   const uint64_t other = openFixture(manyItems());
+  Recorder probeCalls;
+  const uint64_t probe = openFixture(manyItems(), nullptr, recordCall, recorderData(&probeCalls));
   // Around the places (an insertion inside a span goes to the span's
   // start, which can be elsewhere).
   const ANNOPOS toItem2 = pos(2, 11);
@@ -150,21 +169,28 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
         mode = 0;
       } else if (kind < 12) {
         mode = 0x2000;
-        key = ids[pick(13)];
+        key = kIds[pick(13)];
       } else {
         mode = 0x1000;
         key = 1u << pick(4);
       }
-      const size_t before = entryCount(doc);
+      const std::set<uint32_t> selected = selectionOnProbe(probe, &probeCalls, mode, key);
+      const std::map<uint32_t, size_t> before = entriesById(doc);
+      const size_t had = entryCount(doc);
       calls.calls.clear();
       calls.result = step;
       const uint32_t rc = AN(ANClearAnnos(doc, mode, key));
       const size_t callbacks = calls.removals().size();
       EXPECT_EQ(callbacks == 0 ? 0u : static_cast<uint32_t>(step), rc);
-      EXPECT_LE(callbacks, before - entryCount(doc));
-      for (const Call& c : calls.removals()) EXPECT_TRUE(selectedBy(mode, key, c.annoId));
-      for (const auto& e : store_test::chain(doc))
-        ASSERT_FALSE(selectedBy(mode, key, e.annoId)) << "id " << e.annoId << " left behind";
+      EXPECT_LE(callbacks, had - entryCount(doc));
+      for (const Call& c : calls.removals())
+        EXPECT_EQ(1u, selected.count(c.annoId)) << "id " << c.annoId << " removed";
+      const std::map<uint32_t, size_t> after = entriesById(doc);
+      for (const auto& [id, n] : after) {
+        ASSERT_EQ(0u, selected.count(id)) << "id " << id << " left behind";
+        // Others may only lose entries that a repair emptied or joined.
+        EXPECT_LE(n, before.count(id) != 0 ? before.at(id) : 0) << "id " << id;
+      }
       ++clears;
       removals += static_cast<uint32_t>(callbacks);
     }

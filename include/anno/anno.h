@@ -35,6 +35,16 @@
 #define ANNO_API
 #endif
 
+/* Compile-time checks of the records' layout. */
+#ifdef __cplusplus
+#define ANNO_STATIC_ASSERT(c, m) static_assert(c, m)
+#else
+#define ANNO_STATIC_ASSERT_GLUE(a, b) a##b
+#define ANNO_STATIC_ASSERT_NAME(l) ANNO_STATIC_ASSERT_GLUE(anno_layout_check_, l)
+#define ANNO_STATIC_ASSERT(c, m) \
+  typedef char ANNO_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
+#endif
+
 #ifdef __cplusplus
 class HighlightStyleTable;
 class AreaAnnoTracker;
@@ -57,6 +67,11 @@ typedef struct ANPROPERTYKEY ANPROPERTYKEY;
 #define ANERR_FAILED 18u      /* no annotation record, or the operation could not be done */
 #define ANERR_NOTFOUND 25u    /* no such item, annotation or position */
 #define ANERR_OUTOFRANGE 137u /* an index outside a container */
+
+/* A short description of a result code: a static zero-terminated text,
+ * never null. Codes other than the ANERR_* above give "unknown result
+ * code". */
+ANNO_API const char *ANResultText(uint32_t code);
 
 /* ---- Annotation types --------------------------------------------------- */
 
@@ -355,8 +370,6 @@ typedef struct VTRANNOHILITESTYLE81 {
 
 /* ---- The JSON import report --------------------------------------------- */
 
-#define ANNOPARSEREPORT_SIZE_V1 ((uint32_t)sizeof(ANNOPARSEREPORT))
-
 /* What ANParseAnnosWithReport found. Version 1 (the only size accepted):
  * every field below. */
 typedef struct ANNOPARSEREPORT {
@@ -370,6 +383,9 @@ typedef struct ANNOPARSEREPORT {
   uint32_t line, column;     /* where it stopped (1-based; 0 when not known) */
   char message[512];         /* zero-terminated UTF-8; empty on success */
 } ANNOPARSEREPORT;
+
+#define ANNOPARSEREPORT_SIZE_V1 548u
+ANNO_STATIC_ASSERT(sizeof(ANNOPARSEREPORT) == ANNOPARSEREPORT_SIZE_V1, "ANNOPARSEREPORT");
 
 /* ---- The document callback ---------------------------------------------- */
 
@@ -533,15 +549,6 @@ ANNO_API extern const char *const version;
 #endif
 
 /* ---- Layout checks ------------------------------------------------------ */
-
-#ifdef __cplusplus
-#define ANNO_STATIC_ASSERT(c, m) static_assert(c, m)
-#else
-#define ANNO_STATIC_ASSERT_GLUE(a, b) a##b
-#define ANNO_STATIC_ASSERT_NAME(l) ANNO_STATIC_ASSERT_GLUE(anno_layout_check_, l)
-#define ANNO_STATIC_ASSERT(c, m) \
-  typedef char ANNO_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
-#endif
 
 ANNO_STATIC_ASSERT(sizeof(ANNOPOS) == 16, "ANNOPOS");
 ANNO_STATIC_ASSERT(sizeof(VTRANNOTYPES) == 160, "VTRANNOTYPES");
