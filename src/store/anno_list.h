@@ -1,6 +1,10 @@
 // The annotation list ANNOLIST: one host memory block holding a header and
 // an array of entry slots, chained in position order. List types 1 to 7
 // live here; area types live in the AreaAnnoList.
+//
+// The list's rules (the chains, the order, the block index, the
+// inserted-text indices of a place) and which code keeps each are set out
+// in docs/design.md; checkList (store/list_check.h) checks them all.
 #ifndef ANNO_STORE_ANNO_LIST_H
 #define ANNO_STORE_ANNO_LIST_H
 
