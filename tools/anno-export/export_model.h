@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "scrub.h"
 
 namespace annoexport {
 
@@ -59,15 +60,17 @@ struct ExportModel {
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;  // one line per reporting position
-  std::vector<std::string> redactedWords;  // what the output must never show
+  Scrubber scrubber;  // what the output must never show
 
   const AnnoInfo* highlight(int slot) const;
 };
 
-// Walks `doc` and fills `model`. Returns 0 or a module result code.
+// Walks `doc` and fills `model`. Returns 0, or a module or engine result
+// code when the walk could not be completed: the model is then not to be
+// written, since it may lack redacted text.
 uint32_t collectExport(uint64_t doc, ExportModel& model);
 
-// Replaces every redacted word in `text` (case-insensitively) with blocks.
+// `text` scrubbed of every redacted stretch and word (see scrub.h).
 std::string scrub(const ExportModel& model, const std::string& text);
 
 }  // namespace annoexport
