@@ -381,7 +381,7 @@ FAILURES = {
     "bad-jobs": (["--jobs", "0", "--out-dir", "{w}/out", "highlights.txt"], 2,
                  [r"--jobs takes a number from 1 to 256, not '0'"]),
     "unwritable-output": (["highlights.txt", "-o", "{w}/no/such/dir/out.html"], 1,
-                          [r"out\.html: cannot write the file$"]),
+                          [r"out\.html: cannot write the file: No such file or directory$"]),
     "option-without-value": (["highlights.txt", "-o"], 2, [r"option '-o' needs a value"]),
     "annotations-without-out-dir": (["-a", "x.json", "highlights.txt"], 2,
                                     [r"--annotations goes with --out-dir"]),
@@ -463,9 +463,10 @@ def stdin_case(tool, work):
 @case("check")
 def check_case(tool, work):
     make_inputs(work)
+    # Skipped elements (a mistyped "type" among them) refuse the export.
     r = tool.run(["--check", "highlights.txt", "highlights.annotations.json",
                   os.path.join(work, "skipped.json")])
-    expect_status(r, 0)
+    expect_status(r, 1)
     expect(r.out == "", "--check writes no document", r)
     expect("highlights.annotations.json: 9 element(s), 9 annotation(s) added, 0 skipped, 0 warning(s)\n"
            in r.err, "report of the good file", r)
@@ -482,6 +483,9 @@ def check_case(tool, work):
 
 @case("keep-going")
 def keep_going(tool, work):
+    """--keep-going goes on importing to report every refused file, and exports
+    despite warnings and skipped elements; a file that was not read or whose
+    import stopped before its end still stops the export."""
     make_inputs(work)
     first = write(os.path.join(work, "first.json"),
                   '[{"type": "hl-text", "style": "color: #f00", "range": {"acc": 6, "accend": 10}}]')
@@ -496,12 +500,18 @@ def keep_going(tool, work):
            "the import stops at the first refused file", r)
     r = tool.run(["--keep-going"] + args)
     expect_status(r, 1)
-    expect("absent.json: cannot open the file" in r.err and "no-range.json: " in r.err,
-           "both refused files are named", r)
+    expect("absent.json: cannot open the file: No such file or directory" in r.err
+           and "no-range.json: " in r.err, "both refused files are named", r)
+    expect(r.out == "", "a refused file stops the export also with --keep-going", r)
+    skipped = os.path.join(work, "skipped.json")
+    r = tool.run(["-f", "trace", "highlights.txt", first, skipped])
+    expect_status(r, 1)
+    expect(r.out == "" and "skipped.json: 3 element(s)" in r.err,
+           "skipped elements stop the export without --keep-going", r)
+    r = tool.run(["--keep-going", "-f", "trace", "highlights.txt", first, skipped, last])
+    expect_status(r, 0)
     lines = r.out.splitlines()
     for line in ("00000000:00000006 flags=0x02 hilite=0 color=#ff0000 id=0x0",
-                 # the element before the failing one in no-range.json stays
-                 "00000000:00000000 flags=0x02 hilite=1 color=#ff0000 id=0x0",
                  "00000003:0000003D flags=0x02 hilite=2 color=#0000ff id=0x0"):
         expect(line in lines, "the export with --keep-going lacks %r" % line, r)
 

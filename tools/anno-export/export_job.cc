@@ -2,7 +2,6 @@
 #include "export_job.h"
 
 #include <fcntl.h>
-#include <simdjson.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,11 +11,11 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
-#include <string_view>
 #include <system_error>
 
 #include "anno/engine.h"
 #include "export_model.h"
+#include "redaction_scan.h"
 #include "render.h"
 
 namespace annoexport {
@@ -42,31 +41,6 @@ std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
                 "%u element(s), %u annotation(s) added, %u skipped, %u warning(s)",
                 r.elementsRead, r.annotationsAdded, r.elementsSkipped, r.warnings);
   return file + ": " + counts;
-}
-
-// Whether an annotation file may hold a redaction: any object with a
-// "type" of "redaction", at any depth. A file that does not parse may.
-bool mayHoldRedactions(const std::string& text) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  if (parser.parse(text).get(root) != simdjson::SUCCESS) return true;
-  std::vector<simdjson::dom::element> pending{root};
-  while (!pending.empty()) {
-    simdjson::dom::element e = pending.back();
-    pending.pop_back();
-    simdjson::dom::array array;
-    simdjson::dom::object object;
-    if (!e.get(array)) {
-      for (simdjson::dom::element item : array) pending.push_back(item);
-    } else if (!e.get(object)) {
-      for (simdjson::dom::key_value_pair field : object) {
-        std::string_view value;
-        if (field.key == "type" && !field.value.get(value) && value == "redaction") return true;
-        pending.push_back(field.value);
-      }
-    }
-  }
-  return false;
 }
 
 // How the import of one annotation file went.
@@ -95,9 +69,14 @@ Import importFile(uint64_t doc, const std::string& file, const JobOptions& optio
   }
   bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
   if (options.check || doubtful) result.messages += reportLine(file, report) + "\n";
+  RedactionScan scan = scanRedactions(text);
+  if (!scan.problem.empty()) {
+    result.messages += file + ": " + scan.problem + "\n";
+    return Import::Refused;
+  }
   if (!doubtful) return Import::Clean;
   // A warning may be a lost redaction range: --keep-going does not cover it.
-  if (options.keepGoing && report.warnings != 0 && mayHoldRedactions(text)) {
+  if (options.keepGoing && report.warnings != 0 && scan.any) {
     result.messages += file + ": warnings in a file with redactions\n";
     return Import::Refused;
   }
