@@ -46,8 +46,9 @@ std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
 // How the import of one annotation file went.
 enum class Import {
   Clean,    // every element read and added
-  Doubtful, // warnings or skipped elements: exported only with --keep-going
-  Refused,  // not read, or stopped before its end: never exported
+  Doubtful, // warnings in a file without redactions: exported with --keep-going
+  Refused,  // not read, stopped before its end, elements skipped (a mistyped
+            // "type" may hide a redaction), or doubtful redactions: never exported
 };
 
 Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
@@ -75,8 +76,9 @@ Import importFile(uint64_t doc, const std::string& file, const JobOptions& optio
     return Import::Refused;
   }
   if (!doubtful) return Import::Clean;
+  if (report.elementsSkipped != 0) return Import::Refused;
   // A warning may be a lost redaction range: --keep-going does not cover it.
-  if (options.keepGoing && report.warnings != 0 && scan.any) {
+  if (options.keepGoing && scan.any) {
     result.messages += file + ": warnings in a file with redactions\n";
     return Import::Refused;
   }
