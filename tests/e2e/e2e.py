@@ -415,10 +415,10 @@ REDACTION_TABLE = {
     # Stretches across adjacent, overlapping and compound redactions.
     "adjacent": (LETTER, [[redact(at(LETTER, "Lind")), redact(at(LETTER, "qvist")),
                            note("Ask Lindqvist first.")]], ["Lindqvist"], "ok"),
-    "overlapping": (LETTER, [[redact(at(LETTER, "Ana Lind")), redact(LIN),
-                              note("Ask Ana Lindqvist first.")]], ["Ana Lindqvist"], "ok"),
-    "compound": (LETTER, [[redact({"acc": 0}, compound=[at(LETTER, "Ana "), LIN]),
-                           note("Ana Lindqvist signs.")]], ["Ana Lindqvist"], "ok"),
+    "overlapping": (LETTER, [[redact(at(LETTER, "Ana Lindq")), redact(at(LETTER, "ndqvist")),
+                              note("Ask Lindqvist first.")]], ["Lindqvist"], "ok"),
+    "compound": (LETTER, [[redact({"acc": 0}, compound=[at(LETTER, "Lind"), at(LETTER, "qvist")]),
+                           note("Lindqvist signs.")]], ["Lindqvist"], "ok"),
     # Occurrences a whole-word, exact comparison misses.
     "longer-word": (LETTER, [[redact(LIN), redact(at(LETTER, "Okafor")),
                               note("See Lindqvists notes."),
