@@ -52,7 +52,7 @@ enum class Import {
 };
 
 Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
-                  JobResult& result) {
+                  JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
   std::string text, error;
   if (!readAll(file, text, error)) {
     result.messages += error + "\n";
@@ -75,6 +75,7 @@ Import importFile(uint64_t doc, const std::string& file, const JobOptions& optio
     result.messages += file + ": " + scan.problem + "\n";
     return Import::Refused;
   }
+  redacted.insert(redacted.end(), scan.ranges.begin(), scan.ranges.end());
   if (!doubtful) return Import::Clean;
   if (report.elementsSkipped != 0) return Import::Refused;
   // A warning may be a lost redaction range: --keep-going does not cover it.
@@ -134,6 +135,15 @@ bool writeFile(const std::string& path, const std::string& data, std::string& er
   return true;
 }
 
+// The first character of the files' redaction ranges that the export
+// would show, or -1.
+int64_t firstUnredacted(const ExportModel& model,
+                        const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+  for (const auto& [from, to] : ranges)
+    if (int64_t at = firstClearChar(model, from, to); at >= 0) return at;
+  return -1;
+}
+
 }  // namespace
 
 JobResult runJob(const std::string& document,
@@ -169,8 +179,9 @@ JobResult runJob(const std::string& document,
       exportable = false;
     }
   }
+  std::vector<std::pair<int64_t, int64_t>> redacted;  // as the files give them
   for (size_t i = 0; i < annotationFiles.size() && (exportable || options.keepGoing); ++i) {
-    Import outcome = importFile(doc, annotationFiles[i], options, result);
+    Import outcome = importFile(doc, annotationFiles[i], options, result, redacted);
     if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
       exportable = false;
   }
@@ -178,9 +189,14 @@ JobResult runJob(const std::string& document,
   if (!options.check && exportable) {
     ExportModel model;
     std::string error;
+    int64_t shown = -1;
     if (uint32_t rc = collectExport(doc, model)) {
       result.messages += document + ": the export could not be completed (code " +
                          std::to_string(rc) + "); nothing is written\n";
+      result.status = 1;
+    } else if ((shown = firstUnredacted(model, redacted)) >= 0) {
+      result.messages += document + ": character " + std::to_string(shown) +
+                         " of a redaction is not redacted; nothing is written\n";
       result.status = 1;
     } else if (output == "-") {
       std::string data = render(model, document, options);

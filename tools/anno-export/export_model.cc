@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "anno/engine.h"
 #include "export_loop.h"
@@ -96,7 +98,20 @@ class Collector {
     return emit(s) ? 0 : 1;
   }
 
+  // Whether the walk saw every item of every section: a walk that ended
+  // early may have left redacted text out of the scrub.
+  bool complete() const {
+    for (const Section& s : model_.sections)
+      for (uint32_t i = 0; i < s.items; ++i)
+        if (!seen_.count(s.number << 16 | i)) return false;
+    for (const auto& item : charsSeen_)
+      if (std::find(item.second.begin(), item.second.end(), false) != item.second.end())
+        return false;
+    return true;
+  }
+
   void finish() {
+    std::sort(model_.clearChars.begin(), model_.clearChars.end());
     closeRedaction();
     model_.scrubber.build();
     for (const TraceEntry& e : trace_) model_.trace.push_back(format(e));
@@ -127,8 +142,9 @@ class Collector {
     if (s.flags & ANTRACK_SPAN) look_.inSpan = t.spanPending != 0;
   }
 
-  // False when the document's item cannot be read: the walk then stops,
-  // since the redacted text it holds would be missing.
+  // False when the document's item cannot be read or the walk comes back
+  // to a character: the walk then stops, since the redacted text would be
+  // collected wrongly.
   bool emit(const AnExportStep& s) {
     if (s.inserted) {
       if (s.insertResult == 5)
@@ -138,6 +154,9 @@ class Collector {
       return true;
     }
     if (!loadItem(s.pos.itemId)) return false;
+    seen_.insert(s.pos.itemId);
+    std::vector<bool>& charsSeen = charsSeen_[s.pos.itemId];
+    if (item_.type == 7) charsSeen.resize(item_.chars);
     if (item_.type == 7) {
       if (s.pos.charId == ANPOS_NONE || item_.text == nullptr) return true;
       uint32_t index = s.pos.charId - item_.value[0];
@@ -145,10 +164,15 @@ class Collector {
           s.pos.charId - item_.value[2] < item_.chars)
         index = s.pos.charId - item_.value[2];
       if (index >= item_.chars) return true;
+      // A position visited twice means the walk lost its place.
+      if (charsSeen[index]) return false;
+      charsSeen[index] = true;
       if (!item_.hidden)
         push(GlyphKind::Char, s.pos, item_.text[index]);
       else if (look_.redacted || inRedaction(s.pos))
         stretch_.emplace_back(item_.text[index], Unit::Hidden);
+      else
+        clear(s.pos);
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
            item_.value[0] == 1 ? 0xFFFC : '\n');
@@ -171,12 +195,19 @@ class Collector {
     if (!g.look.redacted && inRedaction(p)) g.look.redacted = true;
     model_.glyphs.push_back(g);
     if (kind == GlyphKind::InsertMark) return;
+    if (kind == GlyphKind::Char && !g.look.redacted) clear(p);
     if (!g.look.redacted)
       closeRedaction();
     else if (kind == GlyphKind::Object)
       stretch_.emplace_back(0, Unit::Object);
     else
       stretch_.emplace_back(unit, Unit::Shown);
+  }
+
+  void clear(const ANNOPOS& p) {
+    uint32_t section = p.charId >> 16;
+    if (section < model_.sections.size())
+      model_.clearChars.push_back(model_.sections[section].firstChar + (p.charId & 0xFFFF));
   }
 
   bool loadItem(uint32_t id) {
@@ -239,6 +270,8 @@ class Collector {
   std::vector<std::pair<uint16_t, Unit>> stretch_;
   std::vector<TraceEntry> trace_;
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
+  std::unordered_set<uint32_t> seen_;  // item ids the walk visited
+  std::unordered_map<uint32_t, std::vector<bool>> charsSeen_;  // of text items
 };
 
 std::string hex8(uint32_t v) {
@@ -322,13 +355,15 @@ int sinkThunk(const AnExportStep* step, void* context) {
 }
 
 uint32_t collectSections(uint64_t doc, ExportModel& model) {
-  uint32_t count = 0;
+  uint32_t count = 0, next = 0;
   if (uint32_t rc = EngineSectionCount(doc, &count)) return rc;
   for (uint32_t i = 0; i < count; ++i) {
     Section s;
     s.number = i;
-    uint32_t items = 0, chars = 0;
-    if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &items, &chars)) return rc;
+    uint32_t chars = 0;
+    if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &s.items, &chars)) return rc;
+    s.firstChar = next;
+    next += chars;
     model.sections.push_back(s);
   }
   if (model.sections.empty()) model.sections.push_back(Section{});
@@ -368,9 +403,16 @@ uint32_t collectExport(uint64_t doc, ExportModel& model) {
   collector.loadRedactions();
   uint32_t rc = anExportWalk(doc, sinkThunk, &collector);
   if (rc != 0) return rc;
+  if (!collector.complete()) return ANERR_FAILED;
   collector.finish();
   collectAreas(doc, model);
   return 0;
+}
+
+int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to) {
+  auto at = std::lower_bound(model.clearChars.begin(), model.clearChars.end(), from,
+                             [](uint32_t pos, int64_t v) { return pos < v; });
+  return at != model.clearChars.end() && *at < to ? static_cast<int64_t>(*at) : -1;
 }
 
 std::string scrub(const ExportModel& model, const std::string& text) {

@@ -52,6 +52,8 @@ struct AnnoInfo {
 struct Section {
   uint32_t number = 0;
   uint32_t type = 0;
+  uint32_t items = 0;  // item count, for the check that the walk saw them all
+  uint32_t firstChar = 0;  // document position of its first character
   std::vector<AnnoInfo> areas;  // area annotations of this page or section
 };
 
@@ -61,6 +63,9 @@ struct ExportModel {
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;  // one line per reporting position
   Scrubber scrubber;  // what the output must never show
+  // Document positions of the characters that are not redacted (shown or
+  // hidden), in order: a redaction's range must hold none of them.
+  std::vector<uint32_t> clearChars;
 
   const AnnoInfo* highlight(int slot) const;
 };
@@ -69,6 +74,10 @@ struct ExportModel {
 // code when the walk could not be completed: the model is then not to be
 // written, since it may lack redacted text.
 uint32_t collectExport(uint64_t doc, ExportModel& model);
+
+// The first document position in [from, to) of a character that is not
+// redacted, or -1 when every character there is.
+int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to);
 
 // `text` scrubbed of every redacted stretch and word (see scrub.h).
 std::string scrub(const ExportModel& model, const std::string& text);

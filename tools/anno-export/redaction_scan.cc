@@ -4,6 +4,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,21 +16,24 @@ using simdjson::dom::array;
 using simdjson::dom::element;
 using simdjson::dom::object;
 
-bool isInteger(element e) {
-  return e.type() == simdjson::dom::element_type::INT64 ||
-         e.type() == simdjson::dom::element_type::UINT64;
-}
-
-int64_t integer(element e) {
-  int64_t v = 0;
+// A whole number written as an integer or a decimal (14, 14.0, 1.4e1).
+bool wholeNumber(element e, int64_t& out) {
   uint64_t u = 0;
-  if (!e.get(v)) return v;
-  return e.get(u) ? 0 : INT64_MAX;  // beyond int64: past any document's end
+  double d = 0;
+  if (!e.get(out)) return true;
+  if (!e.get(u)) {
+    out = INT64_MAX;  // beyond int64: past any document's end
+    return true;
+  }
+  if (e.get(d) || d != std::floor(d) || std::fabs(d) > 9e15) return false;
+  out = static_cast<int64_t>(d);
+  return true;
 }
 
-// Empty when `e` is a well-written character range (or an area); the
-// problem otherwise. With `whole` false only the members' types count.
-std::string checkRange(element e, bool whole) {
+// Empty when `e` is a well-written character range (added to `ranges`) or
+// an area; the problem otherwise. With `used` false only the members'
+// types count.
+std::string checkRange(element e, bool used, RedactionScan& scan) {
   object range;
   if (e.get(range)) return "a range must be an object";
   std::string_view type = "text";
@@ -39,34 +43,34 @@ std::string checkRange(element e, bool whole) {
     if (field.key == "type") {
       if (field.value.get(type)) return "the \"type\" of a range must be a string";
     } else if (field.key == "acc" || field.key == "accend") {
-      if (!isInteger(field.value))
-        return "\"" + std::string(field.key) + "\" must be written as an integer";
-      (field.key == "acc" ? acc : accend) = integer(field.value);
+      if (!wholeNumber(field.value, field.key == "acc" ? acc : accend))
+        return "\"" + std::string(field.key) + "\" must be a whole number";
       hasEnd = hasEnd || field.key == "accend";
     }
   }
-  if (!whole || type != "text") return "";
+  if (!used || type != "text") return "";
   if (!hasEnd) return "a character range needs \"accend\"";
   if (accend <= acc) return "the range covers no text (\"accend\" must be greater than \"acc\")";
+  scan.ranges.emplace_back(acc, accend);
   return "";
 }
 
-std::string checkRanges(element list) {
+std::string checkRanges(element list, RedactionScan& scan) {
   array items;
   if (list.get(items)) return "a list of ranges must be an array";
   for (element item : items)
-    if (std::string why = checkRange(item, true); !why.empty()) return why;
+    if (std::string why = checkRange(item, true, scan); !why.empty()) return why;
   return "";
 }
 
-std::string checkRedaction(object o) {
+std::string checkRedaction(object o, RedactionScan& scan) {
   element range, compound, ttrects;
   bool hasRange = !o["range"].get(range), hasCompound = !o["compound"].get(compound),
        hasTtrects = !o["ttrects"].get(ttrects);
   std::string why;
-  if (hasRange) why = checkRange(range, !hasCompound);
-  if (why.empty() && hasCompound) why = checkRanges(compound);
-  if (why.empty() && hasTtrects) why = checkRanges(ttrects);
+  if (hasRange) why = checkRange(range, !hasCompound, scan);
+  if (why.empty() && hasCompound) why = checkRanges(compound, scan);
+  if (why.empty() && hasTtrects && !hasCompound) why = checkRanges(ttrects, scan);
   return why;
 }
 
@@ -106,7 +110,7 @@ RedactionScan scanRedactions(const std::string& json) {
       uint32_t number = index++;
       if (!isRedaction(o)) continue;
       scan.any = true;
-      std::string why = checkRedaction(o);
+      std::string why = checkRedaction(o, scan);
       if (!why.empty() && scan.problem.empty())
         scan.problem = "element " + std::to_string(number) + " (\"redaction\"): " + why;
     }
