@@ -390,6 +390,8 @@ REDACTION_TABLE = {
                     ["Lindqvist"], "any"),
     "exponent-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": 2.5e1}}')],
                      ["Lindqvist"], "any"),
+    "fraction-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": {accend}.5}}')],
+                     ["Lindqvist"], "refused"),
     "quoted-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": "{accend}"}}')],
                    ["Lindqvist"], "refused"),
     "quoted-start": (LETTER, [raw_range('{{"acc": "{acc}", "accend": {accend}}}')],
