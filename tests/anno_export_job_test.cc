@@ -37,11 +37,18 @@ namespace fs = std::filesystem;
 // reported: the sweep is about what the tool writes, and the module's own
 // fault tests own its clean-up (a section map that a failed mapping leaves
 // behind is a known leak there).
-struct ModuleLeaksIgnored {
+class ModuleLeaksIgnored {
+ public:
+  ModuleLeaksIgnored() {
 #ifdef ANNO_TEST_LSAN
-  ModuleLeaksIgnored() { __lsan_disable(); }
-  ~ModuleLeaksIgnored() { __lsan_enable(); }
+    __lsan_disable();
 #endif
+  }
+  ~ModuleLeaksIgnored() {
+#ifdef ANNO_TEST_LSAN
+    __lsan_enable();
+#endif
+  }
 };
 using annoexport::Format;
 using annoexport::JobOptions;
