@@ -95,7 +95,7 @@ class Collector {
     update(s);
     if (s.flags != 0 || s.inserted)
       trace_.push_back({s, *s.track, look_.redacted || inRedaction(s.pos)});
-    return emit(s) ? 0 : 1;
+    return emit(s) ? 0 : static_cast<int>(ANERR_FAILED);
   }
 
   // Whether the walk saw every item of every section: a walk that ended
@@ -155,9 +155,9 @@ class Collector {
     }
     if (!loadItem(s.pos.itemId)) return false;
     seen_.insert(s.pos.itemId);
-    std::vector<bool>& charsSeen = charsSeen_[s.pos.itemId];
-    if (item_.type == 7) charsSeen.resize(item_.chars);
     if (item_.type == 7) {
+      std::vector<bool>& charsSeen = charsSeen_[s.pos.itemId];
+      charsSeen.resize(item_.chars);
       if (s.pos.charId == ANPOS_NONE || item_.text == nullptr) return true;
       uint32_t index = s.pos.charId - item_.value[0];
       if (item_.value[2] != ANPOS_NONE && s.pos.charId >= item_.value[2] &&
