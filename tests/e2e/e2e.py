@@ -330,6 +330,220 @@ def redaction_example(tool, work):
     expect(not re.search(r"Lindqvist|\bAna\b", r.out), "the coloured example shows the name", r)
 
 
+# ---- A table of redaction inputs ------------------------------------------------
+#
+# Each case is exported in every format, singly and in batch mode, with and
+# without --keep-going. Either the output holds none of the case's secrets
+# (compared in normalised form) or nothing is written and the status is 1.
+
+def normalised(text):
+    """What a reader sees: compatibility forms, case, zero-width characters,
+    soft hyphens and combining marks do not count."""
+    import unicodedata
+    text = unicodedata.normalize("NFKD", unicodedata.normalize("NFKD", text).casefold())
+    return "".join(c for c in text if unicodedata.category(c)[0] != "M"
+                   and unicodedata.category(c) != "Cf")
+
+
+def find_secret(secret, output):
+    """Where `secret` shows in `output` (normalised); short ones as tokens."""
+    s, o = normalised(secret), normalised(output)
+    if len(s) >= 3:
+        at = o.find(s)
+        return None if at < 0 else o[max(0, at - 40):at + len(s) + 40]
+    m = re.search(r"(?<!\w)%s(?!\w)" % re.escape(s), o)
+    return None if m is None else o[max(0, m.start() - 40):m.end() + 40]
+
+
+LETTER = "Prepared by Ana Lindqvist for the board.\nPIN: 7\nSigned: Okafor, 2024.\n"
+
+
+def at(text, word, end=None):
+    """The range of `word` in `text` (up to the end of `end` when given)."""
+    start = text.index(word)
+    stop = text.index(end, start) + len(end) if end else start + len(word)
+    return {"acc": start, "accend": stop}
+
+
+def note(comment, **extra):
+    """A highlight at the letter's start that names the secrets elsewhere."""
+    return dict({"type": "hl-text", "style": "background-color: #ffe082",
+                 "range": {"acc": 0, "accend": 8}, "comment": comment}, **extra)
+
+
+def redact(rng, **extra):
+    return dict({"type": "redaction", "range": rng}, **extra)
+
+
+def raw_range(template):
+    """A redaction of 'Lindqvist' whose range is written by `template`."""
+    r = at(LETTER, "Lindqvist")
+    return '[%s]' % ('{"type": "redaction", "range": %s}' % template.format(**r))
+
+
+# name -> (document text or fixture, [annotation files], secrets, outcome)
+# outcome: "ok" the export must succeed, "refused" it must not, "any" either.
+LIN = at(LETTER, "Lindqvist")
+REDACTION_TABLE = {
+    # Range ends the import may misread.
+    "decimal-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": {accend}.0}}')],
+                    ["Lindqvist"], "any"),
+    "exponent-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": 2.5e1}}')],
+                     ["Lindqvist"], "any"),
+    "fraction-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": {accend}.5}}')],
+                     ["Lindqvist"], "refused"),
+    "quoted-end": (LETTER, [raw_range('{{"acc": {acc}, "accend": "{accend}"}}')],
+                   ["Lindqvist"], "refused"),
+    "quoted-start": (LETTER, [raw_range('{{"acc": "{acc}", "accend": {accend}}}')],
+                     ["Lindqvist"], "refused"),
+    "start-end-names": (LETTER, [raw_range('{{"start": {acc}, "end": {accend}}}')],
+                        ["Lindqvist"], "refused"),
+    "empty-range": (LETTER, [raw_range('{{"acc": {accend}, "accend": {acc}}}')],
+                    ["Lindqvist"], "refused"),
+    # A failing "ttrects" range drops the ranges after it.
+    "failing-ttrects": (LETTER, [[redact(at(LETTER, "Ana"), ttrects=[
+        {"acc": 5000, "accend": 5004}, LIN])]], ["Lindqvist"], "refused"),
+    # A failing element or file before or after the redaction.
+    "failing-element-first": (LETTER, [[{"type": "hl-text", "range": {"acc": 0, "accend": 3}},
+                                        redact(LIN)]], ["Lindqvist"], "refused"),
+    "failing-file-first": (LETTER, [[{"type": "hl-text", "range": {"acc": 0, "accend": 3}}],
+                                    [redact(LIN)]], ["Lindqvist"], "refused"),
+    "unreadable-file": (LETTER, [None, [redact(LIN)]], ["Lindqvist"], "refused"),
+    "mistyped-type": (LETTER, [[{"type": "redactoin", "range": LIN}]], ["Lindqvist"], "any"),
+    "member-before-type": (LETTER, [[{"range": LIN, "type": "redaction"}]], ["Lindqvist"], "any"),
+    # The last character of the document.
+    "document-end": ("Password: hunter2", [[redact(at("Password: hunter2", "hunter2"))]],
+                     ["hunter2"], "any"),
+    # Stretches across adjacent, overlapping and compound redactions.
+    "adjacent": (LETTER, [[redact(at(LETTER, "Lind")), redact(at(LETTER, "qvist")),
+                           note("Ask Lindqvist first.")]], ["Lindqvist"], "ok"),
+    "overlapping": (LETTER, [[redact(at(LETTER, "Ana Lindq")), redact(at(LETTER, "ndqvist")),
+                              note("Ask Lindqvist first.")]], ["Lindqvist"], "ok"),
+    "compound": (LETTER, [[redact({"acc": 0}, compound=[at(LETTER, "Lind"), at(LETTER, "qvist")]),
+                           note("Lindqvist signs.")]], ["Lindqvist"], "ok"),
+    # Occurrences a whole-word, exact comparison misses.
+    "longer-word": (LETTER, [[redact(LIN), redact(at(LETTER, "Okafor")),
+                              note("See Lindqvists notes."),
+                              {"type": "sdef", "stamp": "seal", "file": "OkaforSigned.png"},
+                              {"type": "stamp", "stamp": "seal", "range": {
+                                  "page": 0, "left": 10, "top": 10, "right": 90, "bottom": 40}}]],
+                    ["Lindqvist", "Okafor"], "ok"),
+    "case-and-width": (LETTER, [[redact(LIN), note("LINDQVIST and \uff2c\uff29\uff2e\uff24\uff31\uff36\uff29\uff33\uff34")]],
+                       ["Lindqvist"], "ok"),
+    "nfd-against-nfc": ("Author: M\u00fcller.\n", [[redact(at("Author: M\u00fcller.\n", "M\u00fcller")),
+                                                   note("Mu\u0308ller wrote it.")]],
+                        ["M\u00fcller"], "ok"),
+    "mark-after-word": (LETTER, [[redact(LIN), note("Lindqvist\u0301 wrote it.")]],
+                        ["Lindqvist"], "ok"),
+    "zero-width-inside": (LETTER, [[redact(LIN), note("Lind\u200bqvist and Lind\u00adqvist")]],
+                          ["Lindqvist"], "ok"),
+    "nul-inside": ({"items": ["Code: Ana\u0000Lindqvist.\n"]},
+                   [[redact({"acc": 6, "accend": 19}), note("Lindqvist it is.")]],
+                   ["Lindqvist"], "ok"),
+    "hidden-under-redaction": ({"items": ["Name: ", {"text": "Lindqvist", "hidden": True}, " end.\n"]},
+                               [[redact({"acc": 5, "accend": 16}), note("Lindqvist it is.")]],
+                               ["Lindqvist"], "ok"),
+    "object-inside-word": ({"items": ["Name: Lind", {"object": "x.png"}, "qvist end.\n"]},
+                           [[redact({"acc": 6, "accend": 16}), note("Lindqvist it is.")]],
+                           ["Lindqvist"], "ok"),
+    "single-character": (LETTER, [[redact(at(LETTER, "7")), note("the pin 7 is secret")]],
+                         ["7"], "ok"),
+    "every-annotation-text": (LETTER, [[
+        redact(LIN), redact(at(LETTER, "Okafor")),
+        note("fine", label="Lindqvist", properties={"Okafor": "Lindqvist's"}),
+        {"type": "sdef", "stamp": "okafor-seal", "url": "https://example.org/Lindqvist.png"},
+        {"type": "stamp", "stamp": "okafor-seal", "label": "Okafor",
+         "range": {"page": 0, "left": 10, "top": 10, "right": 90, "bottom": 40}},
+        {"type": "hl-rect", "style": "border: 1px solid red", "label": "Lindqvist",
+         "range": {"page": 0, "left": 10, "top": 50, "right": 90, "bottom": 80},
+         "comment": "Okafor's area"}]], ["Lindqvist", "Okafor"], "ok"),
+}
+
+FORMATS = (("html", "html"), ("text", "txt"), ("trace", "trace"))
+
+
+def table_case(name, row):
+    document, files, secrets, outcome = row
+
+    def check(r, output, what):
+        if r.returncode != 0:
+            expect_status(r, 1)
+            expect(outcome != "ok", "%s: the export was refused" % what, r)
+            expect(output is None, "%s: a refused export wrote %s" % (what, output), r)
+            return
+        expect(outcome != "refused", "%s: the export was not refused" % what, r)
+        expect(output is not None, "%s: no output" % what, r)
+        for secret in secrets:
+            shown = find_secret(secret, output + r.err)
+            expect(shown is None, "%s shows %r: ...%s..." % (what, secret, shown), r)
+
+    def run(tool, work):
+        docs = os.path.join(work, "docs")
+        os.makedirs(docs)
+        doc = write(os.path.join(docs, "letter.json"),
+                    json.dumps(document if isinstance(document, dict) else {"items": [document]}))
+        paths = []
+        for n, content in enumerate(files):
+            path = os.path.join(work, "part%d.json" % n)
+            if content is not None:
+                write(path, content if isinstance(content, str) else json.dumps(content))
+            paths.append(path)
+        for extra in ([], ["--keep-going"]):
+            for fmt, ext in FORMATS:
+                what = "%s %s" % (" ".join(extra + ["-f", fmt]), name)
+                out = os.path.join(work, "single", fmt + "." + ext)
+                os.makedirs(os.path.dirname(out), exist_ok=True)
+                if os.path.exists(out):
+                    os.remove(out)
+                r = tool.run(extra + ["-f", fmt, "-o", out, doc] + paths)
+                check(r, read_text(out) if os.path.exists(out) else None, what)
+                expect(os.listdir(os.path.dirname(out)) == ([os.path.basename(out)]
+                                                            if r.returncode == 0 else []),
+                       "%s: stray files %r" % (what, os.listdir(os.path.dirname(out))), r)
+                os.rmdir(os.path.dirname(out)) if r.returncode else os.remove(out)
+                r = tool.run(extra + ["-f", fmt, doc] + paths)
+                check(r, r.out if r.out else None, what + " (standard output)")
+                batch = os.path.join(work, "batch-%s%s" % (fmt, "-k" if extra else ""))
+                args = extra + ["-f", fmt, "--out-dir", batch]
+                for path in paths:
+                    args += ["-a", path]
+                r = tool.run(args + [doc])
+                written = os.path.join(batch, "letter." + ext)
+                check(r, read_text(written) if os.path.exists(written) else None,
+                      "batch " + what)
+                expect(set(os.listdir(batch)) <= {"letter." + ext},
+                       "batch %s: stray files %r" % (what, os.listdir(batch)), r)
+    return run
+
+
+for _name, _row in REDACTION_TABLE.items():
+    CASES["redact-table." + _name] = table_case(_name, _row)
+
+
+@case("text.control-characters")
+def text_control_characters(tool, work):
+    """Control characters of annotation texts reach no terminal: the text
+    format shows them as \\xHH."""
+    annos = write(os.path.join(work, "annos.json"), json.dumps([
+        note("title\x1b]0;pwned\x07 clear\x1b[2J c1\u009b31m", label="lab\x1b[5m",
+             properties={"k\x1b": "v\x0d"}),
+        {"type": "sdef", "stamp": "seal\x1b[1m", "file": "s.png"},
+        {"type": "stamp", "stamp": "seal\x1b[1m",
+         "range": {"page": 0, "left": 1, "top": 1, "right": 9, "bottom": 9}}]))
+    doc = write(os.path.join(work, "letter.json"), json.dumps({"items": [LETTER]}))
+    r = tool.run(["-f", "text", doc, annos])
+    expect_status(r, 0)
+    expect("\x1b" not in r.out and "\x9b" not in r.out and "\r" not in r.out,
+           "raw control characters in the text output", r)
+    for shown in (r"title\x1b]0;pwned\x07 clear\x1b[2J c1\x9b31m", r"lab\x1b[5m",
+                  r"k\x1b=v\x0d", r'"seal\x1b[1m"'):
+        expect(shown in r.out, "the text output lacks %r" % shown, r)
+    r = tool.run_tty([doc, annos])
+    expect_status(r, 0)
+    expect("\x1b]" not in r.out and "\x1b[2J" not in r.out and "\x1b[5m" not in r.out,
+           "a terminal receives the annotations' escapes", r)
+
+
 # ---- Exit statuses and messages -------------------------------------------------
 
 def bad_inputs(work):
@@ -381,7 +595,7 @@ FAILURES = {
     "bad-jobs": (["--jobs", "0", "--out-dir", "{w}/out", "highlights.txt"], 2,
                  [r"--jobs takes a number from 1 to 256, not '0'"]),
     "unwritable-output": (["highlights.txt", "-o", "{w}/no/such/dir/out.html"], 1,
-                          [r"out\.html: cannot write the file$"]),
+                          [r"out\.html: cannot write the file: No such file or directory$"]),
     "option-without-value": (["highlights.txt", "-o"], 2, [r"option '-o' needs a value"]),
     "annotations-without-out-dir": (["-a", "x.json", "highlights.txt"], 2,
                                     [r"--annotations goes with --out-dir"]),
@@ -463,9 +677,10 @@ def stdin_case(tool, work):
 @case("check")
 def check_case(tool, work):
     make_inputs(work)
+    # Skipped elements (a mistyped "type" among them) refuse the export.
     r = tool.run(["--check", "highlights.txt", "highlights.annotations.json",
                   os.path.join(work, "skipped.json")])
-    expect_status(r, 0)
+    expect_status(r, 1)
     expect(r.out == "", "--check writes no document", r)
     expect("highlights.annotations.json: 9 element(s), 9 annotation(s) added, 0 skipped, 0 warning(s)\n"
            in r.err, "report of the good file", r)
@@ -482,6 +697,10 @@ def check_case(tool, work):
 
 @case("keep-going")
 def keep_going(tool, work):
+    """--keep-going goes on importing to report every refused file, and exports
+    despite warnings in files without redactions; a file that was not read,
+    whose import stopped before its end or skipped elements, or a file with
+    redactions and warnings, still stops the export."""
     make_inputs(work)
     first = write(os.path.join(work, "first.json"),
                   '[{"type": "hl-text", "style": "color: #f00", "range": {"acc": 6, "accend": 10}}]')
@@ -496,14 +715,35 @@ def keep_going(tool, work):
            "the import stops at the first refused file", r)
     r = tool.run(["--keep-going"] + args)
     expect_status(r, 1)
-    expect("absent.json: cannot open the file" in r.err and "no-range.json: " in r.err,
-           "both refused files are named", r)
+    expect("absent.json: cannot open the file: No such file or directory" in r.err
+           and "no-range.json: " in r.err, "both refused files are named", r)
+    expect(r.out == "", "a refused file stops the export also with --keep-going", r)
+    for extra in ([], ["--keep-going"]):
+        r = tool.run(extra + ["-f", "trace", "highlights.txt", first,
+                              os.path.join(work, "skipped.json")])
+        expect_status(r, 1)
+        expect(r.out == "" and "skipped.json: 3 element(s)" in r.err,
+               "skipped elements stop the export", r)
+    warned = write(os.path.join(work, "warned.json"),
+                   '[{"type": "hl-text", "style": "color: #0f0", "range": {"acc": 0, "accend": 3},'
+                   ' "properties": {"page": "dropped"}}]')
+    redacted = write(os.path.join(work, "redacted.json"),
+                     '[{"type": "redaction", "range": {"acc": 0, "accend": 3},'
+                     ' "properties": {"page": "dropped"}}]')
+    r = tool.run(["-f", "trace", "highlights.txt", first, warned, last])
+    expect_status(r, 1)
+    expect(r.out == "" and "warned.json: 1 element(s), 1 annotation(s) added, 0 skipped, "
+           "1 warning(s)" in r.err, "warnings stop the export without --keep-going", r)
+    r = tool.run(["--keep-going", "-f", "trace", "highlights.txt", first, warned, last])
+    expect_status(r, 0)
     lines = r.out.splitlines()
     for line in ("00000000:00000006 flags=0x02 hilite=0 color=#ff0000 id=0x0",
-                 # the element before the failing one in no-range.json stays
-                 "00000000:00000000 flags=0x02 hilite=1 color=#ff0000 id=0x0",
                  "00000003:0000003D flags=0x02 hilite=2 color=#0000ff id=0x0"):
         expect(line in lines, "the export with --keep-going lacks %r" % line, r)
+    r = tool.run(["--keep-going", "-f", "trace", "highlights.txt", first, redacted, last])
+    expect_status(r, 1)
+    expect(r.out == "" and "redacted.json: warnings in a file with redactions" in r.err,
+           "--keep-going does not cover warnings of a file with redactions", r)
 
 
 # ---- Batch mode -------------------------------------------------------------------

@@ -1,14 +1,21 @@
 // One export job, from loading to writing.
 #include "export_job.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 #include "anno/engine.h"
 #include "export_model.h"
+#include "redaction_scan.h"
 #include "render.h"
 
 namespace annoexport {
@@ -21,7 +28,7 @@ bool readAll(const std::string& path, std::string& text, std::string& error) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = path + ": cannot open the file";
+    error = path + ": cannot open the file: " + std::generic_category().message(errno);
     return false;
   }
   text.assign(std::istreambuf_iterator<char>(in), {});
@@ -36,13 +43,20 @@ std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
   return file + ": " + counts;
 }
 
-// Imports one annotation file; false when it was refused.
-bool importFile(uint64_t doc, const std::string& file, const JobOptions& options,
-                JobResult& result) {
+// How the import of one annotation file went.
+enum class Import {
+  Clean,    // every element read and added
+  Doubtful, // warnings in a file without redactions: exported with --keep-going
+  Refused,  // not read, stopped before its end, elements skipped (a mistyped
+            // "type" may hide a redaction), or doubtful redactions: never exported
+};
+
+Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
+                  JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
   std::string text, error;
   if (!readAll(file, text, error)) {
     result.messages += error + "\n";
-    return false;
+    return Import::Refused;
   }
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
@@ -52,20 +66,82 @@ bool importFile(uint64_t doc, const std::string& file, const JobOptions& options
                        (report.message[0] != 0 ? std::string(report.message)
                                                : "import failed with code " + std::to_string(rc)) +
                        "\n";
-    return false;
+    return Import::Refused;
   }
-  if (options.check || report.warnings != 0)
-    result.messages += reportLine(file, report) + "\n";
-  return true;
+  bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
+  if (options.check || doubtful) result.messages += reportLine(file, report) + "\n";
+  RedactionScan scan = scanRedactions(text);
+  if (!scan.problem.empty()) {
+    result.messages += file + ": " + scan.problem + "\n";
+    return Import::Refused;
+  }
+  redacted.insert(redacted.end(), scan.ranges.begin(), scan.ranges.end());
+  if (!doubtful) return Import::Clean;
+  if (report.elementsSkipped != 0) return Import::Refused;
+  // A warning may be a lost redaction range: --keep-going does not cover it.
+  if (options.keepGoing && scan.any) {
+    result.messages += file + ": warnings in a file with redactions\n";
+    return Import::Refused;
+  }
+  return Import::Doubtful;
 }
 
-void write(const ExportModel& model, const std::string& document, std::ostream& out,
-           const JobOptions& options) {
+std::string render(const ExportModel& model, const std::string& document,
+                   const JobOptions& options) {
+  std::ostringstream out;
   switch (options.format) {
     case Format::Html: renderHtml(model, out, document); break;
     case Format::Text: renderText(model, out, options.color); break;
     case Format::Trace: renderTrace(model, out); break;
   }
+  return out.str();
+}
+
+std::string cannotWrite(const std::string& path, int error) {
+  return path + ": cannot write the file: " + std::generic_category().message(error);
+}
+
+// Writes `data` to a temporary file next to `path` and renames it into
+// place, so that `path` never holds a partial output.
+bool writeFile(const std::string& path, const std::string& data, std::string& error) {
+  static std::atomic<unsigned> serial{0};
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = dir + "." + path.substr(dir.size()) + "." + std::to_string(getpid()) + "-" +
+           std::to_string(serial++) + ".tmp";
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = cannotWrite(path, errno);
+    return false;
+  }
+  int failure = 0;
+  for (size_t done = 0; done < data.size() && failure == 0;) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno != EINTR) failure = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    unlink(temp.c_str());
+    error = cannotWrite(path, failure);
+    return false;
+  }
+  return true;
+}
+
+// The first character of the files' redaction ranges that the export
+// would show, or -1.
+int64_t firstUnredacted(const ExportModel& model,
+                        const std::vector<std::pair<int64_t, int64_t>>& ranges) {
+  for (const auto& [from, to] : ranges)
+    if (int64_t at = firstClearChar(model, from, to); at >= 0) return at;
+  return -1;
 }
 
 }  // namespace
@@ -94,27 +170,48 @@ JobResult runJob(const std::string& document,
     EngineCloseDocument(doc);
     return result;
   }
-  if (options.tags) ANBuildAnnos(doc);
-  for (const std::string& file : annotationFiles) {
-    if (!importFile(doc, file, options, result)) {
-      result.status = 1;
-      if (!options.keepGoing) break;
+  // Exported only when every redaction is known to be in place.
+  bool exportable = true;
+  if (options.tags) {
+    if (uint32_t rc = ANBuildAnnos(doc)) {
+      result.messages += document + ": cannot build the annotations of its tags (code " +
+                         std::to_string(rc) + ")\n";
+      exportable = false;
     }
   }
-  if (!options.check && (result.status == 0 || options.keepGoing)) {
+  std::vector<std::pair<int64_t, int64_t>> redacted;  // as the files give them
+  for (size_t i = 0; i < annotationFiles.size() && (exportable || options.keepGoing); ++i) {
+    Import outcome = importFile(doc, annotationFiles[i], options, result, redacted);
+    if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
+      exportable = false;
+  }
+  if (!exportable) result.status = 1;
+  if (!options.check && exportable) {
     ExportModel model;
-    collectExport(doc, model);
-    if (output == "-") {
-      write(model, document, std::cout, options);
+    std::string error;
+    int64_t shown = -1;
+    if (uint32_t rc = collectExport(doc, model)) {
+      result.messages += document + ": the export could not be completed (code " +
+                         std::to_string(rc) + "); nothing is written\n";
+      result.status = 1;
+    } else if ((shown = firstUnredacted(model, redacted)) >= 0) {
+      result.messages += document + ": character " + std::to_string(shown) +
+                         " of a redaction is not redacted; nothing is written\n";
+      result.status = 1;
+    } else if (output == "-") {
+      std::string data = render(model, document, options);
+      std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
       std::cout.flush();
-    } else {
-      std::ofstream out(output, std::ios::binary);
-      if (out) write(model, document, out, options);
-      if (!out) {
-        result.messages += output + ": cannot write the file\n";
+      if (!std::cout) {
+        result.messages += "standard output: cannot write the output\n";
         result.status = 1;
       }
+    } else if (!writeFile(output, render(model, document, options), error)) {
+      result.messages += error + "\n";
+      result.status = 1;
     }
+  } else if (!options.check) {
+    result.messages += document + ": nothing is written\n";
   }
   ANClearUserData(doc);
   ANDeInit(doc);

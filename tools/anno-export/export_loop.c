@@ -6,7 +6,7 @@
  *    and at an inserted-text position ANGetAnnoText (the inserted
  *    character, or 6 for a mark without text).
  * 3. ANNextPos to the next position, inserted-text positions included,
- *    until it answers ANERR_NOTFOUND.
+ *    until it answers ANERR_NOTFOUND; any other answer is an error.
  * 4. ANEndAnnoTextTrack and ANEndAnnoTrack.
  * The caller reads the document's own character at a plain position from
  * its engine. */
@@ -39,7 +39,12 @@ uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context) {
     }
     answer = (uint32_t)sink(&step, context);
     if (answer != 0) break;
-    if (ANNextPos(doc, &pos, &next, 0) != ANERR_OK) break; /* the end */
+    rc = ANNextPos(doc, &pos, &next, 0);
+    if (rc != ANERR_OK) {
+      /* 25 is the end; anything else cut the walk short. */
+      if (rc != ANERR_NOTFOUND) answer = rc;
+      break;
+    }
     pos = next;
   }
 

@@ -29,7 +29,8 @@ typedef struct AnExportStep {
 typedef int (*AnExportSink)(const AnExportStep *step, void *context);
 
 /* Walks `doc` from its first item to its end. Returns 0, the first
- * non-zero answer of the sink, or a module result code. */
+ * non-zero answer of the sink, or the module result code that cut the walk
+ * short. */
 uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context);
 
 #ifdef __cplusplus

@@ -3,12 +3,13 @@
 // area annotations of each section, and the redacted words.
 #include "export_model.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "anno/engine.h"
 #include "export_loop.h"
-#include "scrub.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -74,29 +75,52 @@ class Collector {
   Collector(uint64_t doc, ExportModel& model) : doc_(doc), model_(model) {}
 
   // Every redaction of the list, whichever highlight tracking reports on
-  // top of it: a redacted position stays redacted.
+  // top of it: a redacted position stays redacted. Sorted by start, with
+  // the furthest end so far, so that a position is looked up in log time.
   void loadRedactions() {
     ANNOGETRECORD out{};
     for (uint32_t i = 0; ANGetAnno(doc_, i, &out) == 2 && out.type <= 7; ++i)
       if (out.type == ANTYPE_HILITE &&
           (out.anno.list.data.hilite.display & ANDISPLAY_REDACTION))
         redactions_.emplace_back(out.anno.list.start, out.anno.list.end);
+    std::sort(redactions_.begin(), redactions_.end(), [](const auto& a, const auto& b) {
+      return ANCompPos(&a.first, &b.first) < 0;
+    });
+    for (size_t i = 1; i < redactions_.size(); ++i)
+      if (ANCompPos(&redactions_[i].second, &redactions_[i - 1].second) < 0)
+        redactions_[i].second = redactions_[i - 1].second;
   }
 
   int onStep(const AnExportStep& s) {
     update(s);
     if (s.flags != 0 || s.inserted)
       trace_.push_back({s, *s.track, look_.redacted || inRedaction(s.pos)});
-    emit(s);
-    return 0;
+    return emit(s) ? 0 : static_cast<int>(ANERR_FAILED);
+  }
+
+  // Whether the walk saw every item of every section: a walk that ended
+  // early may have left redacted text out of the scrub.
+  bool complete() const {
+    for (const Section& s : model_.sections)
+      for (uint32_t i = 0; i < s.items; ++i)
+        if (!seen_.count(s.number << 16 | i)) return false;
+    for (const auto& item : charsSeen_)
+      if (std::find(item.second.begin(), item.second.end(), false) != item.second.end())
+        return false;
+    return true;
   }
 
   void finish() {
+    std::sort(model_.clearChars.begin(), model_.clearChars.end());
     closeRedaction();
+    model_.scrubber.build();
     for (const TraceEntry& e : trace_) model_.trace.push_back(format(e));
   }
 
  private:
+  // How a unit of a redacted stretch reached it.
+  enum class Unit : uint8_t { Shown, Hidden, Object };
+
   void update(const AnExportStep& s) {
     const ANNOTRACK& t = *s.track;
     if (s.flags & ANTRACK_HILITE) {
@@ -113,50 +137,77 @@ class Collector {
         next.attrs = t.charAttrs;
         next.attrMask = t.charAttrMask;
       }
-      if (next.hilite != look_.hilite) closeRedaction();
       look_ = next;
     }
     if (s.flags & ANTRACK_SPAN) look_.inSpan = t.spanPending != 0;
   }
 
-  void emit(const AnExportStep& s) {
+  // False when the document's item cannot be read or the walk comes back
+  // to a character: the walk then stops, since the redacted text would be
+  // collected wrongly.
+  bool emit(const AnExportStep& s) {
     if (s.inserted) {
       if (s.insertResult == 5)
         push(GlyphKind::Inserted, s.pos, s.insertChar);
       else if (s.insertResult == 6)
         push(GlyphKind::InsertMark, s.pos, 0);
-      return;
+      return true;
     }
-    if (!loadItem(s.pos.itemId)) return;
+    if (!loadItem(s.pos.itemId)) return false;
+    seen_.insert(s.pos.itemId);
     if (item_.type == 7) {
-      if (s.pos.charId == ANPOS_NONE || item_.hidden || item_.text == nullptr)
-        return;
+      std::vector<bool>& charsSeen = charsSeen_[s.pos.itemId];
+      charsSeen.resize(item_.chars);
+      if (s.pos.charId == ANPOS_NONE || item_.text == nullptr) return true;
       uint32_t index = s.pos.charId - item_.value[0];
       if (item_.value[2] != ANPOS_NONE && s.pos.charId >= item_.value[2] &&
           s.pos.charId - item_.value[2] < item_.chars)
         index = s.pos.charId - item_.value[2];
-      if (index < item_.chars) push(GlyphKind::Char, s.pos, item_.text[index]);
+      if (index >= item_.chars) return true;
+      // A position visited twice means the walk lost its place.
+      if (charsSeen[index]) return false;
+      charsSeen[index] = true;
+      if (!item_.hidden)
+        push(GlyphKind::Char, s.pos, item_.text[index]);
+      else if (look_.redacted || inRedaction(s.pos))
+        stretch_.emplace_back(item_.text[index], Unit::Hidden);
+      else
+        clear(s.pos);
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
            item_.value[0] == 1 ? 0xFFFC : '\n');
     }
+    return true;
   }
 
   bool inRedaction(const ANNOPOS& p) const {
-    for (const auto& r : redactions_)
-      if (ANCompPos(&r.first, &p) <= 0 && ANCompPos(&p, &r.second) < 0) return true;
-    return false;
+    auto after = std::upper_bound(redactions_.begin(), redactions_.end(), p,
+                                  [](const ANNOPOS& pos, const auto& r) {
+                                    return ANCompPos(&pos, &r.first) < 0;
+                                  });
+    return after != redactions_.begin() && ANCompPos(&p, &(after - 1)->second) < 0;
   }
 
+  // A redacted stretch runs on across adjacent and overlapping redactions,
+  // objects and hidden text; shown text outside a redaction ends it.
   void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit) {
     Glyph g{kind, p.itemId >> 16, unit, look_};
     if (!g.look.redacted && inRedaction(p)) g.look.redacted = true;
     model_.glyphs.push_back(g);
-    bool text = kind == GlyphKind::Char || kind == GlyphKind::Inserted;
-    if (text && g.look.redacted)
-      redactedText_.push_back(unit);
-    else
+    if (kind == GlyphKind::InsertMark) return;
+    if (kind == GlyphKind::Char && !g.look.redacted) clear(p);
+    if (!g.look.redacted)
       closeRedaction();
+    else if (kind == GlyphKind::Object)
+      stretch_.emplace_back(0, Unit::Object);
+    else
+      stretch_.emplace_back(unit, Unit::Shown);
+  }
+
+  void clear(const ANNOPOS& p) {
+    uint32_t section = p.charId >> 16;
+    if (section < model_.sections.size())
+      model_.clearChars.push_back(model_.sections[section].firstChar + (p.charId & 0xFFFF));
   }
 
   bool loadItem(uint32_t id) {
@@ -185,12 +236,28 @@ class Collector {
     return model_.highlights.back().second;
   }
 
-  // Words of the text a redaction covered; the output never shows them.
+  // The text a redacted stretch covered, in each form a reader may know it
+  // by: whole with its hidden text, as shown, and in the pieces between
+  // objects. The output never shows any of them.
   void closeRedaction() {
-    if (redactedText_.empty()) return;
-    redactedText_.push_back(0);
-    addRedactedText(model_.redactedWords, utf8(redactedText_.data()));
-    redactedText_.clear();
+    if (stretch_.empty()) return;
+    std::vector<uint16_t> whole, shown, piece;
+    bool objects = false;
+    for (const auto& [unit, how] : stretch_) {
+      if (how == Unit::Object) {
+        model_.scrubber.add(utf8(piece.data(), piece.size()));
+        piece.clear();
+        objects = true;
+        continue;
+      }
+      whole.push_back(unit);
+      piece.push_back(unit);
+      if (how == Unit::Shown) shown.push_back(unit);
+    }
+    if (objects) model_.scrubber.add(utf8(piece.data(), piece.size()));
+    model_.scrubber.add(utf8(whole.data(), whole.size()));
+    if (shown.size() != whole.size()) model_.scrubber.add(utf8(shown.data(), shown.size()));
+    stretch_.clear();
   }
 
   std::string format(const TraceEntry& e) const;
@@ -200,9 +267,11 @@ class Collector {
   Look look_;
   uint32_t itemId_ = ANPOS_NONE;
   ENGINEITEM item_{};
-  std::vector<uint16_t> redactedText_;
+  std::vector<std::pair<uint16_t, Unit>> stretch_;
   std::vector<TraceEntry> trace_;
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
+  std::unordered_set<uint32_t> seen_;  // item ids the walk visited
+  std::unordered_map<uint32_t, std::vector<bool>> charsSeen_;  // of text items
 };
 
 std::string hex8(uint32_t v) {
@@ -285,17 +354,20 @@ int sinkThunk(const AnExportStep* step, void* context) {
   return static_cast<Collector*>(context)->onStep(*step);
 }
 
-void collectSections(uint64_t doc, ExportModel& model) {
-  uint32_t count = 0;
-  EngineSectionCount(doc, &count);
+uint32_t collectSections(uint64_t doc, ExportModel& model) {
+  uint32_t count = 0, next = 0;
+  if (uint32_t rc = EngineSectionCount(doc, &count)) return rc;
   for (uint32_t i = 0; i < count; ++i) {
     Section s;
     s.number = i;
-    uint32_t items = 0, chars = 0;
-    EngineSectionInfo(doc, i, &s.type, &items, &chars);
+    uint32_t chars = 0;
+    if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &s.items, &chars)) return rc;
+    s.firstChar = next;
+    next += chars;
     model.sections.push_back(s);
   }
   if (model.sections.empty()) model.sections.push_back(Section{});
+  return 0;
 }
 
 void collectAreas(uint64_t doc, ExportModel& model) {
@@ -326,17 +398,25 @@ void collectAreas(uint64_t doc, ExportModel& model) {
 }  // namespace
 
 uint32_t collectExport(uint64_t doc, ExportModel& model) {
-  collectSections(doc, model);
+  if (uint32_t rc = collectSections(doc, model)) return rc;
   Collector collector(doc, model);
   collector.loadRedactions();
   uint32_t rc = anExportWalk(doc, sinkThunk, &collector);
+  if (rc != 0) return rc;
+  if (!collector.complete()) return ANERR_FAILED;
   collector.finish();
   collectAreas(doc, model);
-  return rc;
+  return 0;
+}
+
+int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to) {
+  auto at = std::lower_bound(model.clearChars.begin(), model.clearChars.end(), from,
+                             [](uint32_t pos, int64_t v) { return pos < v; });
+  return at != model.clearChars.end() && *at < to ? static_cast<int64_t>(*at) : -1;
 }
 
 std::string scrub(const ExportModel& model, const std::string& text) {
-  return scrubWords(model.redactedWords, text);
+  return model.scrubber.scrub(text);
 }
 
 }  // namespace annoexport

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "scrub.h"
 
 namespace annoexport {
 
@@ -51,6 +52,8 @@ struct AnnoInfo {
 struct Section {
   uint32_t number = 0;
   uint32_t type = 0;
+  uint32_t items = 0;  // item count, for the check that the walk saw them all
+  uint32_t firstChar = 0;  // document position of its first character
   std::vector<AnnoInfo> areas;  // area annotations of this page or section
 };
 
@@ -59,15 +62,24 @@ struct ExportModel {
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;  // one line per reporting position
-  std::vector<std::string> redactedWords;  // what the output must never show
+  Scrubber scrubber;  // what the output must never show
+  // Document positions of the characters that are not redacted (shown or
+  // hidden), in order: a redaction's range must hold none of them.
+  std::vector<uint32_t> clearChars;
 
   const AnnoInfo* highlight(int slot) const;
 };
 
-// Walks `doc` and fills `model`. Returns 0 or a module result code.
+// Walks `doc` and fills `model`. Returns 0, or a module or engine result
+// code when the walk could not be completed: the model is then not to be
+// written, since it may lack redacted text.
 uint32_t collectExport(uint64_t doc, ExportModel& model);
 
-// Replaces every redacted word in `text` (case-insensitively) with blocks.
+// The first document position in [from, to) of a character that is not
+// redacted, or -1 when every character there is.
+int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to);
+
+// `text` scrubbed of every redacted stretch and word (see scrub.h).
 std::string scrub(const ExportModel& model, const std::string& text);
 
 }  // namespace annoexport

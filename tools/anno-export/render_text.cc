@@ -1,7 +1,9 @@
 // The text format: the document as a terminal shows it. With colour,
 // highlights carry their colours and attributes as ANSI sequences; without,
 // [[ ]] marks a highlight and {+ +} inserted text. Redacted characters are
-// U+2588 blocks either way.
+// U+2588 blocks either way. Annotation texts (comments, labels, properties,
+// stamp names) show control characters as \xHH, so that they cannot drive
+// the terminal.
 #include <cstdio>
 #include <sstream>
 
@@ -46,8 +48,8 @@ void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
     out << "  [" << kindName(a) << " at " << r.left << "," << r.top << " size "
         << r.width << "x" << r.height;
     if (a.type == ANTYPE_STAMP && r.ext.stampName != nullptr)
-      out << " \"" << scrub(model, r.ext.stampName) << "\"";
-    std::string d = describe(model, a);
+      out << " \"" << terminalEscape(scrub(model, r.ext.stampName)) << "\"";
+    std::string d = terminalEscape(describe(model, a));
     if (!d.empty()) out << ": " << d;
     out << "]\n";
   }
@@ -110,7 +112,7 @@ void renderText(const ExportModel& model, std::ostream& stream, bool color) {
   if (section != UINT32_MAX) sectionEnd(section);
   bool any = false;
   for (const auto& h : model.highlights) {
-    std::string d = describe(model, h.second);
+    std::string d = terminalEscape(describe(model, h.second));
     if (d.empty()) continue;
     if (!any) put(std::string(atLineStart ? "" : "\n") + "\n--- notes ---\n");
     any = true;

@@ -23,20 +23,27 @@ void appendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-std::string utf8(const uint16_t* t) {
+std::string utf8(const uint16_t* t, size_t length) {
   std::string out;
-  if (t == nullptr) return out;
-  for (; *t != 0; ++t) {
-    uint32_t cp = *t;
-    if (cp >= 0xD800 && cp < 0xDC00 && t[1] >= 0xDC00 && t[1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (t[1] - 0xDC00);
-      ++t;
+  for (size_t i = 0; i < length; ++i) {
+    uint32_t cp = t[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < length && t[i + 1] >= 0xDC00 &&
+        t[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+      ++i;
     } else if (cp >= 0xD800 && cp < 0xE000) {
       cp = 0xFFFD;
     }
     appendUtf8(out, cp);
   }
   return out;
+}
+
+std::string utf8(const uint16_t* t) {
+  size_t length = 0;
+  if (t != nullptr)
+    while (t[length] != 0) ++length;
+  return utf8(t, length);
 }
 
 std::string htmlEscape(const std::string& text) {
@@ -76,6 +83,34 @@ std::string traceEscape(const std::string& text) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04X", c);
       out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string terminalEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned code = c;
+    size_t bytes = 1;
+    // C1 controls are U+0080..U+009F, two bytes C2 80..C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < text.size() &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      code = static_cast<unsigned char>(text[i + 1]);
+      bytes = 2;
+    }
+    if (code < 0x20 || code == 0x7F || bytes == 2) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", code);
+      out += buf;
+      i += bytes - 1;
+    } else if (c == '\\') {
+      out += "\\\\";
     } else {
       out += static_cast<char>(c);
     }

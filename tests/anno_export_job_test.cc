@@ -1,0 +1,307 @@
+// anno-export's job code driven in-process: every host service call of an
+// import and an export fails in turn, and the job then either writes an
+// output without the redacted text or writes nothing and answers 1. Also
+// the output file's replacement and the scrubber's matcher.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "anno/engine_testing.h"
+#include "export_job.h"
+#include "scrub.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ANNO_TEST_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ANNO_TEST_LSAN 1
+#endif
+#endif
+#ifdef ANNO_TEST_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// While it lives, blocks the module leaks when a host call fails are not
+// reported: the sweep is about what the tool writes, and the module's own
+// fault tests own its clean-up (a section map that a failed mapping leaves
+// behind is a known leak there).
+class ModuleLeaksIgnored {
+ public:
+  ModuleLeaksIgnored() {
+#ifdef ANNO_TEST_LSAN
+    __lsan_disable();
+#endif
+  }
+  ~ModuleLeaksIgnored() {
+#ifdef ANNO_TEST_LSAN
+    __lsan_enable();
+#endif
+  }
+};
+using annoexport::Format;
+using annoexport::JobOptions;
+using annoexport::JobResult;
+using annoexport::runJob;
+using annoexport::Scrubber;
+
+const char* const kServices[] = {
+    "SYSNativeLock", "SYSNativeUnlock", "SYSNativeFree", "DAGetHChunker",
+    "DARetrieveDocHandle", "DASetAnno", "DAGetAnno", "DAGetOption", "DASetOption",
+    "DAAddOptionItem", "DAOpenDocument", "DACloseDocument",
+    "DACopyExportStatusInfoFromHandle", "CAOpenContent", "CAReadFirst", "CAReadNext",
+    "CASeek", "CACloseContent", "CHGetChangeItem", "CHNextItemId", "CHGetItemId",
+    "CHGetItem", "CHGetItemCountById", "CHGetRunFromItemId", "CHGetRunInfo",
+    "CHGetSectionInfo", "CHGetTagTypeListSize", "CHGetTagsOfType", "UTGetOSCharSet"};
+
+// Two pages with an object and hidden text inside redacted words, adjacent
+// redactions, comments, labels, properties and a stamp naming the words.
+const char kDocument[] = R"({"sections": [
+  {"type": 0, "items": ["Prepared by Ana Lind", {"object": "x.png"}, "qvist for the board.\n",
+                        "Code: ", {"text": "Okafor", "hidden": true}, " end.\n"]},
+  {"type": 0, "items": ["Signed: Marek Novak, 2024.\n"]}]})";
+const char kAnnotations[] = R"([
+  {"type": "hl-text", "style": "background-color: #ffe082", "range": {"acc": 0, "accend": 8},
+   "label": "Lindqvist", "comment": "Ask Ana Lindqvist or Okafor, not Novak.",
+   "properties": {"author": "Marek Novak"}},
+  {"type": "redaction", "range": {"acc": 12, "accend": 21}, "comment": "Lindqvist"},
+  {"type": "redaction", "range": {"acc": 21, "accend": 27}},
+  {"type": "redaction", "range": {"acc": 48, "accend": 54}},
+  {"type": "redaction", "range": {"acc": 0}, "compound": [
+    {"acc": 68, "accend": 73}, {"acc": 73, "accend": 79}]},
+  {"type": "sdef", "stamp": "seal", "file": "NovakSigned.png"},
+  {"type": "stamp", "stamp": "seal", "label": "Okafor",
+   "range": {"page": 1, "left": 10, "top": 10, "right": 90, "bottom": 40}}
+])";
+const char* const kSecrets[] = {"Lindqvist", "Okafor", "Marek", "Novak"};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+class ExportJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineClearFaults();
+    EngineResetMisuse();
+    blocks_ = EngineLiveBlocks();
+    locks_ = EngineHeldLocks();
+    dir_ = fs::temp_directory_path() /
+           ("anno_export_job_test." + std::to_string(::getpid()) + "." +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    document_ = (dir_ / "letter.json").string();
+    annotations_ = (dir_ / "letter.annotations.json").string();
+    std::ofstream(document_) << kDocument;
+    std::ofstream(annotations_) << kAnnotations;
+    output_ = (dir_ / "out.html").string();
+    options_.format = Format::Html;
+  }
+  // Without faults, a job leaves no host block, lock or misuse behind.
+  void TearDown() override {
+    EngineClearFaults();
+    fs::remove_all(dir_);
+    if (!faultsInjected_) {
+      EXPECT_EQ(locks_, EngineHeldLocks());
+      EXPECT_EQ(blocks_, EngineLiveBlocks()) << "host blocks leaked";
+      EXPECT_EQ(0u, EngineMisuseCount()) << EngineLastMisuse();
+    }
+  }
+
+  JobResult run() { return runJob(document_, {annotations_}, output_, options_); }
+
+  // The job's outcome is sound: an output without any secret, or none at
+  // all and status 1. Nothing else is left in the folder.
+  void expectSound(const JobResult& r, const std::string& what) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    if (r.status != 0) {
+      EXPECT_EQ(1, r.status) << what;
+      EXPECT_FALSE(fs::exists(output_)) << what << ": a refused export wrote its output";
+      EXPECT_EQ(2u, names.size()) << what << ": stray files in the output folder";
+      return;
+    }
+    ASSERT_TRUE(fs::exists(output_)) << what;
+    EXPECT_EQ(3u, names.size()) << what << ": stray files in the output folder";
+    std::string out = lower(readFile(output_));
+    for (const char* secret : kSecrets)
+      EXPECT_EQ(std::string::npos, out.find(lower(secret)))
+          << what << " shows " << secret << "\n" << out;
+    fs::remove(output_);
+  }
+
+  fs::path dir_;
+  std::string document_, annotations_, output_;
+  JobOptions options_;
+  uint64_t blocks_ = 0, locks_ = 0;
+  // The module's own clean-up under faults is checked by its own tests.
+  bool faultsInjected_ = false;
+};
+
+TEST_F(ExportJobTest, TheWholeExampleExportsWithoutItsSecrets) {
+  for (Format f : {Format::Html, Format::Text, Format::Trace}) {
+    options_.format = f;
+    JobResult r = run();
+    EXPECT_EQ(0, r.status) << r.messages;
+    expectSound(r, "export");
+  }
+}
+
+// One fault: the `nth` call of `service` (or allocation, reallocation).
+void injectFault(const std::string& service, uint32_t nth) {
+  EngineClearFaults();
+  if (service == "SYSNativeAlloc")
+    EngineFailAlloc(nth);
+  else if (service == "SYSNativeReAlloc")
+    EngineFailRealloc(nth);
+  else
+    EngineFailCall(service.c_str(), nth, 18);
+}
+
+TEST_F(ExportJobTest, EveryHostCallThatFailsLeavesASoundOutcome) {
+  EngineResetCallCounts();
+  ASSERT_EQ(0, run().status);
+  fs::remove(output_);
+  std::vector<std::pair<std::string, uint64_t>> calls;
+  for (const char* s : kServices) calls.emplace_back(s, EngineCallCount(s));
+  calls.emplace_back("SYSNativeAlloc", EngineCallCount("SYSNativeAlloc"));
+  calls.emplace_back("SYSNativeReAlloc", EngineCallCount("SYSNativeReAlloc"));
+  faultsInjected_ = true;
+  ModuleLeaksIgnored ignored;
+  uint64_t fired = 0, refused = 0;
+  for (const auto& [service, count] : calls) {
+    for (uint64_t k = 1; k <= count; ++k) {
+      injectFault(service, static_cast<uint32_t>(k));
+      JobResult r = run();
+      fired += EngineFaultsFired();
+      EngineClearFaults();
+      refused += r.status != 0;
+      std::string what = service + " #" + std::to_string(k);
+      expectSound(r, what);
+      EngineResetMisuse();
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(fired, 0u);
+  EXPECT_GT(refused, 0u);
+}
+
+TEST_F(ExportJobTest, AFailingWalkWritesNothing) {
+  faultsInjected_ = true;
+  ModuleLeaksIgnored ignored;
+  // Every export read of the annotation list fails, after the import.
+  EngineResetCallCounts();
+  ASSERT_EQ(0, run().status);
+  fs::remove(output_);
+  for (const char* service : {"DAGetAnno", "SYSNativeLock", "CHGetChangeItem"}) {
+    uint64_t all = EngineCallCount(service);
+    EngineResetCallCounts();
+    // The import alone, to count its own calls.
+    JobOptions check = options_;
+    check.check = true;
+    ASSERT_EQ(0, runJob(document_, {annotations_}, output_, check).status);
+    uint64_t import = EngineCallCount(service);
+    EngineResetCallCounts();
+    ASSERT_LT(import, all) << service;
+    injectFault(service, static_cast<uint32_t>(import + (all - import) / 2));
+    JobResult r = run();
+    EngineClearFaults();
+    expectSound(r, std::string(service) + " during the walk");
+  }
+}
+
+TEST_F(ExportJobTest, AnOutputThatCannotBeReplacedNamesItsCause) {
+  fs::create_directories(output_);
+  JobResult r = run();
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos, r.messages.find(output_ + ": cannot write the file: "))
+      << r.messages;
+  EXPECT_TRUE(fs::is_directory(output_));
+  fs::remove(output_);
+  expectSound(r, "output on a folder");
+  std::ofstream(output_) << "old";
+  options_.format = Format::Text;
+  r = run();
+  EXPECT_EQ(0, r.status) << r.messages;
+  EXPECT_NE("old", readFile(output_));
+  expectSound(r, "output replaced");
+}
+
+// The Aho–Corasick matcher against a direct search of every pattern at
+// every position, on random texts over a few letters.
+TEST(ScrubberTest, MatchesWhatADirectSearchFinds) {
+  std::mt19937 rng(7);
+  const std::string letters = "abc ";
+  auto random = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += letters[rng() % letters.size()];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> words;
+    Scrubber scrubber;
+    for (int i = 0; i < 6; ++i) {
+      std::string w;
+      while (w.empty() || w.find(' ') != std::string::npos) w = random(1 + rng() % 4);
+      words.push_back(w);
+      scrubber.add(w);
+    }
+    scrubber.build();
+    std::string text = random(40);
+    std::vector<bool> hide(text.size());
+    for (const std::string& w : words) {
+      for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
+        bool token = (at == 0 || text[at - 1] == ' ') &&
+                     (at + w.size() == text.size() || text[at + w.size()] == ' ');
+        if (w.size() >= 3 || token)
+          for (size_t k = 0; k < w.size(); ++k) hide[at + k] = true;
+      }
+    }
+    std::string want;
+    for (size_t i = 0; i < text.size(); ++i)
+      want += hide[i] ? std::string("\xE2\x96\x88") : std::string(1, text[i]);
+    ASSERT_EQ(want, scrubber.scrub(text)) << "text '" << text << "'";
+  }
+}
+
+TEST(ScrubberTest, ComparesWhatAReaderSees) {
+  Scrubber s;
+  s.add("Lindqvist");
+  s.add("M\xC3\xBCller");  // NFC
+  s.add("7");
+  s.build();
+  struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"LINDQVISTS", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+                     "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88S"},
+      {"Lind\xE2\x80\x8Bq\xC2\xADvist!", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+                                         "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+                                         "\xE2\x96\x88!"},
+      {"Mu\xCC\x88ller", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"},
+      {"pin 7, not 17", "pin \xE2\x96\x88, not 17"},
+      {"Lindqvis", "Lindqvis"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.want, s.scrub(c.text)) << c.text;
+}
+
+}  // namespace

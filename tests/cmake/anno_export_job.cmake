@@ -1,0 +1,4 @@
+# The in-process test of anno-export's job code links the tool's library,
+# and the module's objects (in testutil) again after it, for the library's
+# references to them.
+target_link_libraries(anno_export_job_test PRIVATE anno_export_job testutil)
