@@ -9,6 +9,7 @@
 
 #include "anno/engine.h"
 #include "export_model.h"
+#include "finder.h"
 #include "render.h"
 
 namespace annoexport {
@@ -36,14 +37,9 @@ std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
   return file + ": " + counts;
 }
 
-// Imports one annotation file; false when it was refused.
-bool importFile(uint64_t doc, const std::string& file, const JobOptions& options,
-                JobResult& result) {
-  std::string text, error;
-  if (!readAll(file, text, error)) {
-    result.messages += error + "\n";
-    return false;
-  }
+// Imports the annotation file `text` named `file`; false when it was refused.
+bool importText(uint64_t doc, const std::string& file, const std::string& text,
+                const JobOptions& options, JobResult& result) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
   uint32_t rc = ANParseAnnosWithReport(doc, text.data(), text.size(), &report);
@@ -57,6 +53,27 @@ bool importFile(uint64_t doc, const std::string& file, const JobOptions& options
   if (options.check || report.warnings != 0)
     result.messages += reportLine(file, report) + "\n";
   return true;
+}
+
+bool importFile(uint64_t doc, const std::string& file, const JobOptions& options,
+                JobResult& result) {
+  std::string text, error;
+  if (!readAll(file, text, error)) {
+    result.messages += error + "\n";
+    return false;
+  }
+  return importText(doc, file, text, options, result);
+}
+
+// Imports the annotations of the search options' hits.
+bool importFound(uint64_t doc, const std::string& document, const JobOptions& options,
+                 JobResult& result) {
+  std::string json, error;
+  if (!options.finder->annotate(doc, json, error)) {
+    result.messages += document + ": " + error + "\n";
+    return false;
+  }
+  return importText(doc, document + " (search)", json, options, result);
 }
 
 void write(const ExportModel& model, const std::string& document, std::ostream& out,
@@ -101,6 +118,9 @@ JobResult runJob(const std::string& document,
       if (!options.keepGoing) break;
     }
   }
+  if (options.finder != nullptr && (result.status == 0 || options.keepGoing) &&
+      !importFound(doc, document, options, result))
+    result.status = 1;
   if (!options.check && (result.status == 0 || options.keepGoing)) {
     ExportModel model;
     collectExport(doc, model);
