@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "anno/engine.h"
 #include "finder.h"
@@ -46,8 +45,7 @@ bool find(const std::string& document, const annofind::Finder& finder, std::stri
     error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
     return false;
   }
-  std::vector<uint16_t> text;
-  bool ok = annofind::documentText(doc, text, error) && finder.annotate(text, json, error);
+  bool ok = finder.annotate(doc, json, error);
   if (!ok) error = document + ": " + error;
   EngineCloseDocument(doc);
   return ok;

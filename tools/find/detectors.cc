@@ -26,7 +26,7 @@ bool digitsOf(const uint16_t* text, size_t length, const char* skip, size_t leas
 
 const Detector kDetectors[] = {
     {"email",
-     "(?<![\\w.%+-])[\\w%+-]+(?:\\.[\\w%+-]+)*@[\\w-]+(?:\\.[\\w-]+)*\\.[^\\W\\d_]{2,}"
+     "(?<![\\w.%+-])(?<!\\w')[\\w%+-]+(?:[.'][\\w%+-]+)*@[\\w-]+(?:\\.[\\w-]+)*\\.[^\\W\\d_]{2,}"
      "(?![\\w-]|\\.[\\w-])",
      nullptr},
     // International (+ or 00), national with a leading 0, and the

@@ -94,8 +94,9 @@ bool Finder::take(int code, const char* value, std::string& error) {
     case kHighlight:
     case kRedact: wanted_.push_back({code, wellFormed(value)}); return true;
     case kDetect: {
+      // All names are checked before any is taken.
+      std::vector<std::string> names;
       std::string list = value;
-      bool named = false;
       for (size_t from = 0; from <= list.size();) {
         size_t comma = std::min(list.find(',', from), list.size());
         std::string name = list.substr(from, comma - from);
@@ -103,18 +104,23 @@ bool Finder::take(int code, const char* value, std::string& error) {
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
         if (name.empty()) continue;
-        named = true;
         if (findDetector(name.c_str()) == nullptr) {
           error = "unknown detector '" + wellFormed(name.c_str()) + "' (" + detectorNames() + ")";
           return false;
         }
+        names.push_back(name);
+      }
+      if (names.empty()) {
+        error = std::string("--detect needs a detector (") + detectorNames() + ")";
+        return false;
+      }
+      for (const std::string& name : names) {
         bool known = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
           return w.code == kDetect && w.value == name;
         });
         if (!known) wanted_.push_back({kDetect, name});
       }
-      if (!named) error = std::string("--detect needs a detector (") + detectorNames() + ")";
-      return named;
+      return true;
     }
     case kLiteral: modifiers_.literal = true; return true;
     case kIgnoreCase: modifiers_.ignoreCase = true; return true;
@@ -185,6 +191,11 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
   }
   json += "]\n";
   return true;
+}
+
+bool Finder::annotate(uint64_t doc, std::string& json, std::string& error) const {
+  std::vector<uint16_t> text;
+  return documentText(doc, text, error) && annotate(text, json, error);
 }
 
 }  // namespace annofind

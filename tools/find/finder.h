@@ -64,6 +64,8 @@ class Finder {
   // properties "search" and "hit" ("N of M"). False with a message when a
   // search stopped.
   bool annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error) const;
+  // The same for an open document's text (see documentText).
+  bool annotate(uint64_t doc, std::string& json, std::string& error) const;
 
  private:
   struct Wanted {

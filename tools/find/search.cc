@@ -13,6 +13,19 @@ std::vector<uint16_t> utf16(const std::string& utf8) {
   return std::vector<uint16_t>(w.chars(), w.chars() + w.length());
 }
 
+// A pattern that matches `text` as it is: every ASCII character other than
+// a letter or digit escaped. (PCRE2_LITERAL would refuse PCRE2_UCP, and
+// with it Unicode word boundaries for --word.)
+std::vector<uint16_t> quoted(const std::vector<uint16_t>& text) {
+  std::vector<uint16_t> out;
+  for (uint16_t c : text) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (c < 0x80 && !alnum) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 std::string pcreMessage(int code) {
   PCRE2_UCHAR units[256];
   int n = pcre2_get_error_message(code, units, sizeof units / sizeof units[0]);
@@ -74,9 +87,11 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
 std::unique_ptr<Search> Search::pattern(Action action, const std::string& pattern,
                                         const PatternOptions& options, std::string& error) {
   std::unique_ptr<Search> s(new Search(action, pattern, nullptr));
-  uint32_t flags = (options.literal ? PCRE2_LITERAL : 0) | (options.ignoreCase ? PCRE2_CASELESS : 0);
+  std::vector<uint16_t> units = utf16(pattern);
+  if (options.literal) units = quoted(units);
+  uint32_t flags = options.ignoreCase ? PCRE2_CASELESS : 0;
   uint32_t extra = options.word ? PCRE2_EXTRA_MATCH_WORD : 0;
-  if (!s->compile(utf16(pattern), flags, extra, error)) return nullptr;
+  if (!s->compile(units, flags, extra, error)) return nullptr;
   return s;
 }
 
