@@ -13,16 +13,6 @@ import sys
 
 from e2e_util import Failure, expect, expect_status, main, read_text
 
-CASES = {}
-
-
-def case(name):
-    def register(fn):
-        CASES[name] = fn
-        return fn
-    return register
-
-
 # Names, addresses, emoji (astral: two UTF-16 units each) and \r\n line
 # breaks; a form feed starts a second page.
 CONTACTS = (
@@ -70,7 +60,6 @@ def elements(result):
         raise Failure("anno-find wrote no JSON (%s)\n%s" % (e, result.describe()))
 
 
-@case("detect-email")
 def detect_email(tool, work):
     path = write_contacts(work)
     r = find_tool(tool).run(["--detect", "email", path])
@@ -106,7 +95,6 @@ def expect_no_address(text, what, result):
                 expect(part not in text, "%s shows %r of %r" % (what, part, address), result)
 
 
-@case("export-detect-email")
 def export_detect_email(tool, work):
     path = write_contacts(work)
     for fmt in ("html", "text", "trace"):
@@ -121,7 +109,6 @@ def export_detect_email(tool, work):
             expect("Łukasz Wróbel" in text and "李小龍" in text, "names stay visible", r)
 
 
-@case("find-options")
 def find_options(tool, work):
     """Highlights from standard input to a file, with the modifiers; the
     file imports into anno-export, which shows the highlights."""
@@ -153,7 +140,6 @@ def find_options(tool, work):
     expect(r.out.count(": name — hit=") == 3, "three labelled highlights in the notes", r)
 
 
-@case("bad-pattern")
 def bad_pattern(tool, work):
     path = write_contacts(work)
     for t in (find_tool(tool), tool):
@@ -164,7 +150,6 @@ def bad_pattern(tool, work):
         expect(r.out == "", "nothing is written for a bad pattern", r)
 
 
-@case("usage")
 def usage(tool, work):
     path = write_contacts(work)
     finder = find_tool(tool)
@@ -190,7 +175,6 @@ def usage(tool, work):
     expect("unknown detector 'mail'" in r.err, "anno-export checks detectors too", r)
 
 
-@case("export-check")
 def export_check(tool, work):
     """--check reports the search as one more file; the batch mode searches
     every document."""
@@ -205,6 +189,35 @@ def export_check(tool, work):
     expect_status(r, 0)
     for name in ("contacts.txt", "contacts-2.txt"):
         expect_no_address(read_text(os.path.join(out, name)), name, r)
+
+
+def search_fails_closed(tool, work):
+    """A search that stops (its match limit) writes nothing, even with
+    --keep-going, since its redactions would be missing."""
+    path = os.path.join(work, "aaa.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("Ana " + "a" * 40000 + "\n")
+    pattern = "(a|aa)+(?:c|$)(?<!a)"
+    r = find_tool(tool).run(["--redact", pattern, path])
+    expect_status(r, 1)
+    expect("search '%s': match limit exceeded" % pattern in r.err, "the message says why", r)
+    expect(r.out == "", "no annotation file is written", r)
+    out = os.path.join(work, "aaa.html")
+    r = tool.run(["--keep-going", "--redact", "Ana", "--redact", pattern, "-o", out, path])
+    expect_status(r, 1)
+    expect("match limit exceeded" in r.err, "anno-export says why", r)
+    expect(not os.path.exists(out), "no page is written", r)
+
+
+CASES = {
+    "detect-email": detect_email,
+    "export-detect-email": export_detect_email,
+    "find-options": find_options,
+    "bad-pattern": bad_pattern,
+    "usage": usage,
+    "export-check": export_check,
+    "search-fails-closed": search_fails_closed,
+}
 
 
 if __name__ == "__main__":

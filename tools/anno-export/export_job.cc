@@ -118,10 +118,13 @@ JobResult runJob(const std::string& document,
       if (!options.keepGoing) break;
     }
   }
-  if (options.finder != nullptr && (result.status == 0 || options.keepGoing) &&
-      !importFound(doc, document, options, result))
-    result.status = 1;
-  if (!options.check && (result.status == 0 || options.keepGoing)) {
+  // A search that fails stops the export even with --keep-going: its
+  // redactions would be missing.
+  bool searched = options.finder == nullptr ||
+                  ((result.status == 0 || options.keepGoing) &&
+                   importFound(doc, document, options, result));
+  if (!searched) result.status = 1;
+  if (!options.check && searched && (result.status == 0 || options.keepGoing)) {
     ExportModel model;
     collectExport(doc, model);
     if (output == "-") {
