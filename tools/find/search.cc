@@ -46,15 +46,13 @@ int runCheck(pcre2_callout_block* block, void* data) {
 
 struct Search::Compiled {
   pcre2_code* code = nullptr;
+  ~Compiled() { pcre2_code_free(code); }
 };
 
 Search::Search(Action action, std::string name, Check check)
     : action_(action), name_(std::move(name)), check_(check), code_(new Compiled) {}
 
-Search::~Search() {
-  pcre2_code_free(code_->code);
-  delete code_;
-}
+Search::~Search() = default;
 
 bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                      std::string& error) {

@@ -58,7 +58,7 @@ class Search {
   Action action_;
   std::string name_;
   Check check_;
-  Compiled* code_ = nullptr;
+  std::unique_ptr<Compiled> code_;
 };
 
 }  // namespace annofind
