@@ -1,5 +1,7 @@
 // Entry points that act on a document's record as a whole: the callback,
 // suppression of the list, and freeing the list entries' user data.
+#include <unordered_set>
+
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "store/anno_list.h"
@@ -51,16 +53,14 @@ extern "C" ANNO_API uint32_t ANClearUserData(uint64_t doc) {
     if (!rec.ok() || rec->hList == 0) return ANERR_OK;
     BlockLock<ANNOLIST> list(rec->hList);
     if (!list) return ANERR_OK;
+    // The first holder of a block decides whether it is freed; later
+    // holders of the same block only forget it, so it is freed once.
+    std::unordered_set<uint64_t> seen;
     for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
       ANNOLISTENTRY& e = listEntry(list.get(), s);
       const uint64_t data = e.anno.list.userData;
       if (!hasUserDataBlock(e.type) || data == 0) continue;
-      // Later holders of the same block forget it, so it is freed once.
-      for (uint32_t t = e.next; t != kNone; t = listEntry(list.get(), t).next) {
-        ANNOLISTENTRY& later = listEntry(list.get(), t);
-        if (later.anno.list.userData == data) later.anno.list.userData = 0;
-      }
-      if (ownsUserDataBlock(e)) SYSNativeFree(data);
+      if (seen.insert(data).second && ownsUserDataBlock(e)) SYSNativeFree(data);
       e.anno.list.userData = 0;
     }
     return ANERR_OK;

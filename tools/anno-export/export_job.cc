@@ -15,6 +15,7 @@
 
 #include "anno/engine.h"
 #include "export_model.h"
+#include "finder.h"
 #include "redaction_scan.h"
 #include "render.h"
 
@@ -51,13 +52,11 @@ enum class Import {
             // "type" may hide a redaction), or doubtful redactions: never exported
 };
 
-Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
-                  JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
-  std::string text, error;
-  if (!readAll(file, text, error)) {
-    result.messages += error + "\n";
-    return Import::Refused;
-  }
+// Imports the annotation file `text` named `file`, adding the redaction
+// ranges it gives to `redacted`.
+Import importText(uint64_t doc, const std::string& file, const std::string& text,
+                  const JobOptions& options, JobResult& result,
+                  std::vector<std::pair<int64_t, int64_t>>& redacted) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
   uint32_t rc = ANParseAnnosWithReport(doc, text.data(), text.size(), &report);
@@ -84,6 +83,28 @@ Import importFile(uint64_t doc, const std::string& file, const JobOptions& optio
     return Import::Refused;
   }
   return Import::Doubtful;
+}
+
+Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
+                  JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
+  std::string text, error;
+  if (!readAll(file, text, error)) {
+    result.messages += error + "\n";
+    return Import::Refused;
+  }
+  return importText(doc, file, text, options, result, redacted);
+}
+
+// Imports the annotations of the search options' hits. A search that fails
+// is refused even with --keep-going: its redactions would be missing.
+Import importFound(uint64_t doc, const std::string& document, const JobOptions& options,
+                   JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
+  std::string json, error;
+  if (!options.finder->annotate(doc, json, error)) {
+    result.messages += document + ": " + error + "\n";
+    return Import::Refused;
+  }
+  return importText(doc, document + " (search)", json, options, result, redacted);
 }
 
 std::string render(const ExportModel& model, const std::string& document,
@@ -182,6 +203,11 @@ JobResult runJob(const std::string& document,
   std::vector<std::pair<int64_t, int64_t>> redacted;  // as the files give them
   for (size_t i = 0; i < annotationFiles.size() && (exportable || options.keepGoing); ++i) {
     Import outcome = importFile(doc, annotationFiles[i], options, result, redacted);
+    if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
+      exportable = false;
+  }
+  if (options.finder != nullptr && (exportable || options.keepGoing)) {
+    Import outcome = importFound(doc, document, options, result, redacted);
     if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
       exportable = false;
   }

@@ -9,6 +9,10 @@
 
 #include "anno/anno.h"
 
+namespace annofind {
+class Finder;
+}
+
 namespace annoexport {
 
 enum class Format { Html, Text, Trace };
@@ -20,6 +24,9 @@ struct JobOptions {
   bool check = false;        // import and report only
   bool keepGoing = false;    // import what can be imported
   HighlightStyleTable* styles = nullptr;  // shared style table, or null
+  // --highlight, --redact and --detect: their hits are imported after the
+  // annotation files, as one more file. Null when none was given.
+  const annofind::Finder* finder = nullptr;
 };
 
 struct JobResult {

@@ -1,7 +1,8 @@
 // anno-export: the reference export filter. It loads a document with the
 // reference engine, imports annotation files, and writes the document with
 // its annotations applied as html, text or a trace; --check only imports and
-// reports; --jobs/--out-dir export many documents in parallel threads.
+// reports; --jobs/--out-dir export many documents in parallel threads;
+// --highlight, --redact and --detect add the hits of a search.
 #include <getopt.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "anno/anno.h"
 #include "export_job.h"
+#include "finder.h"
 #include "styles_file.h"
 
 using annoexport::Format;
@@ -43,6 +45,12 @@ const char kUsage[] =
     "      --check                   import and report only; write no document\n"
     "      --keep-going              report every refused file; export despite\n"
     "                                warnings of files without redactions\n"
+    "\n"
+    "Searches, whose hits are imported after the files:\n";
+
+// After the search options.
+const char kUsageBatch[] =
+    "\n"
     "  -a, --annotations FILE        (batch) import FILE into every document\n"
     "      --out-dir DIR             (batch) write DIR/NAME.html (or .txt, .trace)\n"
     "                                for each DOCUMENT; DOCUMENT's companion file\n"
@@ -51,7 +59,7 @@ const char kUsage[] =
     "  -h, --help                    show this help\n"
     "  -V, --version                 show the version\n"
     "\n"
-    "Exit status: 0 success, 1 an input was refused, 2 usage error.\n"
+    "Exit status: 0 success, 1 an input was refused, 2 usage error or bad pattern.\n"
     "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
 
 int usageError(const std::string& message) {
@@ -153,8 +161,11 @@ int main(int argc, char** argv) {
       {"jobs", required_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      ANNO_FIND_LONG_OPTIONS,
       {nullptr, 0, nullptr, 0}};
   JobOptions options;
+  annofind::Finder finder;
+  std::string error;
   bool formatGiven = false;
   std::string output = "-", stylesPath, outDir;
   std::vector<std::string> shared;
@@ -182,10 +193,12 @@ int main(int argc, char** argv) {
           return usageError(std::string("--jobs takes a number from 1 to 256, not '") + optarg + "'");
         break;
       }
-      case 'h': std::cout << kUsage; return 0;
+      case 'h': std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch; return 0;
       case 'V': std::cout << "anno-export " << (version + 9) << "\n"; return 0;
       case ':': return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
+      case '?': return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
+      default:
+        if (!finder.take(c, optarg, error)) return usageError(error);
     }
   }
   std::vector<std::string> args(argv + optind, argv + argc);
@@ -199,8 +212,14 @@ int main(int argc, char** argv) {
   options.color = options.format == Format::Text && output == "-" &&
                   isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
 
+  if (!finder.empty()) {
+    if (!finder.compile(error)) {
+      std::cerr << "anno-export: " << error << "\n";
+      return 2;
+    }
+    options.finder = &finder;
+  }
   if (!stylesPath.empty()) {
-    std::string error;
     if (!annoexport::loadStyles(stylesPath, &options.styles, error)) {
       std::cerr << "anno-export: " << error << "\n";
       return 1;

@@ -1,0 +1,201 @@
+#include "finder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "anno/engine.h"
+#include "anno/nuk/string.h"
+#include "anno/nuk/utf8_encoder.h"
+
+namespace annofind {
+
+const char kOptionsHelp[] =
+    "      --highlight PATTERN       highlight every match of PATTERN (PCRE2 syntax)\n"
+    "      --redact PATTERN          redact every match of PATTERN\n"
+    "      --detect LIST             redact what the detectors of LIST find\n"
+    "                                (comma-separated: email, phone, iban, card,\n"
+    "                                ipv4, url)\n"
+    "      --literal                 PATTERNs are plain text\n"
+    "      --ignore-case             PATTERNs ignore case (Unicode case folding)\n"
+    "      --word                    PATTERNs match whole words only\n"
+    "      --style CSS               the style of highlights\n"
+    "                                (default: background-color: yellow)\n"
+    "      --label TEXT              the label of every annotation found\n";
+
+namespace {
+
+// A UTF-8 text with each malformed sequence as U+FFFD, so that what is
+// written stays valid JSON.
+std::string wellFormed(const char* text) { return nuk::WString(text).toString().chars(); }
+
+void appendJsonString(std::string& out, const char* text, size_t length) {
+  out += '"';
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void appendJsonString(std::string& out, const std::string& text) {
+  appendJsonString(out, text.data(), text.size());
+}
+
+// Units of the document's text as a JSON string (hits hold no lone
+// surrogate: PCRE2 never matches one).
+void appendJsonString(std::string& out, const uint16_t* units, size_t length,
+                      std::string& scratch) {
+  int n = static_cast<int>(length);
+  scratch.resize(static_cast<size_t>(nuk::UTF8Encoder::encodedLength(units, n)));
+  int written = nuk::UTF8Encoder::encode(&scratch[0], static_cast<int>(scratch.size()), units, n);
+  appendJsonString(out, scratch.data(), static_cast<size_t>(written));
+}
+
+}  // namespace
+
+bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error) {
+  uint32_t sections = 0;
+  uint32_t rc = EngineSectionCount(doc, &sections);
+  std::vector<uint32_t> items(sections);
+  size_t total = 0;
+  for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
+    uint32_t type, chars;
+    rc = EngineSectionInfo(doc, s, &type, &items[s], &chars);
+    total += chars;
+  }
+  text.assign(total, 0);
+  for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
+    for (uint32_t i = 0; rc == ENGINE_OK && i < items[s]; ++i) {
+      ENGINEITEM item;
+      rc = EngineGetItem(doc, s << 16 | i, &item);
+      if (rc != ENGINE_OK || item.text == nullptr || item.hidden || item.chars == 0) continue;
+      if (item.firstPos > total || item.chars > total - item.firstPos) {
+        rc = ENGINE_EFAILED;
+        break;
+      }
+      std::copy(item.text, item.text + item.chars, text.begin() + item.firstPos);
+    }
+  }
+  if (rc != ENGINE_OK) error = "cannot read the document's text (engine code " + std::to_string(rc) + ")";
+  return rc == ENGINE_OK;
+}
+
+bool Finder::take(int code, const char* value, std::string& error) {
+  switch (code) {
+    case kHighlight:
+    case kRedact: wanted_.push_back({code, wellFormed(value)}); return true;
+    case kDetect: {
+      // All names are checked before any is taken.
+      std::vector<std::string> names;
+      std::string list = value;
+      for (size_t from = 0; from <= list.size();) {
+        size_t comma = std::min(list.find(',', from), list.size());
+        std::string name = list.substr(from, comma - from);
+        from = comma + 1;
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty()) continue;
+        if (findDetector(name.c_str()) == nullptr) {
+          error = "unknown detector '" + wellFormed(name.c_str()) + "' (" + detectorNames() + ")";
+          return false;
+        }
+        names.push_back(name);
+      }
+      if (names.empty()) {
+        error = std::string("--detect needs a detector (") + detectorNames() + ")";
+        return false;
+      }
+      for (const std::string& name : names) {
+        bool known = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
+          return w.code == kDetect && w.value == name;
+        });
+        if (!known) wanted_.push_back({kDetect, name});
+      }
+      return true;
+    }
+    case kLiteral: modifiers_.literal = true; return true;
+    case kIgnoreCase: modifiers_.ignoreCase = true; return true;
+    case kWord: modifiers_.word = true; return true;
+    case kStyle: style_ = wellFormed(value); return true;
+    case kLabel: label_ = wellFormed(value); return true;
+    default: error = "not a search option"; return false;
+  }
+}
+
+bool Finder::compile(std::string& error) {
+  searches_.clear();
+  for (const Wanted& w : wanted_) {
+    std::unique_ptr<Search> s =
+        w.code == kDetect
+            ? Search::detector(*findDetector(w.value.c_str()), error)
+            : Search::pattern(w.code == kHighlight ? Action::Highlight : Action::Redact, w.value,
+                              modifiers_, error);
+    if (s == nullptr) return false;
+    searches_.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
+                      std::string& error) const {
+  struct Found {
+    Hit hit;
+    size_t search, number;
+  };
+  std::vector<Found> found;
+  std::vector<size_t> counts;
+  std::vector<Hit> hits;
+  for (size_t s = 0; s < searches_.size(); ++s) {
+    hits.clear();
+    if (!searches_[s]->findAll(text.data(), text.size(), hits, error)) return false;
+    counts.push_back(hits.size());
+    for (size_t n = 0; n < hits.size(); ++n) found.push_back({hits[n], s, n + 1});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.hit.start != b.hit.start ? a.hit.start < b.hit.start : a.search < b.search;
+  });
+
+  json = "[\n";
+  std::string scratch;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Found& f = found[i];
+    const Search& search = *searches_[f.search];
+    bool highlight = search.action() == Action::Highlight;
+    json += highlight ? "{\"type\": \"hl-text\"" : "{\"type\": \"redaction\"";
+    json += ", \"range\": {\"acc\": " + std::to_string(f.hit.start) +
+            ", \"accend\": " + std::to_string(f.hit.end) + ", \"quote\": ";
+    appendJsonString(json, text.data() + f.hit.start, f.hit.end - f.hit.start, scratch);
+    json += "}";
+    if (highlight) {
+      json += ", \"style\": ";
+      appendJsonString(json, style_);
+    }
+    if (!label_.empty()) {
+      json += ", \"label\": ";
+      appendJsonString(json, label_);
+    }
+    json += ", \"properties\": {\"search\": ";
+    appendJsonString(json, search.name());
+    json += ", \"hit\": \"" + std::to_string(f.number) + " of " +
+            std::to_string(counts[f.search]) + "\"}}";
+    json += i + 1 < found.size() ? ",\n" : "\n";
+  }
+  json += "]\n";
+  return true;
+}
+
+bool Finder::annotate(uint64_t doc, std::string& json, std::string& error) const {
+  std::vector<uint16_t> text;
+  return documentText(doc, text, error) && annotate(text, json, error);
+}
+
+}  // namespace annofind

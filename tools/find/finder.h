@@ -1,0 +1,83 @@
+// The search options that anno-find and anno-export share, and what they
+// make of a document: an annotation file with one element per hit, whose
+// range carries the exact text found as its "quote".
+#ifndef ANNO_FIND_FINDER_H
+#define ANNO_FIND_FINDER_H
+
+#include <getopt.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search.h"
+
+namespace annofind {
+
+// getopt_long codes of the shared options, above every short option.
+enum OptionCode {
+  kHighlight = 0x100,
+  kRedact,
+  kDetect,
+  kLiteral,
+  kIgnoreCase,
+  kWord,
+  kStyle,
+  kLabel,
+};
+
+// The entries of the shared options, for a tool's getopt_long table.
+#define ANNO_FIND_LONG_OPTIONS                                    \
+  {"highlight", required_argument, nullptr, annofind::kHighlight}, \
+  {"redact", required_argument, nullptr, annofind::kRedact},       \
+  {"detect", required_argument, nullptr, annofind::kDetect},       \
+  {"literal", no_argument, nullptr, annofind::kLiteral},           \
+  {"ignore-case", no_argument, nullptr, annofind::kIgnoreCase},    \
+  {"word", no_argument, nullptr, annofind::kWord},                 \
+  {"style", required_argument, nullptr, annofind::kStyle},         \
+  {"label", required_argument, nullptr, annofind::kLabel}
+
+// Their lines of --help.
+extern const char kOptionsHelp[];
+
+// The document's text as the engine numbers it: element i is the UTF-16
+// unit at document character position i, an object is U+FFFC, and hidden
+// text (which content reads do not deliver) is U+0000. False with a
+// message when the engine refuses a read.
+bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error);
+
+class Finder {
+ public:
+  // Takes one shared option (code and value from getopt_long); false with
+  // a message for a value it cannot take.
+  bool take(int code, const char* value, std::string& error);
+  // Compiles the searches taken, with the modifiers given anywhere on the
+  // command line; false with a message naming a bad pattern.
+  bool compile(std::string& error);
+  // True when no search was asked for.
+  bool empty() const { return wanted_.empty(); }
+
+  // The annotation file (a JSON array, one element a line) of every hit of
+  // every search in `text`, in document order: "hl-text" elements for
+  // highlights, "redaction" for the rest, with the label and the
+  // properties "search" and "hit" ("N of M"). False with a message when a
+  // search stopped.
+  bool annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error) const;
+  // The same for an open document's text (see documentText).
+  bool annotate(uint64_t doc, std::string& json, std::string& error) const;
+
+ private:
+  struct Wanted {
+    int code;           // kHighlight, kRedact or kDetect
+    std::string value;  // the pattern or the detector's name
+  };
+  std::vector<Wanted> wanted_;
+  PatternOptions modifiers_;
+  std::string style_ = "background-color: yellow", label_;
+  std::vector<std::unique_ptr<Search>> searches_;
+};
+
+}  // namespace annofind
+
+#endif  // ANNO_FIND_FINDER_H

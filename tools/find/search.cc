@@ -1,0 +1,136 @@
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include "search.h"
+
+#include <pcre2.h>
+
+#include "anno/nuk/string.h"
+
+namespace annofind {
+namespace {
+
+std::vector<uint16_t> utf16(const std::string& utf8) {
+  nuk::WString w(utf8.c_str());
+  return std::vector<uint16_t>(w.chars(), w.chars() + w.length());
+}
+
+// A pattern that matches `text` as it is: every ASCII character other than
+// a letter or digit escaped. (PCRE2_LITERAL would refuse PCRE2_UCP, and
+// with it Unicode word boundaries for --word.)
+std::vector<uint16_t> quoted(const std::vector<uint16_t>& text) {
+  std::vector<uint16_t> out;
+  for (uint16_t c : text) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (c < 0x80 && !alnum) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string pcreMessage(int code) {
+  PCRE2_UCHAR units[256];
+  int n = pcre2_get_error_message(code, units, sizeof units / sizeof units[0]);
+  return n < 0 ? "error " + std::to_string(code)
+               : nuk::WString(reinterpret_cast<const uint16_t*>(units), 0, n).toString().chars();
+}
+
+// The detector's check of the candidate so far: a failed check makes the
+// match backtrack, so that a shorter candidate may still be found.
+int runCheck(pcre2_callout_block* block, void* data) {
+  Check check = *static_cast<const Check*>(data);
+  const uint16_t* subject = reinterpret_cast<const uint16_t*>(block->subject);
+  return check(subject + block->start_match, block->current_position - block->start_match) ? 0
+                                                                                            : 1;
+}
+
+}  // namespace
+
+struct Search::Compiled {
+  pcre2_code* code = nullptr;
+  ~Compiled() { pcre2_code_free(code); }
+};
+
+Search::Search(Action action, std::string name, Check check)
+    : action_(action), name_(std::move(name)), check_(check), code_(new Compiled) {}
+
+Search::~Search() = default;
+
+bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
+                     std::string& error) {
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  pcre2_set_compile_extra_options(context, extra);
+  int code = 0;
+  PCRE2_SIZE offset = 0;
+  code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                              options | PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &code,
+                              &offset, context);
+  pcre2_compile_context_free(context);
+  if (code_->code == nullptr) {
+    // The offset in characters of the pattern as written, not in units.
+    size_t chars = 0;
+    for (size_t i = 0; i < offset && i < pattern.size(); ++i)
+      if (pattern[i] < 0xDC00 || pattern[i] > 0xDFFF) ++chars;
+    error = "bad pattern '" + name_ + "': " + pcreMessage(code) + " at offset " +
+            std::to_string(chars);
+    return false;
+  }
+  // Without JIT (a platform lacking it) the interpreter matches the same.
+  pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
+  return true;
+}
+
+std::unique_ptr<Search> Search::pattern(Action action, const std::string& pattern,
+                                        const PatternOptions& options, std::string& error) {
+  std::unique_ptr<Search> s(new Search(action, pattern, nullptr));
+  std::vector<uint16_t> units = utf16(pattern);
+  if (options.literal) units = quoted(units);
+  uint32_t flags = options.ignoreCase ? PCRE2_CASELESS : 0;
+  uint32_t extra = options.word ? PCRE2_EXTRA_MATCH_WORD : 0;
+  if (!s->compile(units, flags, extra, error)) return nullptr;
+  return s;
+}
+
+std::unique_ptr<Search> Search::detector(const Detector& detector, std::string& error) {
+  std::unique_ptr<Search> s(new Search(Action::Redact, detector.name, detector.check));
+  std::string text = detector.pattern;
+  if (detector.check != nullptr) text = "(?:" + text + ")(?C1)";
+  if (!s->compile(utf16(text), 0, 0, error)) return nullptr;
+  return s;
+}
+
+bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
+                     std::string& error) const {
+  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code_->code, nullptr);
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  // Deep patterns on long lines need more than JIT's default 32 KiB stack.
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+  Check check = check_;
+  bool ok = match != nullptr && context != nullptr && stack != nullptr;
+  if (!ok) error = "out of memory";
+  if (ok) {
+    pcre2_jit_stack_assign(context, nullptr, stack);
+    if (check != nullptr) pcre2_set_callout(context, runCheck, &check);
+  }
+  PCRE2_SPTR subject = reinterpret_cast<PCRE2_SPTR>(text);
+  for (size_t at = 0; ok && at < length;) {
+    int rc = pcre2_match(code_->code, subject, length, at, PCRE2_NOTEMPTY, match, context);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) {
+      error = "search '" + name_ + "': " + pcreMessage(rc);
+      ok = false;
+      break;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
+    hits.push_back({ovector[0], ovector[1]});
+    at = ovector[1];
+  }
+  pcre2_jit_stack_free(stack);
+  pcre2_match_context_free(context);
+  pcre2_match_data_free(match);
+  return ok;
+}
+
+}  // namespace annofind
