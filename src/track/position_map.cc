@@ -130,11 +130,14 @@ uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
     }
     if (inside) {
       ANNOPOS q{p.itemId, kNone, 0, 0};
-      if (kind == kStepMain)
-        CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
-                     hasSecond ? kMainNumbering : 0, p.itemId);
-      else
-        CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
+      const uint32_t rc =
+          kind == kStepMain
+              ? CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
+                             hasSecond ? kMainNumbering : 0, p.itemId)
+              : CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
+      // A character the item's numbering does not have, or a host fault:
+      // the walk cannot go on from here.
+      if (rc != 0) return ANERR_FAILED;
       *next = q;
       return ANERR_OK;
     }
