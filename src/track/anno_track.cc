@@ -15,20 +15,6 @@
 
 namespace {
 
-// Whether walk position b comes after a in the order a walk visits them:
-// by item; then the item as a whole, the text inserted at a character and
-// the character itself. (ANCompPos takes the item as a whole for its
-// character 0, which a walk visits only after it.)
-bool walksAfter(const ANNOPOS& b, const ANNOPOS& a) {
-  if (a.itemId != b.itemId) return b.itemId > a.itemId;
-  auto place = [](const ANNOPOS& p) {
-    return p.charId == kNone ? uint64_t{0} : uint64_t{p.charId} + 1;
-  };
-  if (place(a) != place(b)) return place(b) > place(a);
-  if (a.kind == ANPOS_INSERTED && b.kind == ANPOS_INSERTED) return b.textIndex > a.textIndex;
-  return a.kind == ANPOS_INSERTED && b.kind != ANPOS_INSERTED;
-}
-
 const ANNOLISTRECORD& recordAt(ANNOLIST* list, uint32_t slot) {
   return listEntry(list, slot).anno.list;
 }
@@ -205,7 +191,7 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
     if (rc != ANERR_OK) return rc == ANERR_FAILED ? ANERR_FAILED : ANERR_NOTFOUND;
     const ANNOPOS after = inserted && ANCompPos(&t, &c) < 0 ? t : c;
     // Every step goes forward, so that no walk can come round again.
-    if (!walksAfter(after, p)) return ANERR_FAILED;
+    if (ANCompPos(&after, &p) <= 0) return ANERR_FAILED;
     *next = after;
     return ANERR_OK;
   });

@@ -15,19 +15,6 @@
 
 #include <string.h>
 
-/* Whether b comes after a in the order of a walk: by item; then the item
- * as a whole, the text inserted at a character, the character itself. */
-static int walksAfter(const ANNOPOS *b, const ANNOPOS *a) {
-  uint64_t pa, pb;
-  if (a->itemId != b->itemId) return b->itemId > a->itemId;
-  pa = a->charId == ANPOS_NONE ? 0 : (uint64_t)a->charId + 1;
-  pb = b->charId == ANPOS_NONE ? 0 : (uint64_t)b->charId + 1;
-  if (pa != pb) return pb > pa;
-  if (a->kind == ANPOS_INSERTED && b->kind == ANPOS_INSERTED)
-    return b->textIndex > a->textIndex;
-  return a->kind == ANPOS_INSERTED && b->kind != ANPOS_INSERTED;
-}
-
 uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context) {
   ANNOTRACK track;
   ANNOTEXTTRACK textTrack;
@@ -60,7 +47,7 @@ uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context) {
       break;
     }
     /* Positions only grow: a walk that came round again would not end. */
-    if (!walksAfter(&next, &pos)) {
+    if (ANCompPos(&next, &pos) <= 0) {
       answer = ANERR_FAILED;
       break;
     }
