@@ -146,3 +146,61 @@ TEST_F(WalkBoundTest, NextPosFromAPositionTheWalkCannotLeaveFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A span's walk whose character step fails ends with an error, never with
+// a span cut short as if the document ended there.
+TEST_F(WalkBoundTest, ASpanWhoseWalkCannotStepFails) {
+  const ANNOSPAN48 span{48, 3, pos(0, 1), pos(2, 4099), 0};
+  uint64_t steps = 0;
+  {
+    const uint64_t probe = open();
+    EngineResetCallCounts();
+    ASSERT_AN_OK(ANAddAnno(probe, ANTYPE_SPAN, &span));
+    steps = EngineCallCount("CHNextItemId");
+  }
+  ASSERT_GT(steps, 0u);
+  uint32_t failed = 0;
+  for (uint32_t n = 1; n <= steps; ++n) {
+    SCOPED_TRACE(testing::Message() << "CHNextItemId call " << n);
+    const uint64_t doc = open();
+    EngineFailCall("CHNextItemId", n, 7);
+    const uint32_t rc = AN(ANAddAnno(doc, ANTYPE_SPAN, &span));
+    EngineClearFaults();
+    if (rc != ANERR_OK) {
+      EXPECT_EQ(ANERR_FAILED, rc);
+      ++failed;
+    }
+    EXPECT_EQ("", checkDocList(doc));
+  }
+  EXPECT_GT(failed, 0u) << "some step inside a text item failed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WalkBoundTest, AFailingStepIsAnErrorNotTheEnd) {
+  const uint64_t doc = open();
+  struct Case {
+    const char* name;
+    ANNOPOS from;
+    uint32_t code;  // CHNextItemId's
+    uint32_t rc;    // ANNextPos's
+  } cases[] = {
+      {"inside an item", pos(0, 2), 25, ANERR_FAILED},
+      {"to the next item, a host fault", pos(0, 5), 7, ANERR_FAILED},
+      {"to the next item, none", pos(0, 5), 25, ANERR_NOTFOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFailCall("CHNextItemId", 1, c.code);
+    ANNOPOS next{};
+    EXPECT_EQ(c.rc, AN(ANNextPos(doc, &c.from, &next, 0)));
+    EXPECT_EQ(1u, EngineFaultsFired());
+    EngineClearFaults();
+  }
+}
+
+}  // namespace

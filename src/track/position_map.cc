@@ -144,9 +144,10 @@ uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
   }
 
   ANNOPOS q{kNone, kNone, 0, 0};
-  if (CHNextItemId(doc.hChunker, kStepItem, p.itemId, &q.itemId, 0, 0, 0) != 0 ||
-      q.itemId == kNone)
-    return ANERR_NOTFOUND;
+  const uint32_t rc = CHNextItemId(doc.hChunker, kStepItem, p.itemId, &q.itemId, 0, 0, 0);
+  // No next item is the end of the document; any other failure is not.
+  if (rc != 0 && rc != ANERR_NOTFOUND) return ANERR_FAILED;
+  if (rc != 0 || q.itemId == kNone) return ANERR_NOTFOUND;
   CHITEM nextItem;
   if (CHGetChangeItem(doc.hChunker, q.itemId, &nextItem, nullptr) == 0 &&
       nextItem.type == CHTYPE_TEXT)
