@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/services.h"
+#include "store/list_check.h"
 #include "util/testutil.h"
 
 namespace {
@@ -162,6 +163,38 @@ TEST_F(UserDataTest, EveryFailingLockOfTheImportFreesEveryBlockOnce) {
     EXPECT_EQ(before - 1, EngineLiveBlocks()) << "blocks left behind";
     if (HasFailure()) break;
   }
+}
+
+// Every allocation of a copy can fail: the call says so, what went in is
+// consistent, and every block is still freed once.
+TEST_F(UserDataTest, EveryFailingAllocationOfACopyFreesEveryBlockOnce) {
+  uint64_t allocs = 0;
+  {
+    const uint64_t src = report(), dst = report();
+    ASSERT_AN_OK(importExample(src));
+    EngineResetCallCounts();
+    ASSERT_AN_OK(ANCopyAnnos(dst, src));
+    allocs = EngineCallCount("SYSNativeAlloc");
+    EXPECT_AN_OK(ANClearUserData(src));
+    EXPECT_AN_OK(ANClearUserData(dst));
+  }
+  ASSERT_GT(allocs, 1u);
+  uint32_t refused = 0;
+  for (uint32_t nth = 1; nth <= allocs; ++nth) {
+    SCOPED_TRACE(testing::Message() << "allocation " << nth);
+    const uint64_t src = report(), dst = report();
+    ASSERT_AN_OK(importExample(src));
+    EngineFailAlloc(nth);
+    const uint32_t rc = AN(ANCopyAnnos(dst, src));
+    EXPECT_TRUE(rc == ANERR_OK || rc == ANERR_ALLOCFAILED) << rc;
+    if (rc == ANERR_ALLOCFAILED) ++refused;
+    EngineClearFaults();
+    EXPECT_EQ("", checkDocList(dst));
+    EXPECT_AN_OK(ANClearUserData(dst));
+    EXPECT_AN_OK(ANClearUserData(src));
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(refused, 0u) << "a user-data block could not be copied";
 }
 
 }  // namespace
