@@ -316,7 +316,8 @@ TEST_F(CopyAnnosTest, CopiedEntryBeyondTheDestinationsTextStaysInOrder) {
 // leaks.
 TEST_F(CopyAnnosTest, AllocationFailuresLeaveEntriesOut) {
   for (uint32_t i = 0; i < 12; ++i)
-    ASSERT_AN_OK(addHilite(src_, pos(i < 6 ? 0 : 1, i + 2), pos(i < 6 ? 0 : 1, i + 3), i + 1));
+    ASSERT_AN_OK(addHilite(src_, i < 6 ? pos(0, i + 2) : pos(1, i + 4),
+                           i < 6 ? pos(0, i + 3) : pos(1, i + 5), i + 1));
   struct Case {
     const char* name;
     void (*fault)(uint32_t);

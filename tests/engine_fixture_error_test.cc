@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"items":[{"text":"ab","second":"0xFFFFFFFE"}]})",
                   "items[0].second: the second numbering of 2 characters "
                   "would pass 0xFFFFFFFE"},
+        ErrorCase{"SecondNumberingOverlapsTheMain",
+                  R"({"items":["Hello ",{"text":"world!","second":2}]})",
+                  "items[1].second: the second numbering 0x2-0x7 overlaps "
+                  "the item's own character ids 0x6-0xb"},
         ErrorCase{"InvisibleType", R"({"items":[{"invisible":7}]})",
                   "items[0].invisible: must be 240 or 241, not 7"},
         ErrorCase{"BadHex", R"({"items":[{"tag":"0x1G"}]})",

@@ -110,6 +110,7 @@ TEST_F(ChunkerTest, SecondNumberingSteppingStartsFromEitherFirstId) {
       {19, c, a, 0, 0, c + 1},
       {19, c + 1, a, 0, 0, c + 2},
       {19, c + 2, a, 0, 25, 0},   // last character
+      {19, c + 1, c + 1, 0, 0, c + 2},  // an id of the numbering steps on
       {2, c, c, 0x800000, 0, a},  // main numbering, from the second's
       {2, kNone, c, 0x800000, 0, a},
       {2, a + 1, c, 0x800000, 0, a + 2},

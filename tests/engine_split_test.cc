@@ -113,19 +113,19 @@ TEST_F(EngineTest, AnObjectThatDoesNotFitGoesToTheNextSection) {
 
 TEST_F(EngineTest, ASecondNumberingContinuesAcrossTheCut) {
   std::string json = R"({"items":[{"text":")" + std::string(65540, 'y') +
-                     R"(","second":1000,"hidden":true}]})";
+                     R"(","second":"0x100000","hidden":true}]})";
   uint64_t doc = openFixture(json);
   EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65536}, {0, 1, 4}}),
             shapeOf(doc));
   ENGINEITEM item;
   ASSERT_EQ(0u, EngineGetItem(doc, 0x10000, &item));
-  EXPECT_EQ(1000u + 65536u, item.value[2]);
+  EXPECT_EQ(0x100000u + 65536u, item.value[2]);
   EXPECT_EQ(1u, item.hidden);
   uint64_t ch = chunkerOf(doc);
   CHINFO info;
   ASSERT_EQ(0u, CHGetRunInfo(ch, 1, 9, &info));
-  EXPECT_EQ(1000u + 65536u, info.word[0]);
-  EXPECT_EQ(1000u + 65539u, info.word[1]);
+  EXPECT_EQ(0x100000u + 65536u, info.word[0]);
+  EXPECT_EQ(0x100000u + 65539u, info.word[1]);
 }
 
 TEST_F(EngineTest, ADocumentHoldsAtMost65535Sections) {

@@ -153,10 +153,12 @@ TEST_F(NextChunkerPosTest, FailingChunkerCalls) {
   EngineFailCall("CHGetChangeItem", 2, 25);
   EXPECT_TRUE(samePos(pos(kS1 | 2, kAll), after(pos(kS1 | 1, kS1 | 6))));
 
-  // A failing step inside a text item leaves the item as a whole, from
-  // which the next step starts the item again.
+  // A failing step inside a text item ends the walk with an error (taking
+  // the item as a whole would start the item again, and the walk would
+  // never end).
   EngineFailCall("CHNextItemId", 1, 25);
-  EXPECT_TRUE(samePos(pos(0, kAll), after(pos(0, 2))));
+  p = pos(0, 2);
+  EXPECT_EQ(ANERR_FAILED, AN(ANNextChunkerPos(doc_, &p, &next, 0)));
 }
 
 TEST_F(NextChunkerPosTest, BadArguments) {

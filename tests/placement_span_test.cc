@@ -221,8 +221,10 @@ TEST_F(PlacementSpanTest, EveryFailingAllocationGives13WithoutCallback) {
   EXPECT_TRUE(succeeded);
 }
 
-// Unreadable chunker items count as visible text without objects; the
-// placement still succeeds and leaves a consistent list.
+// The first read checks the span's start: failing, it refuses the span
+// and changes nothing. Later unreadable chunker items count as visible
+// text without objects; the placement still succeeds and leaves a
+// consistent list.
 TEST_F(PlacementSpanTest, FailingChangeItemReadsLeaveAConsistentList) {
   const ANNOSPAN48 s = span(7, pos(0, 0), pos(4, 15));
   const uint64_t probe = openFixture(kObjectDoc);
@@ -236,10 +238,10 @@ TEST_F(PlacementSpanTest, FailingChangeItemReadsLeaveAConsistentList) {
     const uint64_t doc = openFixture(kObjectDoc);
     EngineClearFaults();
     EngineFailCall("CHGetChangeItem", n, 25);
-    EXPECT_EQ(ANERR_OK, AN(ANAddAnno(doc, ANTYPE_SPAN, &s)));
+    EXPECT_EQ(n == 1 ? ANERR_NOTFOUND : ANERR_OK, AN(ANAddAnno(doc, ANTYPE_SPAN, &s)));
     clean = EngineFaultsFired() == 0;
     EngineClearFaults();
-    EXPECT_FALSE(listChain(doc).empty());
+    EXPECT_EQ(n == 1, listChain(doc).empty());
     EXPECT_EQ("", checkDocList(doc));
   }
   EXPECT_TRUE(clean);

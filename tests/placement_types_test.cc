@@ -294,7 +294,7 @@ TEST_F(PlacementTypesTest, FailingListBlockFreesTheTemporaryText) {
 TEST_F(PlacementTypesTest, FailedGrowthKeepsTheEntryButMakesNoCallback) {
   const uint64_t doc = open();
   for (uint32_t i = 0; i < 8; ++i) {
-    const ANNOLISTRECORD h = hilite(i, pos(2, 7 + i), pos(2, 8 + i));
+    const ANNOLISTRECORD h = hilite(i, pos(2, 7 + i % 6), pos(2, 8 + i % 6));
     ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_HILITE, &h));
   }
   const ANNOLISTRECORD ninth = hilite(9, pos(2, 12), pos(2, 13));

@@ -74,7 +74,14 @@ TEST_F(NextPosTest, FlagsReachTheChunker) {
       ANNOPOS viaChunker{};
       const uint32_t a = AN(ANNextPos(second, &from, &viaNextPos, flags));
       const uint32_t b = AN(ANNextChunkerPos(second, &from, &viaChunker, flags));
-      EXPECT_EQ(b == ANERR_OK ? ANERR_OK : ANERR_NOTFOUND, a);
+      // A character the stepped numbering does not have ends the walk
+      // with an error, and so does a step back (the chunker starts the
+      // main numbering again from the second's first id); the end of the
+      // document is 25.
+      const bool back = b == ANERR_OK && ANCompPos(&viaChunker, &from) <= 0;
+      EXPECT_EQ(back ? ANERR_FAILED
+                     : b == ANERR_OK || b == ANERR_FAILED ? b : ANERR_NOTFOUND,
+                a);
       if (a == ANERR_OK) {
         EXPECT_EQ(show(viaChunker), show(viaNextPos)) << flags;
       }

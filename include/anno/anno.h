@@ -459,7 +459,9 @@ ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS *pos,
 ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS *pos,
                               ANNOTRACK *track);
 /* The next position to visit (inserted-text positions included); 25 at
- * the end. */
+ * the end; 18 when the walk cannot go on from pos (a position the
+ * document does not have, or a failing step), never a position that is
+ * not after pos. */
 ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next,
                             uint32_t flags);
 ANNO_API uint32_t ANEndAnnoTrack(uint64_t doc, ANNOTRACK *track);

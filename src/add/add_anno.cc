@@ -3,6 +3,7 @@
 // label in the document's text store and hands the stored record to
 // placement.
 #include "add/placement.h"
+#include "add/position_check.h"
 #include "add/records.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
@@ -34,6 +35,14 @@ uint32_t internLabel(uint64_t doc, uint16_t type, VTRANNOTYPES* r) {
   return ANERR_OK;
 }
 
+// A position the document does not have would never be met by a walk.
+// Without annotation record, placement gives the lookup's answer.
+uint32_t checkPositions(uint64_t doc, uint16_t type, const VTRANNOTYPES& r) {
+  DocRecord rec(doc);
+  if (!rec.ok()) return ANERR_OK;
+  return checkAnnoPositions(*rec.get(), type, r);
+}
+
 }  // namespace
 
 extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type,
@@ -44,6 +53,11 @@ extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type,
     VTRANNOTYPES r{};
     uint32_t code = convertAnnoRecord(t, record, &r);
     if (code != ANERR_OK) return code;
+    code = checkPositions(doc, t, r);
+    if (code != ANERR_OK) {
+      releaseAnnoRecordTemps(&r, t);
+      return code;
+    }
     // Types with a label own nothing else, so a failing label ends here
     // without anything to free.
     code = internLabel(doc, t, &r);

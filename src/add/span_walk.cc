@@ -98,9 +98,13 @@ bool isInType3Or7Span(uint64_t record, const ANNOPOS* pos) {
   return inSpanOf(record, pos, true);
 }
 
-bool stepPos(uint64_t doc, ANNOPOS* pos) {
+bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure) {
   ANNOPOS next{};
-  if (ANNextPos(doc, pos, &next, 0) != ANERR_OK) return false;
+  const uint32_t rc = ANNextPos(doc, pos, &next, 0);
+  if (rc != ANERR_OK) {
+    if (rc != ANERR_NOTFOUND && *failure == ANERR_OK) *failure = rc;
+    return false;
+  }
   *pos = next;
   return true;
 }
@@ -117,6 +121,9 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
            !(hasList() && isInType3Or7Span(record, &q));
   };
   *insertLast = false;
+  // A step the walk cannot take ends it with that step's code.
+  uint32_t failure = ANERR_OK;
+  auto step = [&](ANNOPOS* q) { return stepPos(doc, q, &failure); };
 
   // An end on an object or break item covers that item as a whole.
   if (p.end.charId != kNone) {
@@ -138,7 +145,7 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
         break;
       }
       lastExamined = cur;
-      if (!stepPos(doc, &cur)) break;
+      if (!step(&cur)) break;
     }
     p.start = found ? cur : lastExamined;
   }
@@ -148,13 +155,14 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
     ANNOPOS last = p.start;
     for (ANNOPOS cur = p.start; notAfter(cur, p.end);) {
       if (passes(cur)) last = cur;
-      if (!stepPos(doc, &cur)) break;
+      if (!step(&cur)) break;
     }
-    if (stepPos(doc, &last) && before(last, p.end)) p.end = last;
+    if (step(&last) && before(last, p.end)) p.end = last;
   }
 
   if (ANCompPos(&p.start, &p.end) == 0) {
-    stepPos(doc, &p.end);
+    step(&p.end);
+    if (failure != ANERR_OK) return failure;
     *insertLast = true;
     return ANERR_OK;
   }
@@ -168,20 +176,20 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
   bool leftOnInvisible = false;
   while (before(cur, p.end)) {
     while (hasList() && isInType3Span(record, &cur) && notAfter(cur, p.end)) {
-      if (!stepPos(doc, &cur)) {
+      if (!step(&cur)) {
         cur = p.end;
         break;
       }
     }
     const ANNOPOS c0 = cur;
     bool stuck = false;
-    while (!stuck && onInvisibleItem(chunker, cur)) stuck = !stepPos(doc, &cur);
+    while (!stuck && onInvisibleItem(chunker, cur)) stuck = !step(&cur);
     if (stuck || !before(cur, p.end)) {
       leftOnInvisible = true;
       break;
     }
     ANNOPOS next = cur;
-    if (!stepPos(doc, &next)) next = p.end;
+    if (!step(&next)) next = p.end;
     const bool object = isObjectPosition(doc, chunker, &walk.text, cur);
     uint16_t pending = 0;
     if (tracking == kTrackingOn &&
@@ -189,7 +197,7 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
       pending = walk.track.pointSpanPending;
     if (object) {
       while (hasList() && isInType3Span(record, &segStart) && before(segStart, cur))
-        if (!stepPos(doc, &segStart)) break;
+        if (!step(&segStart)) break;
       if (before(segStart, cur)) {
         const uint32_t code = placePiece(doc, ANTYPE_SPAN, p, segStart, c0);
         if (code != ANERR_OK) return code;
@@ -205,11 +213,12 @@ uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
 
   if (!leftOnInvisible) {
     while (onInvisibleItem(chunker, segStart))
-      if (!stepPos(doc, &segStart)) break;
+      if (!step(&segStart)) break;
     while (hasList() && isInType3Or7Span(record, &segStart) && before(segStart, p.end))
-      if (!stepPos(doc, &segStart)) break;
+      if (!step(&segStart)) break;
   }
 
+  if (failure != ANERR_OK) return failure;
   if (before(segStart, p.end)) {
     p.start = segStart;
     *insertLast = true;

@@ -17,8 +17,9 @@ bool isInType3Span(uint64_t record, const ANNOPOS* pos);
 bool isInType3Or7Span(uint64_t record, const ANNOPOS* pos);
 
 // Sets *pos to the position after it (inserted-text positions included);
-// false, *pos unchanged, when there is none.
-bool stepPos(uint64_t doc, ANNOPOS* pos);
+// false, *pos unchanged, when there is none or the walk cannot go on (then
+// *failure gets ANNextPos's code).
+bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure);
 
 // Cuts the type-3 record `span` (start not after end) to what is visible:
 // its start and end move off invisible items and text already covered by
@@ -28,7 +29,8 @@ bool stepPos(uint64_t doc, ANNOPOS* pos);
 // *insertLast tells whether it is to be inserted (false: nothing is left).
 // REQUIRES: `rec` is the locked record of `doc`.
 // Results: ANERR_OK; ANERR_ALLOCFAILED when the inserted-text cache cannot
-// be had; the code of a failing piece (pieces placed so far stay).
+// be had; the code of a failing piece, or of a step the walk could not
+// take (pieces placed so far stay).
 uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
                  bool* insertLast);
 

@@ -12,6 +12,7 @@ class AnnoTextStore;
 class AreaAnnoList;
 class AnnoCommentTable;
 class AnnoPropertyTable;
+class UserDataLedger;
 
 // One cached character-to-item table of a section (position mapping).
 struct ANNOSECTIONMAP {
@@ -37,6 +38,7 @@ struct ANNODOC {
   AreaAnnoList* areaList;             // owned
   AnnoCommentTable* commentTable;     // owned
   AnnoPropertyTable* propertyTable;   // owned
+  UserDataLedger* userData;           // owned; see document/user_data.h
   uint32_t nextAnchorId;  // next id ANNextAnchorId hands out; starts at 1
   uint32_t eventSlot;     // list slot remembered by move events; kNone
   ANNOPOS eventPos;       // position remembered by move events

@@ -4,27 +4,8 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "document/user_data.h"
 #include "store/anno_list.h"
-
-namespace {
-
-// Type-1 ids with these top bytes carry a chunker item id as user data
-// (annotations built from document tags), not a host block.
-bool ownsUserDataBlock(const ANNOLISTENTRY& e) {
-  if (e.type != ANTYPE_HILITE) return true;
-  switch (e.anno.list.annoId >> 24) {
-    case 0x82: case 0x84: case 0x90: case 0xA0: case 0xC0:
-      return false;
-    default:
-      return true;
-  }
-}
-
-bool hasUserDataBlock(uint16_t type) {
-  return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_INSERTTEXT;
-}
-
-}  // namespace
 
 extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn,
                                            uint64_t callbackData) {
@@ -60,7 +41,12 @@ extern "C" ANNO_API uint32_t ANClearUserData(uint64_t doc) {
       ANNOLISTENTRY& e = listEntry(list.get(), s);
       const uint64_t data = e.anno.list.userData;
       if (!hasUserDataBlock(e.type) || data == 0) continue;
-      if (seen.insert(data).second && ownsUserDataBlock(e)) SYSNativeFree(data);
+      if (seen.insert(data).second) {
+        const bool ours = rec->userData != nullptr && rec->userData->madeSize(data) != 0;
+        const bool borrowed = rec->userData != nullptr && rec->userData->isBorrowed(data);
+        if (ours || (!borrowed && ownsUserDataBlock(e))) SYSNativeFree(data);
+        if (rec->userData != nullptr) rec->userData->forget(data);
+      }
       e.anno.list.userData = 0;
     }
     return ANERR_OK;

@@ -6,6 +6,7 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "document/user_data.h"
 #include "store/list_block.h"
 #include "store/text_store.h"
 #include "tables/comment_table.h"
@@ -24,9 +25,12 @@ void clearSectionMap(ANNOSECTIONMAP& map) {
 }
 
 // Everything the record owns, in ANDeInit's order; the record's own block
-// stays.
-void releaseRecordContents(ANNODOC* doc) {
-  freeListBlock(doc);
+// stays. False, with nothing released, when the list cannot be pinned.
+bool releaseRecordContents(ANNODOC* doc) {
+  if (!freeListBlock(doc)) return false;
+  if (doc->userData != nullptr) doc->userData->releaseUnheld(nullptr);
+  delete doc->userData;
+  doc->userData = nullptr;
   clearSectionMap(doc->prevSectionMap);
   clearSectionMap(doc->sectionMap);
   ANDeInitGlobalHiliteStyles(&doc->ownStyles);
@@ -45,6 +49,7 @@ void releaseRecordContents(ANNODOC* doc) {
   doc->commentTable = nullptr;
   delete doc->propertyTable;
   doc->propertyTable = nullptr;
+  return true;
 }
 
 void fillRecord(ANNODOC* doc, uint64_t handle, uint64_t hDoc, uint64_t chunker,
@@ -70,6 +75,7 @@ void createTables(ANNODOC* doc) {
   doc->areaList = new AreaAnnoList();
   doc->commentTable = new AnnoCommentTable();
   doc->propertyTable = new AnnoPropertyTable();
+  doc->userData = new UserDataLedger();
   ANInitGlobalHiliteStyles(&doc->ownStyles);
 }
 
@@ -150,8 +156,10 @@ extern "C" ANNO_API uint32_t ANDeInit(uint64_t doc) {
     if (rc != ANERR_OK) return rc;
     if (handle == 0) return ANERR_OK;
     {
+      // A record or list that cannot be pinned is left whole and
+      // registered, so that a later call can release it.
       BlockLock<ANNODOC> rec(handle);
-      if (rec) releaseRecordContents(rec.get());
+      if (!rec || !releaseRecordContents(rec.get())) return ANERR_FAILED;
     }
     SYSNativeFree(handle);
     DASetAnno(doc, 0);

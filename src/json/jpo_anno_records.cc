@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/block_lock.h"
+#include "document/user_data.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
@@ -29,21 +29,6 @@ uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
   const uint32_t r = ANMapPosition(doc, &rec);
   if (r == ANERR_OK) *out = rec.pos;
   return r;
-}
-
-// The 24-byte user-data block every imported text highlight carries: its
-// size word, then zeros. 0 when it cannot be allocated.
-uint64_t newUserDataBlock() {
-  const uint64_t handle = SYSNativeAlloc(kUserDataSize);
-  if (handle == 0) return 0;
-  BlockLock<uint32_t> words(handle);
-  if (!words) {
-    SYSNativeFree(handle);
-    return 0;
-  }
-  words.get()[0] = kUserDataSize;
-  for (uint32_t i = 1; i < kUserDataSize / 4; ++i) words.get()[i] = 0;
-  return handle;
 }
 
 int32_t edgeSpan(int32_t from, int32_t to, int32_t extra) {
@@ -102,7 +87,9 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   const uint32_t anchorId = newAnchorId();
   if (isRedaction()) display |= ANDISPLAY_REDACTION;
 
-  const uint64_t userData = newUserDataBlock();
+  // The 24-byte user-data block every imported text highlight carries: its
+  // size word, then zeros.
+  const uint64_t userData = newUserDataBlock(doc, kUserDataSize);
   if (userData == 0) return fail(ANERR_ALLOCFAILED, "no memory for the annotation's user data");
 
   ANNOLISTRECORD rec{};
@@ -115,7 +102,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.label = label ? label->chars() : nullptr;
   code = storeAnno(ANTYPE_HILITE, &rec);
   if (code != ANERR_OK) {
-    SYSNativeFree(userData);  // the store did not take it
+    releaseUnheldUserData(doc);  // the block, unless the list took it
     return code;
   }
   code = addAnnoComment(anchorId);

@@ -24,8 +24,11 @@ inline bool samePlace(const ANNOPOS& a, const ANNOPOS& b) {
   return a.itemId == b.itemId && a.charId == b.charId;
 }
 
-// The character order of a charId: the item as a whole sorts as 0.
-inline uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : charId; }
+// The character order of a charId: the item as a whole comes first, then
+// its characters.
+inline uint64_t charOrder(uint32_t charId) {
+  return charId == ANPOS_NONE ? 0 : uint64_t{charId} + 1;
+}
 
 // -1, 0 or 1 as the places of a and b compare: item, then character order;
 // kind and textIndex are not looked at. Along the chain places never
@@ -34,8 +37,8 @@ inline uint32_t charOrder(uint32_t charId) { return charId == ANPOS_NONE ? 0 : c
 // their places alone.
 inline int comparePlaces(const ANNOPOS& a, const ANNOPOS& b) {
   if (a.itemId != b.itemId) return a.itemId < b.itemId ? -1 : 1;
-  const uint32_t ac = charOrder(a.charId);
-  const uint32_t bc = charOrder(b.charId);
+  const uint64_t ac = charOrder(a.charId);
+  const uint64_t bc = charOrder(b.charId);
   if (ac != bc) return ac < bc ? -1 : 1;
   return 0;
 }

@@ -187,8 +187,12 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
       return ANERR_OK;
     }
     ANNOPOS c;
-    if (nextChunkerPos(*rec.get(), p, &c, flags) != ANERR_OK) return ANERR_NOTFOUND;
-    *next = inserted && ANCompPos(&t, &c) < 0 ? t : c;
+    const uint32_t rc = nextChunkerPos(*rec.get(), p, &c, flags);
+    if (rc != ANERR_OK) return rc == ANERR_FAILED ? ANERR_FAILED : ANERR_NOTFOUND;
+    const ANNOPOS after = inserted && ANCompPos(&t, &c) < 0 ? t : c;
+    // Every step goes forward, so that no walk can come round again.
+    if (ANCompPos(&after, &p) <= 0) return ANERR_FAILED;
+    *next = after;
     return ANERR_OK;
   });
 }

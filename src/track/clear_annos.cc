@@ -6,6 +6,7 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "document/user_data.h"
 #include "store/anno_list.h"
 #include "store/list_block.h"
 #include "store/text_store.h"
@@ -45,6 +46,7 @@ extern "C" ANNO_API uint32_t ANClearAnnos(uint64_t doc, uint16_t mode, uint32_t 
     if (!rec.ok()) return rec.status();
     if (rec->hList == 0) return ANERR_OK;
     uint32_t result = ANERR_OK;
+    uint32_t remaining = 0;
     {
       BlockLock<ANNOLIST> list(rec->hList);
       if (!list) return ANERR_FAILED;
@@ -62,9 +64,11 @@ extern "C" ANNO_API uint32_t ANClearAnnos(uint64_t doc, uint16_t mode, uint32_t 
           e.anno.list.data.text = nullptr;
         }
       }
-      if (list->count != 0) return result;
+      remaining = list->count;
     }
-    freeListBlock(rec.get());
+    if (remaining == 0) freeListBlock(rec.get());
+    // The module's own user-data blocks go with the last entry holding them.
+    releaseUnheldUserData(rec.get());
     return result;
   });
 }

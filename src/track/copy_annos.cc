@@ -1,12 +1,17 @@
 // ANCopyAnnos: copies the list entries and the own highlight styles of one
 // document into another. Entries go in verbatim, after what the
 // destination already has; texts and labels are interned in the
-// destination's text store, so that the copies outlive the source.
+// destination's text store, so that the copies outlive the source. User
+// data never gets two owners: a block the module made is copied into one
+// the destination owns, and a host block stays the source's (the
+// destination's ANClearUserData leaves it alone).
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "document/user_data.h"
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/text_store.h"
@@ -20,6 +25,7 @@ struct EntryCopy {
   uint16_t type;
   VTRANNOTYPES anno;
   std::unique_ptr<nuk::WString> text;
+  bool hostBlock;  // the user data is a host block the source frees
 };
 
 // The source's entries in chain order. Taken before anything is inserted,
@@ -31,7 +37,8 @@ std::vector<EntryCopy> copyEntries(uint64_t hList) {
   out.reserve(list->count);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    EntryCopy c{e.type, e.anno, nullptr};
+    EntryCopy c{e.type, e.anno, nullptr,
+                hasUserDataBlock(e.type) && ownsUserDataBlock(e)};
     const nuk::WString* chars = nullptr;
     if (e.type == ANTYPE_INSERTTEXT) chars = insertedTextOf(e.anno);
     if (e.type == ANTYPE_HILITE) chars = labelOf(e.anno);
@@ -54,6 +61,30 @@ void adoptTexts(ANNODOC* dst, EntryCopy* c) {
   }
 }
 
+// Gives the copy user data that does not make the destination a second
+// owner. False when a block could not be copied.
+bool adoptUserData(UserDataLedger* from, UserDataLedger* to, EntryCopy* c,
+                   std::unordered_map<uint64_t, uint64_t>* copied) {
+  uint64_t& data = c->anno.list.userData;
+  if (data == 0 || from == nullptr || to == nullptr) return true;
+  const uint32_t size = from->madeSize(data);
+  if (size == 0) {
+    if (c->hostBlock) to->addBorrowed(data);
+    return true;
+  }
+  const auto known = copied->find(data);
+  if (known != copied->end()) {
+    data = known->second;
+    return true;
+  }
+  BlockLock<unsigned char> source(data);
+  const uint64_t copy = source ? to->make(size, source.get()) : 0;
+  if (copy == 0) return false;
+  (*copied)[data] = copy;
+  data = copy;
+  return true;
+}
+
 void copyStyles(HighlightStyleTable* from, HighlightStyleTable* to) {
   if (from == nullptr || to == nullptr || from->size() == 0) return;
   const uint32_t n = from->size();
@@ -71,12 +102,20 @@ extern "C" ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src) {
     DocRecord to(dst);
     if (!to.ok()) return to.status();
     std::vector<EntryCopy> entries = copyEntries(from->hList);
+    std::unordered_map<uint64_t, uint64_t> copied;  // source block -> its copy
+    uint32_t result = ANERR_OK;
     for (EntryCopy& c : entries) {
+      if (!adoptUserData(from->userData, to->userData, &c, &copied)) {
+        result = ANERR_ALLOCFAILED;  // the entry is left out
+        continue;
+      }
       adoptTexts(to.get(), &c);
       // The result is not looked at: an entry the list refuses is left out.
       insertListEntry(to.handle(), c.type, &c.anno, 1);
     }
+    // Copied blocks of entries the list refused.
+    releaseUnheldUserData(to.get());
     copyStyles(from->ownStyles, to->ownStyles);
-    return ANERR_OK;
+    return result;
   });
 }

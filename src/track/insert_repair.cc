@@ -108,7 +108,7 @@ bool ListRemover::movePos(const Place& place, ANNOPOS* p) const {
 }
 
 void ListRemover::repairPositions(const Place& place) {
-  const uint32_t placeChar = charOrder(place.at.charId);
+  const uint64_t placeChar = charOrder(place.at.charId);
   // Entries whose start falls back to the place itself now start after
   // every inserted-text position of the place: those that stand before
   // the place's last entry in inserted text are moved behind it.

@@ -130,20 +130,24 @@ uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
     }
     if (inside) {
       ANNOPOS q{p.itemId, kNone, 0, 0};
-      if (kind == kStepMain)
-        CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
-                     hasSecond ? kMainNumbering : 0, p.itemId);
-      else
-        CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
+      const uint32_t rc =
+          kind == kStepMain
+              ? CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
+                             hasSecond ? kMainNumbering : 0, p.itemId)
+              : CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
+      // A character the item's numbering does not have, or a host fault:
+      // the walk cannot go on from here.
+      if (rc != 0) return ANERR_FAILED;
       *next = q;
       return ANERR_OK;
     }
   }
 
   ANNOPOS q{kNone, kNone, 0, 0};
-  if (CHNextItemId(doc.hChunker, kStepItem, p.itemId, &q.itemId, 0, 0, 0) != 0 ||
-      q.itemId == kNone)
-    return ANERR_NOTFOUND;
+  const uint32_t rc = CHNextItemId(doc.hChunker, kStepItem, p.itemId, &q.itemId, 0, 0, 0);
+  // No next item is the end of the document; any other failure is not.
+  if (rc != 0 && rc != ANERR_NOTFOUND) return ANERR_FAILED;
+  if (rc != 0 || q.itemId == kNone) return ANERR_NOTFOUND;
   CHITEM nextItem;
   if (CHGetChangeItem(doc.hChunker, q.itemId, &nextItem, nullptr) == 0 &&
       nextItem.type == CHTYPE_TEXT)

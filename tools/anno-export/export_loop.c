@@ -6,7 +6,8 @@
  *    and at an inserted-text position ANGetAnnoText (the inserted
  *    character, or 6 for a mark without text).
  * 3. ANNextPos to the next position, inserted-text positions included,
- *    until it answers ANERR_NOTFOUND; any other answer is an error.
+ *    until it answers ANERR_NOTFOUND; any other failure, or a step that
+ *    does not go forward, ends the walk with an error.
  * 4. ANEndAnnoTextTrack and ANEndAnnoTrack.
  * The caller reads the document's own character at a plain position from
  * its engine. */
@@ -40,9 +41,14 @@ uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context) {
     answer = (uint32_t)sink(&step, context);
     if (answer != 0) break;
     rc = ANNextPos(doc, &pos, &next, 0);
+    if (rc == ANERR_NOTFOUND) break; /* the end */
     if (rc != ANERR_OK) {
-      /* 25 is the end; anything else cut the walk short. */
-      if (rc != ANERR_NOTFOUND) answer = rc;
+      answer = rc;
+      break;
+    }
+    /* Positions only grow: a walk that came round again would not end. */
+    if (ANCompPos(&next, &pos) <= 0) {
+      answer = ANERR_FAILED;
       break;
     }
     pos = next;

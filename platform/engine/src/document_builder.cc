@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hex_text.h"
+
 namespace engine {
 
 DocumentBuilder::DocumentBuilder() : doc_(new Document) {}
@@ -62,6 +64,16 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
     item.value[0] = makeId(sectionIndex(), item.firstChar);
     item.value[1] = take;
     item.value[2] = second;
+    // Stepping tells the numberings apart by their ids: they must not
+    // share one.
+    if (second != kNone && uint64_t{second} < uint64_t{item.value[0]} + take &&
+        uint64_t{item.value[0]} < uint64_t{second} + take) {
+      throw NumberingOverlap("the second numbering " + hexText(second) + "-" +
+                      hexText(second + take - 1) +
+                      " overlaps the item's own character ids " +
+                      hexText(item.value[0]) + "-" +
+                      hexText(item.value[0] + take - 1));
+    }
     section->items.push_back(item);
     section->text.insert(section->text.end(), text, text + take);
     text += take;

@@ -22,6 +22,12 @@ class LoadError : public std::runtime_error {
       : std::runtime_error(message) {}
 };
 
+// A text item whose second numbering shares ids with its own.
+class NumberingOverlap : public LoadError {
+ public:
+  using LoadError::LoadError;
+};
+
 class DocumentBuilder {
  public:
   DocumentBuilder();
@@ -31,7 +37,8 @@ class DocumentBuilder {
   void startSection(uint32_t type);
   // A text item of `length` UTF-16 units; `second` is the first id of its
   // second numbering or kNone. REQUIRES: length > 0; a second numbering
-  // range that neither wraps nor reaches kNone.
+  // range that neither wraps nor reaches kNone. Throws NumberingOverlap
+  // when the second numbering shares an id with the item's own.
   void addText(const uint16_t* text, size_t length, bool hidden,
                uint32_t second);
   void addObject();

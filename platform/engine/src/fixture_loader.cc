@@ -311,7 +311,11 @@ void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
                                  std::to_string(text.size()) +
                                  " characters would pass 0xFFFFFFFE");
   }
-  builder_.addText(text.data(), text.size(), hidden, second);
+  try {
+    builder_.addText(text.data(), text.size(), hidden, second);
+  } catch (const NumberingOverlap& e) {
+    refuse(path + ".second", e.what());
+  }
 }
 
 void FixtureReader::readOptions(element options) {

@@ -30,16 +30,20 @@ void fillInfo(CHINFO* info, uint32_t w0, uint32_t w1, uint32_t w2,
 }
 
 // The character id after `id` in text item `item` for stepping kind 2
-// (main numbering) or 19 (second numbering).
+// (main numbering) or 19 (second numbering). An id of the numbering steps
+// on; kNone or `other` (the other numbering's first id) starts at the
+// numbering's first id, so every answer lies after `id` or starts afresh
+// and stepping cannot come round again.
 uint32_t nextCharId(const Item& item, uint32_t kind, uint32_t id,
                     uint32_t other, uint32_t* nextId) {
   uint32_t first = kind == 2 ? item.value[0] : item.value[2];
   if (first == kNone || item.chars == 0) return kNotFound;
-  if (id == kNone || id == other) {
+  const bool inside = id != kNone && id >= first && id - first < item.chars;
+  if (!inside && (id == kNone || id == other)) {
     *nextId = first;
     return 0;
   }
-  if (id < first || id - first + 1 >= item.chars) return kNotFound;
+  if (!inside || id - first + 1 >= item.chars) return kNotFound;
   *nextId = id + 1;
   return 0;
 }
