@@ -124,6 +124,23 @@ uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type,
   return ENGINE_OK;
 }
 
+static_assert(ENGINE_SECTION_CONTINUATION == engine::kSectionContinuation,
+              "one flag word for the chunker and the engine API");
+
+uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t* flags) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (flags == nullptr) return fail(ENGINE_EBADPARAM, "null flags");
+  const Document& d = *handle->document;
+  if (section >= d.sectionCount()) {
+    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
+  }
+  *flags = sectionFlags(d.sections[section]);
+  return ENGINE_OK;
+}
+
 uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   Engine& e = Engine::instance();
   std::lock_guard<std::mutex> lock(e.mutex());

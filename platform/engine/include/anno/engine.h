@@ -69,6 +69,12 @@ ENGINE_API uint32_t EngineSectionCount(uint64_t doc, uint32_t *count);
 ENGINE_API uint32_t EngineSectionInfo(uint64_t doc, uint32_t section,
                                       uint32_t *type, uint32_t *items,
                                       uint32_t *chars);
+/* Section flags, as the chunker's section record (CHGetItem kind 1) gives
+ * them in value word 3. */
+#define ENGINE_SECTION_CONTINUATION 0x1u /* started only because the section
+                                          * before it was full: not a page */
+ENGINE_API uint32_t EngineSectionFlags(uint64_t doc, uint32_t section,
+                                       uint32_t *flags);
 ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId,
                                   ENGINEITEM *item);
 /* Sets a 32-bit document option (as DAGetOption reads it). */
