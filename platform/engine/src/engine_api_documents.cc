@@ -68,14 +68,23 @@ uint32_t EngineOpenFixture(const char* json, size_t length, uint64_t* doc) {
 }
 
 uint32_t EngineOpenFile(const char* path, uint64_t* doc) {
+  return EngineOpenFileAs(path, ENGINE_READ_AUTO, doc);
+}
+
+uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
   if (path == nullptr || doc == nullptr) {
     return fail(ENGINE_EBADPARAM, "EngineOpenFile: null pointer");
+  }
+  if (readAs > ENGINE_READ_FIXTURE) {
+    return fail(ENGINE_EBADPARAM,
+                "EngineOpenFileAs: unknown way to read " + std::to_string(readAs));
   }
   std::string bytes, error;
   uint32_t code = engine::readSource(path, &bytes, &error);
   if (code != ENGINE_OK) return fail(code, error);
   std::string place = std::string(path) + ": ";
-  if (engine::looksLikeFixture(bytes)) {
+  if (readAs == ENGINE_READ_FIXTURE ||
+      (readAs == ENGINE_READ_AUTO && engine::looksLikeFixture(bytes))) {
     return openWith(
         [&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place,
         doc);
