@@ -293,6 +293,11 @@ void collectSections(uint64_t doc, ExportModel& model) {
     s.number = i;
     uint32_t items = 0, chars = 0;
     EngineSectionInfo(doc, i, &s.type, &items, &chars);
+    uint32_t flags = 0;
+    EngineSectionFlags(doc, i, &flags);
+    if (i > 0)
+      s.page = model.sections.back().page +
+               ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);
   }
   if (model.sections.empty()) model.sections.push_back(Section{});

@@ -51,6 +51,9 @@ struct AnnoInfo {
 struct Section {
   uint32_t number = 0;
   uint32_t type = 0;
+  // The page it belongs to, from 0: a continuation section (one the engine
+  // started only because the section before it was full) adds no page.
+  uint32_t page = 0;
   std::vector<AnnoInfo> areas;  // area annotations of this page or section
 };
 
