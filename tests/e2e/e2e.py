@@ -139,8 +139,8 @@ def html_highlights(tool, work):
         expect(spans[text] == style, "span %r has style %r, expected %r" % (text, spans[text], style))
     expect(page.find("section", "page") and len(page.find("section", "page")) == 1,
            "one page box for a one-section text document")
-    expect(not re.search(r"<(script|link|img)\b|src=|url\(", read_text(out)),
-           "the page loads nothing from outside")
+    expect(not re.search(r"<(link|img|iframe)\b|src=|url\(|@import|fetch\(|XMLHttpRequest", read_text(out)),
+           "the page loads nothing from outside (its script and style are inline)")
 
 
 @case("html.example")

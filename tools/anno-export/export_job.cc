@@ -1,6 +1,8 @@
 // One export job, from loading to writing.
 #include "export_job.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,6 +30,26 @@ bool readAll(const std::string& path, std::string& text, std::string& error) {
   return true;
 }
 
+// A directory or a device is no annotation file (reading one would throw
+// or never end); a pipe is read like a file.
+bool isReadableFile(const std::string& path, std::string& error) {
+  struct stat info;
+  if (path == "-" || stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) ||
+      S_ISFIFO(info.st_mode))
+    return true;
+  error = path + (S_ISDIR(info.st_mode) ? ": is a directory, not an annotation file"
+                                        : ": is a device or a socket, not an annotation file");
+  return false;
+}
+
+uint32_t redactionCount(const ExportModel& model) {
+  uint32_t n = 0;
+  for (const auto& h : model.highlights) n += h.second.redaction ? 1 : 0;
+  for (const Section& s : model.sections)
+    for (const AnnoInfo& a : s.areas) n += a.redaction ? 1 : 0;
+  return n;
+}
+
 std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
   char counts[160];
   std::snprintf(counts, sizeof counts,
@@ -40,7 +62,7 @@ std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
 bool importFile(uint64_t doc, const std::string& file, const JobOptions& options,
                 JobResult& result) {
   std::string text, error;
-  if (!readAll(file, text, error)) {
+  if (!isReadableFile(file, error) || !readAll(file, text, error)) {
     result.messages += error + "\n";
     return false;
   }
@@ -54,6 +76,7 @@ bool importFile(uint64_t doc, const std::string& file, const JobOptions& options
                        "\n";
     return false;
   }
+  result.annotations += report.annotationsAdded;
   if (options.check || report.warnings != 0)
     result.messages += reportLine(file, report) + "\n";
   return true;
@@ -65,6 +88,7 @@ void write(const ExportModel& model, const std::string& document, std::ostream& 
     case Format::Html: renderHtml(model, out, document); break;
     case Format::Text: renderText(model, out, options.color); break;
     case Format::Trace: renderTrace(model, out); break;
+    case Format::Json: renderJson(model, out, document); break;
   }
 }
 
@@ -75,7 +99,10 @@ JobResult runJob(const std::string& document,
                  const std::string& output, const JobOptions& options) {
   JobResult result;
   uint64_t doc = 0;
-  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+  uint32_t readAs = options.readAs == ReadAs::Text      ? ENGINE_READ_TEXT
+                    : options.readAs == ReadAs::Fixture ? ENGINE_READ_FIXTURE
+                                                        : ENGINE_READ_AUTO;
+  if (EngineOpenFileAs(document.c_str(), readAs, &doc) != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
     result.messages += (why.compare(0, document.size() + 1, document + ":") == 0
@@ -104,6 +131,7 @@ JobResult runJob(const std::string& document,
   if (!options.check && (result.status == 0 || options.keepGoing)) {
     ExportModel model;
     collectExport(doc, model);
+    result.redactions = redactionCount(model);
     if (output == "-") {
       write(model, document, std::cout, options);
       std::cout.flush();
