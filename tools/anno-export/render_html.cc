@@ -88,23 +88,20 @@ const char kScript[] = R"js(
     if (e.key === 'n') show(current + 1);
     else if (e.key === 'p') show(current < 0 ? targets.length - 1 : current - 1);
   });
-  var filter = document.getElementById('filter'), timer = 0;
+  var filter = document.getElementById('filter');
   filter.addEventListener('input', function () {
-    clearTimeout(timer);
-    timer = setTimeout(function () {
-      var q = filter.value.trim().toLowerCase();
-      document.querySelectorAll('aside details').forEach(function (group) {
-        var shown = 0, items = group.querySelectorAll('li');
-        items.forEach(function (li) {
-          var keep = !q || li.textContent.toLowerCase().indexOf(q) >= 0;
-          li.hidden = !keep;
-          if (keep) ++shown;
-        });
-        group.hidden = shown === 0;
-        group.open = !!q && shown > 0;
-        group.querySelector('.count').textContent = q ? shown + ' / ' + items.length : items.length;
+    var q = filter.value.trim().toLowerCase();
+    document.querySelectorAll('aside details').forEach(function (group) {
+      var shown = 0, items = group.querySelectorAll('li');
+      items.forEach(function (li) {
+        var keep = !q || li.textContent.toLowerCase().indexOf(q) >= 0;
+        li.hidden = !keep;
+        if (keep) ++shown;
       });
-    }, 120);
+      group.hidden = shown === 0;
+      group.open = !!q && shown > 0;
+      group.querySelector('.count').textContent = q ? shown + ' / ' + items.length : items.length;
+    });
   });
 })();
 )js";
