@@ -372,7 +372,7 @@ FAILURES = {
     "element-without-style": (["highlights.txt", "{w}/no-style.json"], 1,
                               [r"no-style\.json: element 0 \(\"hl-text\"\) at line 1, column 2: Error adding annotations: the element has no \"style\""]),
     "bad-styles": (["--styles", "{w}/bad-styles.json", "highlights.txt"], 1,
-                   [r"bad-styles\.json: styles\[0\]: \"color\" must be #rgb or #rrggbb"]),
+                   [r"bad-styles\.json: line 1, column 35: styles\[0\]: \"color\" must be #rgb or #rrggbb"]),
     "unknown-option": (["--frobnicate", "highlights.txt"], 2,
                        [r"unknown option '--frobnicate'", r"Try 'anno-export --help'"]),
     "no-document": ([], 2, [r"no DOCUMENT given"]),

@@ -257,10 +257,12 @@ def styles_place(tool, work):
         ('{"styles": [\n  {"id": 4100,\n   "color": "#f00"\n   "label": true}]}\n',
          r"bad\.json: line 4, column 4: "),
         ('{"styles": [\n  {"id": 4100, "colour": "#f00"}]}\n',
-         r'bad\.json: line 2, column 16: styles\[0\]: unknown member "colour"'),
+         r'bad\.json: line 2, column 26: styles\[0\]: unknown member "colour"'),
         ('[{"id": 1},\n {"id": 2, "color": "red"}]\n',
-         r'bad\.json: line 2, column 20: styles\[1\]: "color" must be #rgb or #rrggbb'),
+         r'bad\.json: line 2, column 21: styles\[1\]: "color" must be #rgb or #rrggbb'),
         ('{"styles": 3}\n', r'bad\.json: line 1, column 12: expected \{"styles": \[\.\.\.\]\}'),
+        ('[{"id": 1, "label": tru}]', r'bad\.json: line 1, column 21: styles\[0\]: "label" must be true or false'),
+        ('[{"id": 1}]\n[]\n', r"bad\.json: line 2, column 1: not valid JSON"),
     ]
     for text, message in table:
         bad = write(os.path.join(work, "bad.json"), text)
