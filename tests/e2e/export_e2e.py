@@ -6,6 +6,7 @@ messages for refused inputs.
 Usage: export_e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
 """
 
+import html
 import json
 import os
 import re
@@ -103,7 +104,12 @@ def pages_long_line(tool, work):
     expect(joined(export) == first + "\fsecond page\n", "the json runs are the document's text")
     page = os.path.join(work, "long.html")
     expect_status(tool.run([doc, "-o", page], timeout=120), 0)
-    expect(read_text(page).count('<section class="page"') == 2, "two page boxes in html")
+    text = read_text(page)
+    expect(text.count('<section class="page"') == 2, "two page boxes in html")
+    pages = [html.unescape(re.sub(r"<[^>]*>", "", body)) for body in
+             re.findall(r'<div class="text">(.*?)</div><div class="areas">', text, re.S)]
+    expect(pages == [first + "\f", "second page\n"],
+           "the html pages hold the document's text and nothing else")
 
 
 # ---- The json format ------------------------------------------------------------

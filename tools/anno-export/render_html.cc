@@ -39,6 +39,7 @@ aside .excerpt { color: #555; font-style: italic; }
 .page { position: relative; box-sizing: content-box; width: 720px; min-height: 240px; margin: 0 auto 24px; padding: 32px 40px; background: #fff; box-shadow: 0 1px 4px rgba(0,0,0,.2); }
 .page-head { position: absolute; top: 6px; right: 12px; font-size: 11px; color: #888; }
 .text { white-space: pre-wrap; overflow-wrap: anywhere; position: relative; z-index: 1; }
+.chunk { content-visibility: auto; contain-intrinsic-size: auto 9000px; }
 .hl { border-radius: 2px; }
 .hl.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
 .redacted { background: #000; color: #000; border-radius: 1px; }
@@ -241,6 +242,9 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
 
 // The highlight's text where it starts, at most this many glyphs.
 constexpr size_t kExcerptGlyphs = 60;
+// Pages longer than this are laid out in chunks of about this many lines.
+constexpr size_t kChunkGlyphs = 200000;
+constexpr size_t kChunkLines = 400;
 
 }  // namespace
 
@@ -265,6 +269,15 @@ void renderHtml(const ExportModel& model, std::ostream& out,
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
         << page.number + 1 << "\"><div class=\"page-head\">page " << page.number + 1
         << "</div><div class=\"text\">";
+    // A long page without areas is cut into chunks at line ends outside
+    // annotations; the browser lays out only the chunks in view. Areas need
+    // the whole page laid out, so their pages stay whole.
+    bool chunked = !page.hasAreas && page.endGlyph - page.firstGlyph > kChunkGlyphs;
+    size_t lines = 0;
+    if (chunked) out << "<div class=\"chunk\">";
+    auto isLineEnd = [&](size_t k) {
+      return g[k].kind == GlyphKind::Break || (g[k].kind == GlyphKind::Char && g[k].unit == '\n');
+    };
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
       size_t j = i + 1;
@@ -276,10 +289,11 @@ void renderHtml(const ExportModel& model, std::ostream& out,
                  insertedRun)
         ++j;
       const Look& look = g[i].look;
+      bool plain = look.hilite < 0 && !look.redacted && !insertedRun && kind != GlyphKind::Object;
       std::string text;
       if (kind == GlyphKind::Object)
         text = look.redacted ? "\xE2\x96\x88" : "<span class=\"object\">image</span>";
-      else
+      else if (!(chunked && plain))
         text = htmlEscape(runText(g, i, j));
       if (insertedRun && !look.redacted)
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
@@ -307,11 +321,23 @@ void renderHtml(const ExportModel& model, std::ostream& out,
         if (first) out << " id=\"a-" << look.hilite << "\" data-first=\"1\"";
         out << " style=\"" << styleOf(look) << "\""
             << (k.tip.empty() ? "" : " title=\"" + k.tip + "\"") << ">" << text << "</span>";
+      } else if (chunked && plain) {
+        size_t from = i;
+        for (size_t k = i; k < j; ++k) {
+          if (!isLineEnd(k) || ++lines < kChunkLines) continue;
+          out << htmlEscape(runText(g, from, k + 1)) << "</div><div class=\"chunk\">";
+          from = k + 1;
+          lines = 0;
+        }
+        out << htmlEscape(runText(g, from, j));
       } else {
         out << text;
       }
+      if (chunked && !plain)
+        for (size_t k = i; k < j; ++k) lines += isLineEnd(k) ? 1 : 0;
       i = j;
     }
+    if (chunked) out << "</div>";
     out << "</div><div class=\"areas\">";
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       for (const AnnoInfo& a : model.sections[s].areas) {
