@@ -12,26 +12,12 @@ import os
 import re
 import sys
 
-from e2e_util import (EXAMPLES, FIXTURES, REDACTED_WORDS, SOURCE, Failure, expect,
-                      expect_status, main, read_text)
+from e2e import write
+from e2e_util import (EXAMPLES, REDACTED_WORDS, SOURCE, Failure, expect, expect_status, main,
+                      read_text)
 
-CASES = {}
 SCHEMA = os.path.join(SOURCE, "docs", "export-format.schema.json")
 FORMAT_DOC = os.path.join(SOURCE, "docs", "export-format.md")
-
-
-def case(name):
-    def register(fn):
-        CASES[name] = fn
-        return fn
-    return register
-
-
-def write(path, data):
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
-        f.write(data)
-    return path
 
 
 def validate(instance, what):
@@ -70,7 +56,6 @@ def long_document():
 
 # ---- Pages --------------------------------------------------------------------
 
-@case("pages.long_line")
 def pages_long_line(tool, work):
     """A 3 MB text with a line of 300,000 characters is one page: the engine's
     continuation sections add no page break and no character in any format;
@@ -118,7 +103,6 @@ def doc_blocks():
     return re.findall(r"```json\n(.*?)```", read_text(FORMAT_DOC), re.S)
 
 
-@case("json.schema")
 def json_schema(tool, work):
     """Every json export of the test documents and every example of
     docs/export-format.md follow the schema; the schema refuses a run with
@@ -160,7 +144,6 @@ def json_schema(tool, work):
 
 # ---- Names and ways of reading -----------------------------------------------------
 
-@case("output.format_from_name")
 def output_format_from_name(tool, work):
     sniff = {"html": lambda t: t.startswith("<!DOCTYPE html>"),
              "text": lambda t: t.startswith("--- page 1 ---\n"),
@@ -178,7 +161,6 @@ def output_format_from_name(tool, work):
         expect(sniff[fmt](read_text(path)), "-o %s %s writes %s" % (name, " ".join(extra), fmt), r)
 
 
-@case("document.read_as")
 def document_read_as(tool, work):
     brace = write(os.path.join(work, "brace.txt"), '{"items": ["looks like a fixture"]}\n')
     for args in (["--plain"], ["--as", "text"]):
@@ -200,7 +182,6 @@ def document_read_as(tool, work):
 
 # ---- Batch ---------------------------------------------------------------------------
 
-@case("batch.companions")
 def batch_companions(tool, work):
     """NAME.annotations.json is found for NAME with and without its last
     extension; the summary names per document what was imported and redacted."""
@@ -232,7 +213,6 @@ def batch_companions(tool, work):
 
 # ---- Refused inputs ----------------------------------------------------------------------
 
-@case("inputs.refused")
 def inputs_refused(tool, work):
     """A directory or a device as DOCUMENT or annotation file: exit 1 and a
     message naming it; nothing is written."""
@@ -256,7 +236,6 @@ def inputs_refused(tool, work):
            "in a batch the other documents are still exported", r)
 
 
-@case("styles.place")
 def styles_place(tool, work):
     """--styles errors name the line and the column."""
     table = [
@@ -275,6 +254,17 @@ def styles_place(tool, work):
         r = tool.run(["--styles", bad, "highlights.txt"])
         expect_status(r, 1)
         expect(re.search("^anno-export: .*" + message, r.err, re.M), "expected %r" % message, r)
+
+
+CASES = {
+    "pages.long_line": pages_long_line,
+    "json.schema": json_schema,
+    "output.format_from_name": output_format_from_name,
+    "document.read_as": document_read_as,
+    "batch.companions": batch_companions,
+    "inputs.refused": inputs_refused,
+    "styles.place": styles_place,
+}
 
 
 if __name__ == "__main__":

@@ -49,6 +49,25 @@ DocumentHandle* findDocument(Engine& e, uint64_t doc) {
   return handle;
 }
 
+// Hands section `section` of `doc` to `read` under the engine lock, or
+// fails: an unknown document, `outputs` false (a null output pointer,
+// `nullMessage`), no such section.
+template <typename Read>
+uint32_t readSection(uint64_t doc, uint32_t section, bool outputs,
+                     const char* nullMessage, Read&& read) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (!outputs) return fail(ENGINE_EBADPARAM, nullMessage);
+  const Document& d = *handle->document;
+  if (section >= d.sectionCount()) {
+    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
+  }
+  read(d.sections[section]);
+  return ENGINE_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -116,38 +135,20 @@ uint32_t EngineSectionCount(uint64_t doc, uint32_t* count) {
 
 uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type,
                            uint32_t* items, uint32_t* chars) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
-  if (handle == nullptr) return ENGINE_EBADPARAM;
-  if (type == nullptr || items == nullptr || chars == nullptr) {
-    return fail(ENGINE_EBADPARAM, "null output pointer");
-  }
-  const Document& d = *handle->document;
-  if (section >= d.sectionCount()) {
-    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
-  }
-  *type = d.sections[section].type;
-  *items = d.sections[section].itemCount();
-  *chars = d.sections[section].chars();
-  return ENGINE_OK;
+  return readSection(doc, section, type && items && chars, "null output pointer",
+                     [&](const engine::Section& s) {
+                       *type = s.type;
+                       *items = s.itemCount();
+                       *chars = s.chars();
+                     });
 }
 
 static_assert(ENGINE_SECTION_CONTINUATION == engine::kSectionContinuation,
               "one flag word for the chunker and the engine API");
 
 uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t* flags) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
-  if (handle == nullptr) return ENGINE_EBADPARAM;
-  if (flags == nullptr) return fail(ENGINE_EBADPARAM, "null flags");
-  const Document& d = *handle->document;
-  if (section >= d.sectionCount()) {
-    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
-  }
-  *flags = sectionFlags(d.sections[section]);
-  return ENGINE_OK;
+  return readSection(doc, section, flags != nullptr, "null flags",
+                     [&](const engine::Section& s) { *flags = engine::sectionFlags(s); });
 }
 
 uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
