@@ -212,6 +212,35 @@ TEST_F(EngineTest, FilesAreReadAsFixturesWhenTheyStartWithABrace) {
   EngineCloseDocument(doc);
 }
 
+TEST_F(EngineTest, AFileCanBeReadAsTextOrAsAFixture) {
+  TempFile brace("{\"items\":[\"x\"]}\n");
+  uint64_t doc = 0;
+  ASSERT_EQ(0u, EngineOpenFileAs(brace.path(), ENGINE_READ_TEXT, &doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"{\"items\":[\"x\"]}\n"}}),
+            structure(doc));
+  EngineCloseDocument(doc);
+  ASSERT_EQ(0u, EngineOpenFileAs(brace.path(), ENGINE_READ_AUTO, &doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"x"}}), structure(doc));
+  EngineCloseDocument(doc);
+  TempFile plain("plain\n");
+  EXPECT_EQ(ENGINE_EFAILED, EngineOpenFileAs(plain.path(), ENGINE_READ_FIXTURE, &doc));
+  EXPECT_EQ(std::string(plain.path()) + ": JSON syntax error at line 1, column 1: "
+                                        "unexpected character, expected a value",
+            EngineLastError());
+  EXPECT_EQ(ENGINE_EBADPARAM, EngineOpenFileAs(plain.path(), 3, &doc));
+}
+
+TEST_F(EngineTest, DirectoriesAndDevicesAreNoDocuments) {
+  uint64_t doc = 0x77;
+  EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile("/tmp", &doc));
+  EXPECT_EQ(std::string("cannot read '/tmp': Is a directory"), EngineLastError());
+  EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile("/dev/null", &doc));
+  EXPECT_EQ(std::string("cannot read '/dev/null': not a regular file (a device "
+                        "or a socket)"),
+            EngineLastError());
+  EXPECT_EQ(0x77u, doc);
+}
+
 TEST_F(EngineTest, RefusedFilesNameThePathAndTheReason) {
   uint64_t doc = 0x77;
   EXPECT_EQ(ENGINE_ENOTFOUND, EngineOpenFile("/nonexistent/dir/x.json", &doc));

@@ -128,6 +128,63 @@ TEST_F(EngineTest, ASecondNumberingContinuesAcrossTheCut) {
   EXPECT_EQ(0x100000u + 65539u, info.word[1]);
 }
 
+// Which sections continue the page before them, as the engine API and the
+// chunker's section record (value word 3) both report it.
+std::vector<uint32_t> flagsOf(uint64_t doc, uint64_t ch) {
+  uint32_t count = 0;
+  EXPECT_EQ(0u, EngineSectionCount(doc, &count));
+  std::vector<uint32_t> flags;
+  for (uint32_t s = 0; s < count; ++s) {
+    uint32_t f = 99;
+    EXPECT_EQ(0u, EngineSectionFlags(doc, s, &f));
+    CHITEM record;
+    EXPECT_EQ(0u, CHGetItem(ch, 1, s << 16, &record, 0));
+    EXPECT_EQ(f, record.value[3]) << "section " << s;
+    flags.push_back(f);
+  }
+  return flags;
+}
+
+TEST_F(EngineTest, SectionsStartedForLackOfIdsAreContinuations) {
+  constexpr uint32_t C = ENGINE_SECTION_CONTINUATION;
+  std::string breaks;
+  for (int i = 0; i < 65536; ++i) breaks += R"({"break":1},)";
+  struct Case {
+    const char* what;
+    bool fixture;
+    std::string input;
+    std::vector<uint32_t> flags;
+  } cases[] = {
+      {"one long line", false, std::string(300000, 'a'), {0, C, C, C, C}},
+      {"a line that moves whole", false,
+       std::string(65529, 'a') + "\n0123456789\n", {0, C}},
+      {"form feeds make pages", false, "one\ftwo\f\fthree", {0, 0, 0, 0}},
+      {"a page break after a continuation", false,
+       std::string(70000, 'a') + "\fnext", {0, C, 0}},
+      {"fixture sections", true,
+       R"({"sections":[["a"],{"type":4,"items":["b"]}]})", {0, 0}},
+      {"the item limit", true,
+       R"({"sections":[{"type":12,"items":[)" + breaks + R"("after"]}]})",
+       {0, C}},
+      {"an object that does not fit", true,
+       R"({"items":[")" + std::string(65536, 'x') + R"(",{"object":1}]})",
+       {0, C}},
+  };
+  for (const Case& c : cases) {
+    uint64_t doc = c.fixture ? openFixture(c.input) : openText(c.input);
+    EXPECT_EQ(c.flags, flagsOf(doc, chunkerOf(doc))) << c.what;
+  }
+}
+
+TEST_F(EngineTest, SectionFlagsRefuseBadArguments) {
+  uint64_t doc = openText("one line");
+  uint32_t flags = 0;
+  EXPECT_EQ(ENGINE_ENOTFOUND, EngineSectionFlags(doc, 1, &flags));
+  EXPECT_EQ(std::string("no section 1"), EngineLastError());
+  EXPECT_EQ(ENGINE_EBADPARAM, EngineSectionFlags(doc, 0, nullptr));
+  EXPECT_EQ(ENGINE_EBADPARAM, EngineSectionFlags(0, 0, &flags));
+}
+
 TEST_F(EngineTest, ADocumentHoldsAtMost65535Sections) {
   uint64_t doc = openText(std::string(65535, '\f'));
   uint32_t count = 0;

@@ -168,8 +168,10 @@ HOST_API uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
  * item that holds character position `index` of the document. */
 HOST_API uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind,
                               uint32_t index, uint32_t *itemId);
-/* kind 1: the section record of section id `id`: value word 0 (the item's
- * `type`) is the section type. `flags` 0. */
+/* kind 1: the section record of section id `id`: `type` is the section
+ * type; value words 0 to 3: items, character positions, the document
+ * position of its first character, flags (0x1: a continuation, started only
+ * because the section before it was full). `flags` 0. */
 HOST_API uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id,
                             CHITEM *item, uint32_t flags);
 /* kind 2: the document character position of the first character at or

@@ -15,20 +15,24 @@ if(NOT EXISTS ${ANNO_E2E_PYTHON})
   return()
 endif()
 
-# The case list comes from the script itself; editing it reconfigures.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${ANNO_E2E_SCRIPT} ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_util.py)
-execute_process(COMMAND ${ANNO_E2E_PYTHON} ${ANNO_E2E_SCRIPT} --list
-  OUTPUT_VARIABLE _e2e_cases OUTPUT_STRIP_TRAILING_WHITESPACE
-  RESULT_VARIABLE _e2e_rc)
-if(NOT _e2e_rc EQUAL 0)
-  message(FATAL_ERROR "tests/e2e/e2e.py --list failed (${_e2e_rc})")
-endif()
+# One ctest test e2e.CASE for each case of an e2e script. The case list
+# comes from the script itself; editing it reconfigures.
+function(anno_add_e2e_cases script timeout)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${script} ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_util.py)
+  execute_process(COMMAND ${ANNO_E2E_PYTHON} ${script} --list
+    OUTPUT_VARIABLE _cases OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${script} --list failed (${_rc})")
+  endif()
+  foreach(_case IN LISTS _cases)
+    add_test(NAME e2e.${_case}
+      COMMAND ${ANNO_E2E_PYTHON} ${script}
+        --prefix ${ANNO_E2E_PREFIX} --work ${ANNO_E2E_WORK} ${_case})
+    set_tests_properties(e2e.${_case} PROPERTIES
+      FIXTURES_REQUIRED anno_e2e_prefix LABELS e2e TIMEOUT ${timeout})
+  endforeach()
+endfunction()
 
-foreach(_case IN LISTS _e2e_cases)
-  add_test(NAME e2e.${_case}
-    COMMAND ${ANNO_E2E_PYTHON} ${ANNO_E2E_SCRIPT}
-      --prefix ${ANNO_E2E_PREFIX} --work ${ANNO_E2E_WORK} ${_case})
-  set_tests_properties(e2e.${_case} PROPERTIES
-    FIXTURES_REQUIRED anno_e2e_prefix LABELS e2e TIMEOUT 120)
-endforeach()
+anno_add_e2e_cases(${ANNO_E2E_SCRIPT} 120)

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
-"""Browser test of the demo page: headless Chromium loads the html export of
+"""Browser test of the html export: headless Chromium loads the export of
 the bundled example, takes a screenshot, and reports from inside the page
 the computed styles of the highlights and the text of the DOM. Checks that
 highlights carry their colours, that redactions are black boxes, and that no
-redacted text is anywhere in the DOM.
+redacted text is anywhere in the DOM; that at 900, 1024 and 1600 px the area
+boxes stay on their text and nothing covers the side panel; that the panel's
+groups, filter, n/p keys and clicks work; that CJK and emoji in comments are
+drawn; and that a page of 20,000 annotations over 3 MB of text is laid out
+in under 3 s.
 
 Usage: browser_test.py --prefix PREFIX [--work DIR] [--screenshot-out FILE]
 Exits 77 (skipped) when Chromium is not installed.
@@ -63,14 +67,14 @@ def chromium_path():
     return None
 
 
-def chromium(browser, profile, args, timeout=90):
+def chromium(browser, profile, args, timeout=90, width=WIDTH, height=HEIGHT):
     """Runs headless Chromium on local files only, with a fresh profile."""
     argv = [browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--disable-extensions", "--disable-default-apps", "--no-default-browser-check",
             "--host-resolver-rules=MAP * ~NOTFOUND", "--no-proxy-server",
             "--hide-scrollbars", "--force-device-scale-factor=1",
-            "--user-data-dir=" + profile, "--window-size=%d,%d" % (WIDTH, HEIGHT)]
+            "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height)]
     if os.geteuid() == 0:
         argv.append("--no-sandbox")
     argv += args
@@ -159,6 +163,207 @@ def check_screenshot(browser, work, page, keep):
         shutil.copyfile(shot, keep)
 
 
+def probe_page(browser, work, page, script, name, width=WIDTH):
+    """Loads `page` with `script` run at the end of its body; the script
+    hands its findings to report(value). Returns the value."""
+    probe = os.path.join(work, name + ".html")
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    expect("</body>" in text, "the page has no </body>")
+    helper = ("<script>function report(v) { var pre = document.createElement('pre');"
+              " pre.id = 'e2e-result'; pre.textContent = JSON.stringify(v);"
+              " document.body.appendChild(pre); }</script>")
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", helper + "<script>" + script + "</script></body>"))
+    rc, dom, err = chromium(browser, os.path.join(work, "profile-" + name),
+                            ["--dump-dom", "file://" + probe], width=width)
+    expect(rc == 0, "chromium --dump-dom failed (%d):\n%s" % (rc, err[-3000:]))
+    m = re.search(r'<pre id="e2e-result">(.*?)</pre>', dom, re.S)
+    expect(m is not None, "the page did not report (script not run?):\n" + dom[-2000:])
+    return json.loads(html.unescape(m.group(1)))
+
+
+# At one window width: where each area box sits in its page box, the size
+# of each text box, and every box that reaches into the side panel.
+LAYOUT = """
+var aside = document.querySelector('aside').getBoundingClientRect();
+var main = document.querySelector('main').getBoundingClientRect();
+function box(r) { return [r.left, r.top, r.right, r.bottom]; }
+function meets(a, b) { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; }
+var areas = [], covering = [];
+document.querySelectorAll('.area, .stamp').forEach(function (el) {
+  var r = el.getBoundingClientRect(), page = el.closest('.page').getBoundingClientRect();
+  areas.push([el.id, r.left - page.left, r.top - page.top, r.width, r.height]);
+});
+document.querySelectorAll('main .area, main .stamp, main .hl, main .page').forEach(function (el) {
+  var r = el.getBoundingClientRect();
+  var shown = {left: Math.max(r.left, main.left), right: Math.min(r.right, main.right),
+               top: Math.max(r.top, main.top), bottom: Math.min(r.bottom, main.bottom)};
+  if (shown.left < shown.right && shown.top < shown.bottom && meets(shown, aside))
+    covering.push(el.className + ' ' + el.id);
+});
+var probe = document.elementFromPoint(aside.left + 20, aside.top + 20);
+report({areas: areas, covering: covering, asideOnTop: !!(probe && probe.closest('aside')),
+        texts: Array.prototype.map.call(document.querySelectorAll('.page .text'), function (t) {
+          var r = t.getBoundingClientRect(); return [r.width, r.height]; }),
+        aside: box(aside), main: box(main)});
+"""
+
+
+def check_widths(browser, work, page):
+    seen = {}
+    for width in (900, 1024, 1600):
+        got = probe_page(browser, work, page, LAYOUT, "layout-%d" % width, width=width)
+        expect(not got["covering"], "at %d px these boxes reach into the side panel: %r"
+               % (width, got["covering"]))
+        expect(got["asideOnTop"], "at %d px the side panel is covered" % width)
+        expect(got["main"][2] <= got["aside"][0] + 0.5,
+               "at %d px the document area runs under the panel: %r" % (width, got))
+        expect(len(got["areas"]) == 3, "three area boxes at %d px: %r" % (width, got["areas"]))
+        seen[width] = got
+    for width in (900, 1024):
+        expect(seen[width]["areas"] == seen[1600]["areas"],
+               "area boxes move against their page box between %d and 1600 px:\n%r\n%r"
+               % (width, seen[width]["areas"], seen[1600]["areas"]))
+        expect(seen[width]["texts"] == seen[1600]["texts"],
+               "the text reflows between %d and 1600 px: %r %r"
+               % (width, seen[width]["texts"], seen[1600]["texts"]))
+
+
+# The panel: groups, counts, entries, the filter, n/p and a click.
+PANEL = """
+function state() {
+  var cur = document.querySelector('main .current');
+  return cur ? cur.id : null;
+}
+var groups = Array.prototype.map.call(document.querySelectorAll('aside details'), function (d) {
+  return [d.querySelector('summary').firstChild.textContent, d.querySelector('.count').textContent,
+          d.open, d.querySelectorAll('li').length];
+});
+var entries = Array.prototype.map.call(document.querySelectorAll('aside li'), function (li) {
+  return [li.getAttribute('data-target'), li.textContent];
+});
+function key(k) { document.dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true})); return state(); }
+var steps = [key('n'), key('n'), key('p'), key('p')];
+var last = document.querySelector('aside li:last-of-type');
+var target = document.querySelector('aside details:last-of-type li').getAttribute('data-target');
+document.querySelector('aside details:last-of-type li').click();
+var el = document.getElementById(target).getBoundingClientRect();
+var main = document.querySelector('main').getBoundingClientRect();
+var clicked = [state(), target, el.top >= main.top && el.bottom <= main.bottom];
+var filter = document.getElementById('filter');
+filter.value = 'ENTREP';
+filter.dispatchEvent(new Event('input'));
+var filtered = Array.prototype.map.call(document.querySelectorAll('aside li'), function (li) {
+  return li.hidden ? null : li.getAttribute('data-target'); }).filter(function (x) { return x; });
+var openGroups = Array.prototype.filter.call(document.querySelectorAll('aside details'), function (d) {
+  return d.open && !d.hidden; }).length;
+report({groups: groups, entries: entries, steps: steps, clicked: clicked, filtered: filtered,
+        openGroups: openGroups, first: document.querySelector('main [data-first]').id});
+"""
+
+
+def check_panel(browser, work, page):
+    got = probe_page(browser, work, page, PANEL, "panel")
+    groups = {g[0]: g for g in got["groups"]}
+    expect("search: revenue" in groups and groups["search: revenue"][1:] == ["3", False, 3],
+           "the three search hits form one collapsed group of 3: %r" % got["groups"])
+    expect("Site" in groups and not any(g[2] for g in got["groups"]),
+           "a group per label, all collapsed: %r" % got["groups"])
+    expect(sum(g[3] for g in got["groups"]) == len(got["entries"]), "every entry is in a group")
+    bare = [e for e in got["entries"] if e[1].strip().endswith("highlight")]
+    expect(not bare, "entries without a comment show their text: %r" % bare)
+    expect(any("\u201c" in e[1] for e in got["entries"]), "entries show a text excerpt: %r" % got["entries"])
+    expect(got["steps"][0] == got["first"] and got["steps"][1] != got["steps"][0] and
+           got["steps"][2] == got["steps"][0], "n and p step through the annotations: %r" % got["steps"])
+    expect(got["clicked"][0] == got["clicked"][1] and got["clicked"][2],
+           "a click on an entry shows its annotation: %r" % got["clicked"])
+    expect(len(got["filtered"]) == 1 and got["openGroups"] == 1,
+           "the filter keeps the one entry with 'entrepôt' and opens its group: %r %r"
+           % (got["filtered"], got["openGroups"]))
+
+
+def check_fonts(browser, work, page):
+    """The comment with CJK and emoji, its group opened, in a screenshot: the
+    emoji in colour, the CJK characters as glyphs (not blank boxes)."""
+    opened = os.path.join(work, "fonts.html")
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    script = ("<script>document.querySelectorAll('aside details').forEach(function (d) {"
+              " d.open = d.querySelector('summary').firstChild.textContent === 'Site'; });</script>")
+    with open(opened, "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", script + "</body>"))
+    shot = os.path.join(work, "fonts.png")
+    rc, out, err = chromium(browser, os.path.join(work, "profile-fonts"),
+                            ["--screenshot=" + shot, "file://" + opened], width=1600)
+    expect(rc == 0 and os.path.exists(shot), "chromium took no screenshot (%d):\n%s" % (rc, err[-3000:]))
+    width, height, bpp, rows = png_pixels(shot)
+    panel = [row[(width - 320) * bpp:] for row in rows]
+    # Colour emoji have strongly saturated pixels; the panel's own colours do not.
+    vivid = 0
+    for row in panel:
+        for x in range(0, len(row), bpp):
+            r, g, b = row[x], row[x + 1], row[x + 2]
+            if max(r, g, b) - min(r, g, b) > 120 and r > 150:
+                vivid += 1
+    expect(vivid >= 30, "no colour emoji in the opened panel (%d vivid pixels); see %s" % (vivid, shot))
+    measured = probe_page(browser, work, page, r"""
+var c = document.createElement('canvas').getContext('2d');
+var font = getComputedStyle(document.body).fontFamily;
+function ink(t) { c.font = '30px ' + font; c.clearRect(0, 0, 300, 60); c.canvas.width = 300; c.canvas.height = 60;
+  c.font = '30px ' + font; c.fillText(t, 0, 40); var d = c.getImageData(0, 0, 300, 60).data, n = 0;
+  for (var i = 3; i < d.length; i += 4) if (d[i] > 128) ++n; return n; }
+report({cjk: ink('\u65e5\u672c\u7cbe\u5de5'), tofu: ink('\udb80\udc00\udb80\udc01\udb80\udc02\udb80\udc03')});
+""", "fonts")
+    expect(measured["cjk"] > 0 and measured["cjk"] != measured["tofu"],
+           "CJK characters draw no glyphs of their own: %r" % measured)
+
+
+BIG_PROBE = """
+var last = document.querySelectorAll('section.page');
+last[last.length - 1].getBoundingClientRect();
+report({ms: performance.now(), entries: document.querySelectorAll('aside li').length,
+        pages: last.length, groups: document.querySelectorAll('aside details').length});
+"""
+
+
+def check_big(browser, work, tool):
+    """20,000 annotations over 3 MB of text: laid out in under 3 s."""
+    import random
+    rnd = random.Random(17)
+    words = "the quick brown fox jumps over a lazy dog revenue budget forecast".split()
+    lines, size = [], 0
+    while size < 3000000:
+        line = " ".join(rnd.choice(words) for _ in range(rnd.randint(5, 15))) + "\n"
+        lines.append(line)
+        size += len(line)
+    doc = os.path.join(work, "big.txt")
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write("".join(lines))
+    step = size // 20000
+    annos = []
+    for i in range(20000):
+        a = {"type": "hl-text", "style": "background-color: #fff176",
+             "range": {"acc": i * step, "accend": i * step + 5}}
+        if i % 3 == 0:
+            a["properties"] = {"search": ("revenue", "budget", "forecast")[i % 9 // 3]}
+        elif i % 3 == 1:
+            a["label"] = "Label %d" % (i % 7)
+        else:
+            a["comment"] = "Comment %d \u65e5\u672c \U0001F69A" % i
+        annos.append(a)
+    notes = os.path.join(work, "big.annotations.json")
+    with open(notes, "w", encoding="utf-8") as f:
+        json.dump(annos, f)
+    page = os.path.join(work, "big.html")
+    expect_status(tool.run([doc, notes, "-o", page], timeout=120), 0)
+    got = probe_page(browser, work, page, BIG_PROBE, "big", width=1600)
+    expect(got["entries"] == 20000 and got["pages"] == 1,
+           "20,000 panel entries on one page: %r" % got)
+    expect(got["groups"] == 3 + 7 + 1, "groups: 3 search terms, 7 labels, the comments: %r" % got)
+    expect(got["ms"] < 3000, "loading and laying out the page took %.0f ms (3000 allowed)" % got["ms"])
+
+
 def check_dom(browser, work, page):
     probe = os.path.join(work, "probe.html")
     with open(page, encoding="utf-8") as f:
@@ -223,6 +428,10 @@ def run(args):
         page = export_page(tool, work)
         check_screenshot(browser, work, page, args.screenshot_out)
         check_dom(browser, work, page)
+        check_widths(browser, work, page)
+        check_panel(browser, work, page)
+        check_fonts(browser, work, page)
+        check_big(browser, work, tool)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print("FAIL browser\n%s\n(scratch files kept in %s)" % (failure, work))
         return 1

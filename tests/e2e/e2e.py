@@ -139,8 +139,8 @@ def html_highlights(tool, work):
         expect(spans[text] == style, "span %r has style %r, expected %r" % (text, spans[text], style))
     expect(page.find("section", "page") and len(page.find("section", "page")) == 1,
            "one page box for a one-section text document")
-    expect(not re.search(r"<(script|link|img)\b|src=|url\(", read_text(out)),
-           "the page loads nothing from outside")
+    expect(not re.search(r"<(link|img|iframe)\b|src=|url\(|@import|fetch\(|XMLHttpRequest", read_text(out)),
+           "the page loads nothing from outside (its script and style are inline)")
 
 
 @case("html.example")
@@ -586,7 +586,7 @@ FAILURES = {
     "element-without-style": (["highlights.txt", "{w}/no-style.json"], 1,
                               [r"no-style\.json: element 0 \(\"hl-text\"\) at line 1, column 2: Error adding annotations: the element has no \"style\""]),
     "bad-styles": (["--styles", "{w}/bad-styles.json", "highlights.txt"], 1,
-                   [r"bad-styles\.json: styles\[0\]: \"color\" must be #rgb or #rrggbb"]),
+                   [r"bad-styles\.json: line 1, column 35: styles\[0\]: \"color\" must be #rgb or #rrggbb"]),
     "unknown-option": (["--frobnicate", "highlights.txt"], 2,
                        [r"unknown option '--frobnicate'", r"Try 'anno-export --help'"]),
     "no-document": ([], 2, [r"no DOCUMENT given"]),

@@ -2,6 +2,7 @@
 #include "export_job.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +37,26 @@ bool readAll(const std::string& path, std::string& text, std::string& error) {
   return true;
 }
 
+// A directory or a device is no annotation file (reading one would throw
+// or never end); a pipe is read like a file.
+bool isReadableFile(const std::string& path, std::string& error) {
+  struct stat info;
+  if (path == "-" || stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) ||
+      S_ISFIFO(info.st_mode))
+    return true;
+  error = path + (S_ISDIR(info.st_mode) ? ": is a directory, not an annotation file"
+                                        : ": is a device or a socket, not an annotation file");
+  return false;
+}
+
+uint32_t redactionCount(const ExportModel& model) {
+  uint32_t n = 0;
+  for (const auto& h : model.highlights) n += h.second.redaction ? 1 : 0;
+  for (const Section& s : model.sections)
+    for (const AnnoInfo& a : s.areas) n += a.redaction ? 1 : 0;
+  return n;
+}
+
 std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
   char counts[160];
   std::snprintf(counts, sizeof counts,
@@ -67,6 +88,7 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
                        "\n";
     return Import::Refused;
   }
+  result.annotations += report.annotationsAdded;
   bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
   if (options.check || doubtful) result.messages += reportLine(file, report) + "\n";
   RedactionScan scan = scanRedactions(text);
@@ -88,7 +110,7 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
 Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
                   JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
   std::string text, error;
-  if (!readAll(file, text, error)) {
+  if (!isReadableFile(file, error) || !readAll(file, text, error)) {
     result.messages += error + "\n";
     return Import::Refused;
   }
@@ -114,6 +136,7 @@ std::string render(const ExportModel& model, const std::string& document,
     case Format::Html: renderHtml(model, out, document); break;
     case Format::Text: renderText(model, out, options.color); break;
     case Format::Trace: renderTrace(model, out); break;
+    case Format::Json: renderJson(model, out, document); break;
   }
   return out.str();
 }
@@ -172,7 +195,10 @@ JobResult runJob(const std::string& document,
                  const std::string& output, const JobOptions& options) {
   JobResult result;
   uint64_t doc = 0;
-  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+  uint32_t readAs = options.readAs == ReadAs::Text      ? ENGINE_READ_TEXT
+                    : options.readAs == ReadAs::Fixture ? ENGINE_READ_FIXTURE
+                                                        : ENGINE_READ_AUTO;
+  if (EngineOpenFileAs(document.c_str(), readAs, &doc) != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
     result.messages += (why.compare(0, document.size() + 1, document + ":") == 0
@@ -224,17 +250,20 @@ JobResult runJob(const std::string& document,
       result.messages += document + ": character " + std::to_string(shown) +
                          " of a redaction is not redacted; nothing is written\n";
       result.status = 1;
-    } else if (output == "-") {
-      std::string data = render(model, document, options);
-      std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
-      std::cout.flush();
-      if (!std::cout) {
-        result.messages += "standard output: cannot write the output\n";
+    } else {
+      result.redactions = redactionCount(model);
+      if (output == "-") {
+        std::string data = render(model, document, options);
+        std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
+        std::cout.flush();
+        if (!std::cout) {
+          result.messages += "standard output: cannot write the output\n";
+          result.status = 1;
+        }
+      } else if (!writeFile(output, render(model, document, options), error)) {
+        result.messages += error + "\n";
         result.status = 1;
       }
-    } else if (!writeFile(output, render(model, document, options), error)) {
-      result.messages += error + "\n";
-      result.status = 1;
     }
   } else if (!options.check) {
     result.messages += document + ": nothing is written\n";

@@ -15,7 +15,9 @@ class Finder;
 
 namespace annoexport {
 
-enum class Format { Html, Text, Trace };
+enum class Format { Html, Text, Trace, Json };
+// How DOCUMENT is read: a fixture when it starts with '{' (Auto), or as said.
+enum class ReadAs { Auto, Text, Fixture };
 
 struct JobOptions {
   Format format = Format::Text;
@@ -23,6 +25,7 @@ struct JobOptions {
   bool tags = false;         // build annotations from the document's tags
   bool check = false;        // import and report only
   bool keepGoing = false;    // import what can be imported
+  ReadAs readAs = ReadAs::Auto;
   HighlightStyleTable* styles = nullptr;  // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.
@@ -32,6 +35,8 @@ struct JobOptions {
 struct JobResult {
   int status = 0;              // 0 ok, 1 an input was refused
   std::string messages;        // for standard error, one line each
+  uint32_t annotations = 0;    // annotations the files added
+  uint32_t redactions = 0;     // redactions in the export (text and areas)
 };
 
 // Exports `document` with `annotationFiles` to `output` ("-": standard

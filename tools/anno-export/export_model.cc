@@ -364,6 +364,11 @@ uint32_t collectSections(uint64_t doc, ExportModel& model) {
     if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &s.items, &chars)) return rc;
     s.firstChar = next;
     next += chars;
+    uint32_t flags = 0;
+    if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
+    if (i > 0)
+      s.page = model.sections.back().page +
+               ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);
   }
   if (model.sections.empty()) model.sections.push_back(Section{});

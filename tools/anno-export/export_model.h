@@ -54,6 +54,9 @@ struct Section {
   uint32_t type = 0;
   uint32_t items = 0;  // item count, for the check that the walk saw them all
   uint32_t firstChar = 0;  // document position of its first character
+  // The page it belongs to, from 0: a continuation section (one the engine
+  // started only because the section before it was full) adds no page.
+  uint32_t page = 0;
   std::vector<AnnoInfo> areas;  // area annotations of this page or section
 };
 

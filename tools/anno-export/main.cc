@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,14 @@ const char kUsage[] =
     "Writes DOCUMENT (plain text or a JSON fixture; - reads standard input)\n"
     "with the annotations of the given files applied.\n"
     "\n"
-    "  -f, --format html|text|trace  output format (default: html when writing\n"
-    "                                a file, text otherwise)\n"
+    "  -f, --format html|text|trace|json\n"
+    "                                output format (default: from the extension\n"
+    "                                of -o FILE: .html/.htm, .txt, .trace, .json;\n"
+    "                                html for another file, text otherwise)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
+    "      --as text|fixture         read DOCUMENT as plain text or as a fixture\n"
+    "                                (default: a fixture when it starts with '{')\n"
+    "      --plain                   the same as --as text\n"
     "      --tags                    also build annotations from the document's tags\n"
     "      --styles FILE.json        a shared highlight style table\n"
     "      --check                   import and report only; write no document\n"
@@ -54,7 +60,8 @@ const char kUsageBatch[] =
     "  -a, --annotations FILE        (batch) import FILE into every document\n"
     "      --out-dir DIR             (batch) write DIR/NAME.html (or .txt, .trace)\n"
     "                                for each DOCUMENT; DOCUMENT's companion file\n"
-    "                                NAME.annotations.json is imported when present\n"
+    "                                NAME.annotations.json is imported when present,\n"
+    "                                NAME with and without its last extension\n"
     "  -j, --jobs N                  (batch) export N documents at a time\n"
     "  -h, --help                    show this help\n"
     "  -V, --version                 show the version\n"
@@ -72,12 +79,32 @@ bool parseFormat(const char* text, Format& format) {
   if (std::strcmp(text, "html") == 0) format = Format::Html;
   else if (std::strcmp(text, "text") == 0) format = Format::Text;
   else if (std::strcmp(text, "trace") == 0) format = Format::Trace;
+  else if (std::strcmp(text, "json") == 0) format = Format::Json;
   else return false;
   return true;
 }
 
 const char* extension(Format f) {
-  return f == Format::Html ? ".html" : f == Format::Text ? ".txt" : ".trace";
+  switch (f) {
+    case Format::Html: return ".html";
+    case Format::Text: return ".txt";
+    case Format::Trace: return ".trace";
+    case Format::Json: return ".json";
+  }
+  return "";
+}
+
+// The format an output file's name asks for; html when it names none.
+Format formatOfName(const std::string& path) {
+  static const struct { const char* ext; Format format; } kNames[] = {
+      {".html", Format::Html}, {".htm", Format::Html}, {".txt", Format::Text},
+      {".trace", Format::Trace}, {".json", Format::Json}};
+  size_t dot = path.find_last_of("./");
+  std::string ext = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const auto& n : kNames)
+    if (ext == n.ext) return n.format;
+  return Format::Html;
 }
 
 std::string baseName(const std::string& path) {
@@ -87,10 +114,19 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string companion(const std::string& path) {
+// DOCUMENT's own annotation files that exist: NAME.annotations.json for NAME
+// without and with its last extension.
+std::vector<std::string> companions(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  return dir + baseName(path) + ".annotations.json";
+  std::string name = path.substr(dir.size());
+  std::vector<std::string> found;
+  for (const std::string& stem : {baseName(path), name}) {
+    std::string candidate = dir + stem + ".annotations.json";
+    if ((found.empty() || found.back() != candidate) && access(candidate.c_str(), F_OK) == 0)
+      found.push_back(candidate);
+  }
+  return found;
 }
 
 int runBatch(const std::vector<std::string>& documents,
@@ -119,8 +155,7 @@ int runBatch(const std::vector<std::string>& documents,
     for (size_t i; (i = next++) < documents.size();) {
       const std::string& doc = documents[i];
       std::vector<std::string> files = shared;
-      std::string own = companion(doc);
-      if (access(own.c_str(), R_OK) == 0) files.push_back(own);
+      for (const std::string& own : companions(doc)) files.push_back(own);
       const std::string& out = outputs[i];
       JobResult r = annoexport::runJob(doc, files, out, options);
       if (r.status != 0) ++failed;
@@ -128,6 +163,10 @@ int runBatch(const std::vector<std::string>& documents,
       std::lock_guard<std::mutex> lock(errMutex);
       if (progress) std::cerr << "\r\x1b[K";
       std::cerr << r.messages;
+      if (r.status == 0 && !options.check)
+        std::cerr << "anno-export: " << doc << ": " << r.annotations
+                  << " annotation(s) imported, " << r.redactions
+                  << " redaction(s) applied\n";
       if (progress) {
         size_t width = 30, filled = width * n / documents.size();
         std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.')
@@ -159,6 +198,8 @@ int main(int argc, char** argv) {
       {"annotations", required_argument, nullptr, 'a'},
       {"out-dir", required_argument, nullptr, 'd'},
       {"jobs", required_argument, nullptr, 'j'},
+      {"as", required_argument, nullptr, 'r'},
+      {"plain", no_argument, nullptr, 'p'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       ANNO_FIND_LONG_OPTIONS,
@@ -176,10 +217,16 @@ int main(int argc, char** argv) {
     switch (c) {
       case 'f':
         if (!parseFormat(optarg, options.format))
-          return usageError(std::string("unknown format '") + optarg + "' (html, text or trace)");
+          return usageError(std::string("unknown format '") + optarg + "' (html, text, trace or json)");
         formatGiven = true;
         break;
       case 'o': output = optarg; break;
+      case 'p': options.readAs = annoexport::ReadAs::Text; break;
+      case 'r':
+        if (std::strcmp(optarg, "text") == 0) options.readAs = annoexport::ReadAs::Text;
+        else if (std::strcmp(optarg, "fixture") == 0) options.readAs = annoexport::ReadAs::Fixture;
+        else return usageError(std::string("--as takes text or fixture, not '") + optarg + "'");
+        break;
       case 't': options.tags = true; break;
       case 's': stylesPath = optarg; break;
       case 'c': options.check = true; break;
@@ -208,7 +255,8 @@ int main(int argc, char** argv) {
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
-  if (!formatGiven) options.format = (batch || output != "-") ? Format::Html : Format::Text;
+  if (!formatGiven)
+    options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
   options.color = options.format == Format::Text && output == "-" &&
                   isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
 

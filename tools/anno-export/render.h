@@ -1,4 +1,4 @@
-// The three output formats of anno-export.
+// The output formats of anno-export.
 #ifndef ANNO_EXPORT_RENDER_H
 #define ANNO_EXPORT_RENDER_H
 
@@ -15,6 +15,8 @@ void renderText(const ExportModel& model, std::ostream& out, bool color);
 // One standalone HTML page without external resources.
 void renderHtml(const ExportModel& model, std::ostream& out,
                 const std::string& title);
+// The export as JSON (docs/export-format.md).
+void renderJson(const ExportModel& model, std::ostream& out, const std::string& title);
 // One line per reporting position (format in the README).
 void renderTrace(const ExportModel& model, std::ostream& out);
 

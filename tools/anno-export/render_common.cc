@@ -7,6 +7,27 @@
 
 namespace annoexport {
 
+std::vector<Page> pagesOf(const ExportModel& model) {
+  std::vector<Page> pages;
+  size_t glyph = 0;
+  for (size_t s = 0; s < model.sections.size(); ++s) {
+    const Section& section = model.sections[s];
+    if (pages.empty() || pages.back().number != section.page) {
+      Page p;
+      p.number = section.page;
+      p.firstSection = s;
+      p.firstGlyph = glyph;
+      pages.push_back(p);
+    }
+    Page& page = pages.back();
+    page.endSection = s + 1;
+    page.hasAreas = page.hasAreas || !section.areas.empty();
+    while (glyph < model.glyphs.size() && model.glyphs[glyph].section <= s) ++glyph;
+    page.endGlyph = glyph;
+  }
+  return pages;
+}
+
 std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to) {
   std::string out;
   for (size_t i = from; i < to; ++i) {

@@ -1,9 +1,16 @@
-// The html format: one standalone page. Each page or section is a box with
-// its text; highlights are spans with their colours and attributes, inserted
-// text is marked, comments and properties show on hover and in the side
-// panel, area highlights, redactions and stamps are drawn over the box.
-// Redacted characters are black boxes: their text is nowhere in the page.
+// The html format: one standalone page (inline style and script, nothing
+// loaded). Each page is a box of fixed width with its text, so area
+// highlights, redactions and stamps, placed in the box's own coordinates,
+// stay on their text at any window width; highlights are spans with their
+// colours and attributes, inserted text is marked, comments and properties
+// show on hover. The side panel groups the annotations by label (or by their
+// "search" property), numbered as the text format's notes, with a filter and
+// n/p to step through them. Redacted characters are black boxes: their text
+// is nowhere in the page. Rendering is linear in glyphs and annotations.
 #include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "render.h"
 #include "render_common.h"
@@ -13,15 +20,28 @@ namespace annoexport {
 namespace {
 
 const char kStyle[] = R"(
-body { margin: 0; font: 15px/1.5 system-ui, sans-serif; background: #eceff1; color: #222; display: flex; }
-main { flex: 1; padding: 24px; }
-aside { width: 320px; padding: 16px; background: #fff; border-left: 1px solid #ccc; font-size: 13px; }
+html, body { margin: 0; height: 100%; }
+body { font: 15px/1.5 system-ui, sans-serif, "Noto Color Emoji", "WenQuanYi Micro Hei"; background: #eceff1; color: #222; display: flex; overflow: hidden; }
+main { flex: 1 1 auto; min-width: 0; height: 100%; overflow: auto; padding: 24px; box-sizing: border-box; }
+aside { flex: 0 0 320px; height: 100%; overflow: auto; box-sizing: border-box; padding: 12px 16px; background: #fff; border-left: 1px solid #ccc; font-size: 13px; position: relative; z-index: 10; }
 aside h2 { font-size: 15px; margin: 0 0 8px; }
-aside li { margin-bottom: 8px; }
-.page { position: relative; background: #fff; margin: 0 auto 24px; max-width: 720px; min-height: 240px; padding: 32px 40px; box-shadow: 0 1px 4px rgba(0,0,0,.2); }
+aside input { width: 100%; box-sizing: border-box; font: inherit; padding: 4px 6px; margin-bottom: 4px; }
+aside .keys { color: #666; margin: 0 0 8px; font-size: 12px; }
+aside details { border-top: 1px solid #eee; padding: 4px 0; }
+aside summary { cursor: pointer; font-weight: 600; overflow-wrap: anywhere; }
+aside .count { color: #fff; background: #78909c; border-radius: 8px; padding: 0 6px; font-size: 11px; font-weight: normal; margin-left: 4px; }
+aside ol { list-style: none; margin: 4px 0 0; padding: 0; }
+aside li { margin: 0 0 6px; padding: 2px 4px; border-radius: 3px; cursor: pointer; overflow-wrap: anywhere; }
+aside li:hover, aside li.current { background: #fff3e0; }
+aside li a { color: #1a237e; text-decoration: none; }
+aside .num { display: inline-block; min-width: 2.2em; color: #666; font-variant-numeric: tabular-nums; }
+aside .excerpt { color: #555; font-style: italic; }
+.page { position: relative; box-sizing: content-box; width: 720px; min-height: 240px; margin: 0 auto 24px; padding: 32px 40px; background: #fff; box-shadow: 0 1px 4px rgba(0,0,0,.2); }
 .page-head { position: absolute; top: 6px; right: 12px; font-size: 11px; color: #888; }
-.text { white-space: pre-wrap; position: relative; z-index: 1; }
+.text { white-space: pre-wrap; overflow-wrap: anywhere; position: relative; z-index: 1; }
+.chunk { content-visibility: auto; contain-intrinsic-size: auto 9000px; }
 .hl { border-radius: 2px; }
+.hl.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
 .redacted { background: #000; color: #000; border-radius: 1px; }
 ins.inserted { text-decoration: none; border-bottom: 2px dotted #2e7d32; color: #2e7d32; }
 ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
@@ -33,6 +53,59 @@ ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
 .stamp { border: 2px dashed #c62828; color: #c62828; font-weight: bold; display: flex; align-items: center; justify-content: center; text-transform: uppercase; }
 .area .label, .stamp .label { position: absolute; top: -14px; left: 0; }
 )";
+
+// The panel's behaviour: a click on an entry shows its annotation, n and p
+// step to the next and previous one in document order, the filter box
+// keeps the entries that hold its text.
+const char kScript[] = R"js(
+(function () {
+  var targets = Array.prototype.slice.call(document.querySelectorAll('main [data-first], main .area, main .stamp'));
+  var index = {};
+  targets.forEach(function (el, i) { index[el.id] = i; });
+  var current = -1;
+  function show(i) {
+    if (i < 0 || i >= targets.length) return;
+    if (current >= 0) {
+      targets[current].classList.remove('current');
+      var old = document.querySelector('aside li.current');
+      if (old) old.classList.remove('current');
+    }
+    current = i;
+    var el = targets[i];
+    el.classList.add('current');
+    el.scrollIntoView({block: 'center'});
+    var entry = document.querySelector('aside li[data-target="' + el.id + '"]');
+    if (entry) entry.classList.add('current');
+  }
+  document.querySelector('aside').addEventListener('click', function (e) {
+    var li = e.target.closest('li[data-target]');
+    if (!li) return;
+    e.preventDefault();
+    var i = index[li.getAttribute('data-target')];
+    if (i !== undefined) show(i);
+  });
+  document.addEventListener('keydown', function (e) {
+    if (e.target.tagName === 'INPUT' || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.key === 'n') show(current + 1);
+    else if (e.key === 'p') show(current < 0 ? targets.length - 1 : current - 1);
+  });
+  var filter = document.getElementById('filter');
+  filter.addEventListener('input', function () {
+    var q = filter.value.trim().toLowerCase();
+    document.querySelectorAll('aside details').forEach(function (group) {
+      var shown = 0, items = group.querySelectorAll('li');
+      items.forEach(function (li) {
+        var keep = !q || li.textContent.toLowerCase().indexOf(q) >= 0;
+        li.hidden = !keep;
+        if (keep) ++shown;
+      });
+      group.hidden = shown === 0;
+      group.open = !!q && shown > 0;
+      group.querySelector('.count').textContent = q ? shown + ' / ' + items.length : items.length;
+    });
+  });
+})();
+)js";
 
 std::string styleOf(const Look& look) {
   std::string css;
@@ -110,11 +183,30 @@ void areaBox(const ExportModel& model, const AnnoInfo& a, int number,
       << fill << "\" title=\"" << title << "\">" << label << "</div>";
 }
 
-void panelEntry(const ExportModel& model, const AnnoInfo& a, const std::string& anchor,
-                std::ostream& out) {
-  out << "<li><a href=\"#" << anchor << "\">" << kindName(a) << "</a>";
+// One entry of the side panel, in the group of its label or search term.
+struct PanelEntry {
+  std::string target;  // id of the element it shows
+  std::string number;  // as the text format's notes number it
+  const AnnoInfo* info;
+  std::string excerpt;  // the text it covers, scrubbed (text annotations)
+};
+
+std::string groupName(const ExportModel& model, const AnnoInfo& a) {
+  for (const auto& kv : a.properties)
+    if (kv.first == "search") return "search: " + scrub(model, kv.second);
+  return a.label.empty() ? kindName(a) : scrub(model, a.label);
+}
+
+void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out) {
+  const AnnoInfo& a = *e.info;
+  out << "<li data-target=\"" << e.target << "\"><a href=\"#" << e.target
+      << "\"><span class=\"num\">" << e.number << "</span>" << kindName(a) << "</a>";
   if (!a.label.empty()) out << " <b>" << htmlEscape(scrub(model, a.label)) << "</b>";
-  if (!a.comment.empty()) out << "<br>" << htmlEscape(scrub(model, a.comment));
+  if (!a.comment.empty())
+    out << "<br>" << htmlEscape(scrub(model, a.comment));
+  else if (!e.excerpt.empty())
+    out << "<br><span class=\"excerpt\">\xE2\x80\x9C" << htmlEscape(e.excerpt)
+        << "\xE2\x80\x9D</span>";
   if (!a.properties.empty()) {
     out << "<br><small>";
     for (const auto& kv : a.properties)
@@ -125,34 +217,83 @@ void panelEntry(const ExportModel& model, const AnnoInfo& a, const std::string& 
   out << "</li>\n";
 }
 
+// The panel: groups in order of their first entry, collapsed, with counts.
+void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std::ostream& out) {
+  std::vector<std::string> names;
+  std::map<std::string, std::vector<const PanelEntry*>> groups;
+  for (const PanelEntry& e : entries) {
+    std::vector<const PanelEntry*>& group = groups[groupName(model, *e.info)];
+    if (group.empty()) names.push_back(groupName(model, *e.info));
+    group.push_back(&e);
+  }
+  out << "<aside><h2>Annotations (" << entries.size() << ")</h2>"
+      << "<input id=\"filter\" type=\"search\" placeholder=\"Filter\" "
+         "aria-label=\"Filter the annotations\">"
+      << "<p class=\"keys\">n / p: next / previous annotation</p>\n";
+  for (const std::string& name : names) {
+    const std::vector<const PanelEntry*>& group = groups[name];
+    out << "<details><summary>" << htmlEscape(name) << "<span class=\"count\">"
+        << group.size() << "</span></summary><ol>\n";
+    for (const PanelEntry* e : group) panelEntry(model, *e, out);
+    out << "</ol></details>\n";
+  }
+  out << "</aside>\n";
+}
+
+// The highlight's text where it starts, at most this many glyphs.
+constexpr size_t kExcerptGlyphs = 60;
+// Pages longer than this are laid out in chunks of about this many lines.
+constexpr size_t kChunkGlyphs = 200000;
+constexpr size_t kChunkLines = 400;
+
 }  // namespace
 
 void renderHtml(const ExportModel& model, std::ostream& out,
                 const std::string& title) {
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      << "<meta name=\"viewport\" content=\"width=device-width\">"
       << "<title>" << htmlEscape(scrub(model, title)) << "</title><style>" << kStyle
       << "</style></head>\n<body><main>\n";
   const std::vector<Glyph>& g = model.glyphs;
-  size_t i = 0;
+  // Each highlight once: its record, its tooltip, where it starts.
+  struct Known {
+    const AnnoInfo* info = nullptr;
+    std::string tip;
+    size_t first = SIZE_MAX;
+  };
+  std::unordered_map<int, Known> known;
+  for (const auto& h : model.highlights) known[h.first].info = &h.second;
+  std::vector<PanelEntry> entries;
   int areaNumber = 0;
-  for (const Section& s : model.sections) {
-    out << "<section class=\"page\" data-section=\"" << s.number << "\">"
-        << "<div class=\"page-head\">page " << s.number + 1 << "</div><div class=\"text\">";
-    while (i < g.size() && g[i].section < s.number) ++i;
-    while (i < g.size() && g[i].section == s.number) {
+  for (const Page& page : pagesOf(model)) {
+    out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
+        << page.number + 1 << "\"><div class=\"page-head\">page " << page.number + 1
+        << "</div><div class=\"text\">";
+    // A long page without areas is cut into chunks at line ends outside
+    // annotations; the browser lays out only the chunks in view. Areas need
+    // the whole page laid out, so their pages stay whole.
+    bool chunked = !page.hasAreas && page.endGlyph - page.firstGlyph > kChunkGlyphs;
+    size_t lines = 0;
+    if (chunked) out << "<div class=\"chunk\">";
+    auto isLineEnd = [&](size_t k) {
+      return g[k].kind == GlyphKind::Break || (g[k].kind == GlyphKind::Char && g[k].unit == '\n');
+    };
+    size_t i = page.firstGlyph;
+    while (i < page.endGlyph) {
       size_t j = i + 1;
       GlyphKind kind = g[i].kind;
       bool insertedRun = kind == GlyphKind::Inserted || kind == GlyphKind::InsertMark;
-      while (j < g.size() && g[j].section == s.number && g[j].look == g[i].look &&
+      while (j < page.endGlyph && g[j].look == g[i].look &&
              g[j].kind != GlyphKind::Object && kind != GlyphKind::Object &&
              (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) ==
                  insertedRun)
         ++j;
       const Look& look = g[i].look;
+      bool plain = look.hilite < 0 && !look.redacted && !insertedRun && kind != GlyphKind::Object;
       std::string text;
       if (kind == GlyphKind::Object)
         text = look.redacted ? "\xE2\x96\x88" : "<span class=\"object\">image</span>";
-      else
+      else if (!(chunked && plain))
         text = htmlEscape(runText(g, i, j));
       if (insertedRun && !look.redacted)
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
@@ -160,41 +301,55 @@ void renderHtml(const ExportModel& model, std::ostream& out,
       if (look.redacted) {
         out << "<span class=\"redacted\" title=\"Redacted\">" << text << "</span>";
       } else if (look.hilite >= 0) {
-        const AnnoInfo* info = model.highlight(look.hilite);
-        std::string tip = info != nullptr ? describe(model, *info) : "";
-        bool first = i == 0 || g[i - 1].look.hilite != look.hilite;
-        std::string label = info != nullptr && first && !info->label.empty()
-                                ? "<span class=\"label\">" +
-                                      htmlEscape(scrub(model, info->label)) + "</span>"
-                                : "";
-        out << label << "<span class=\"hl\" data-anno=\"" << look.hilite
-            << "\" id=\"hl-" << look.hilite << "-" << i << "\" style=\""
-            << styleOf(look) << "\"" << (tip.empty() ? "" : " title=\"" + htmlEscape(tip) + "\"")
-            << ">" << text << "</span>";
+        Known& k = known[look.hilite];
+        bool first = k.first == SIZE_MAX;
+        if (first) {
+          k.first = i;
+          if (k.info != nullptr) {
+            k.tip = htmlEscape(describe(model, *k.info));
+            size_t end = i;
+            while (end < g.size() && end - i < kExcerptGlyphs && g[end].look.hilite == look.hilite)
+              ++end;
+            entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
+                               k.info, scrub(model, runText(g, i, end))});
+          }
+        }
+        bool labelled = first && k.info != nullptr && !k.info->label.empty();
+        if (labelled)
+          out << "<span class=\"label\">" << htmlEscape(scrub(model, k.info->label)) << "</span>";
+        out << "<span class=\"hl\" data-anno=\"" << look.hilite << "\"";
+        if (first) out << " id=\"a-" << look.hilite << "\" data-first=\"1\"";
+        out << " style=\"" << styleOf(look) << "\""
+            << (k.tip.empty() ? "" : " title=\"" + k.tip + "\"") << ">" << text << "</span>";
+      } else if (chunked && plain) {
+        size_t from = i;
+        for (size_t k = i; k < j; ++k) {
+          if (!isLineEnd(k) || ++lines < kChunkLines) continue;
+          out << htmlEscape(runText(g, from, k + 1)) << "</div><div class=\"chunk\">";
+          from = k + 1;
+          lines = 0;
+        }
+        out << htmlEscape(runText(g, from, j));
       } else {
         out << text;
       }
+      if (chunked && !plain)
+        for (size_t k = i; k < j; ++k) lines += isLineEnd(k) ? 1 : 0;
       i = j;
     }
+    if (chunked) out << "</div>";
     out << "</div><div class=\"areas\">";
-    for (const AnnoInfo& a : s.areas) areaBox(model, a, areaNumber++, out);
+    for (size_t s = page.firstSection; s < page.endSection; ++s)
+      for (const AnnoInfo& a : model.sections[s].areas) {
+        entries.push_back({"area-" + std::to_string(areaNumber),
+                           "p" + std::to_string(page.number + 1), &a, ""});
+        areaBox(model, a, areaNumber++, out);
+      }
     out << "</div></section>\n";
   }
-  out << "</main>\n<aside><h2>Annotations</h2><ol>\n";
-  for (const auto& h : model.highlights) {
-    std::string anchor;
-    for (size_t k = 0; k < g.size(); ++k)
-      if (g[k].look.hilite == h.first) {
-        anchor = "hl-" + std::to_string(h.first) + "-" + std::to_string(k);
-        break;
-      }
-    panelEntry(model, h.second, anchor, out);
-  }
-  areaNumber = 0;
-  for (const Section& s : model.sections)
-    for (const AnnoInfo& a : s.areas)
-      panelEntry(model, a, "area-" + std::to_string(areaNumber++), out);
-  out << "</ol></aside>\n</body></html>\n";
+  out << "</main>\n";
+  panel(model, entries, out);
+  out << "<script>" << kScript << "</script>\n</body></html>\n";
 }
 
 }  // namespace annoexport

@@ -60,56 +60,55 @@ void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
 void renderText(const ExportModel& model, std::ostream& stream, bool color) {
   const std::vector<Glyph>& g = model.glyphs;
   std::ostringstream out;
-  uint32_t section = UINT32_MAX;
   bool atLineStart = true;
   auto put = [&](const std::string& text) {
     if (text.empty()) return;
     out << text;
     atLineStart = text.back() == '\n';
   };
-  auto sectionEnd = [&](uint32_t number) {
-    if (number >= model.sections.size() || model.sections[number].areas.empty()) return;
-    if (!atLineStart) put("\n");
-    std::ostringstream lines;
-    areaLines(model, model.sections[number], lines);
-    put(lines.str());
-  };
-  size_t i = 0;
-  while (i < g.size()) {
-    if (g[i].section != section) {
-      if (section != UINT32_MAX) sectionEnd(section);
-      if (section != UINT32_MAX && !atLineStart) put("\n");
-      put(std::string(section == UINT32_MAX ? "" : "\n") + "--- page " +
-          std::to_string(g[i].section + 1) + " ---\n");
-      section = g[i].section;
+  bool firstPage = true;
+  for (const Page& page : pagesOf(model)) {
+    if (page.firstGlyph == page.endGlyph && !page.hasAreas) continue;
+    if (!firstPage && !atLineStart) put("\n");
+    put(std::string(firstPage ? "" : "\n") + "--- page " + std::to_string(page.number + 1) +
+        " ---\n");
+    firstPage = false;
+    size_t i = page.firstGlyph;
+    while (i < page.endGlyph) {
+      size_t j = i + 1;
+      bool inserted = g[i].kind == GlyphKind::Inserted || g[i].kind == GlyphKind::InsertMark;
+      while (j < page.endGlyph && g[j].look == g[i].look &&
+             (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) == inserted)
+        ++j;
+      std::string text = runText(g, i, j);
+      if (inserted && text.empty()) text = "^";
+      // Markers and colours close before the line break that ends a run.
+      size_t body = text.find_last_not_of('\n') + 1;
+      std::string breaks = text.substr(body);
+      text.erase(body);
+      const Look& look = g[i].look;
+      std::string open, close;
+      if (color) {
+        open = ansiFor(look);
+        if (inserted && !look.redacted) open += "\x1b[32;4m";
+        if (!open.empty()) close = "\x1b[0m";
+      } else {
+        bool marked = look.hilite >= 0 && !look.redacted;
+        open = std::string(marked ? "[[" : "") + (inserted ? "{+" : "");
+        close = std::string(inserted ? "+}" : "") + (marked ? "]]" : "");
+      }
+      if (!text.empty()) put(open + text + close);
+      put(breaks);
+      i = j;
     }
-    size_t j = i + 1;
-    bool inserted = g[i].kind == GlyphKind::Inserted || g[i].kind == GlyphKind::InsertMark;
-    while (j < g.size() && g[j].section == section && g[j].look == g[i].look &&
-           (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) == inserted)
-      ++j;
-    std::string text = runText(g, i, j);
-    if (inserted && text.empty()) text = "^";
-    // Markers and colours close before the line break that ends a run.
-    size_t body = text.find_last_not_of('\n') + 1;
-    std::string breaks = text.substr(body);
-    text.erase(body);
-    const Look& look = g[i].look;
-    std::string open, close;
-    if (color) {
-      open = ansiFor(look);
-      if (inserted && !look.redacted) open += "\x1b[32;4m";
-      if (!open.empty()) close = "\x1b[0m";
-    } else {
-      bool marked = look.hilite >= 0 && !look.redacted;
-      open = std::string(marked ? "[[" : "") + (inserted ? "{+" : "");
-      close = std::string(inserted ? "+}" : "") + (marked ? "]]" : "");
+    if (page.hasAreas) {
+      if (!atLineStart) put("\n");
+      std::ostringstream lines;
+      for (size_t s = page.firstSection; s < page.endSection; ++s)
+        areaLines(model, model.sections[s], lines);
+      put(lines.str());
     }
-    if (!text.empty()) put(open + text + close);
-    put(breaks);
-    i = j;
   }
-  if (section != UINT32_MAX) sectionEnd(section);
   bool any = false;
   for (const auto& h : model.highlights) {
     std::string d = terminalEscape(describe(model, h.second));

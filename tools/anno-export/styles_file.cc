@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace annoexport {
 namespace {
@@ -42,50 +43,115 @@ bool parseHex(std::string_view text, uint32_t& bgr) {
   return true;
 }
 
-bool readStyle(simdjson::dom::object obj, VTRANNOHILITESTYLE81& s,
-               std::string& why) {
+// "line L, column C" of a place in `text`; columns count characters.
+std::string placeOf(const simdjson::padded_string& text, const char* at) {
+  size_t offset = static_cast<size_t>(at - text.data());
+  if (offset > text.size()) offset = text.size();
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    unsigned char c = static_cast<unsigned char>(text.data()[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A refusal: what is wrong and where it starts.
+struct Fault {
+  const char* at = nullptr;
+  std::string why;
+};
+
+// The place of `v` before it is read.
+const char* startOf(simdjson::ondemand::value& v) {
+  const char* at = nullptr;
+  return v.current_location().get(at) ? nullptr : at;
+}
+
+bool readStyle(simdjson::ondemand::object obj, VTRANNOHILITESTYLE81& s, Fault& fault) {
   s = VTRANNOHILITESTYLE81{};
   s.size = sizeof s;
   bool haveId = false;
-  for (auto field : obj) {
-    std::string_view key = field.key;
+  for (auto member : obj) {
+    simdjson::ondemand::field field;
+    std::string_view key;
+    if (std::move(member).get(field) || field.unescaped_key().get(key)) return false;
+    simdjson::ondemand::value value = field.value();
+    fault.at = startOf(value);
     std::string_view text;
     if (key == "id") {
       int64_t id;
-      if (field.value.get(id) || id < 0 || id > 0xFFFF) {
-        why = "\"id\" must be a number from 0 to 65535";
+      if (value.get_int64().get(id) || id < 0 || id > 0xFFFF) {
+        fault.why = "\"id\" must be a number from 0 to 65535";
         return false;
       }
       s.styleId = static_cast<uint32_t>(id);
       haveId = true;
     } else if (key == "label") {
       bool on;
-      if (field.value.get(on)) { why = "\"label\" must be true or false"; return false; }
+      if (value.get_bool().get(on)) { fault.why = "\"label\" must be true or false"; return false; }
       if (on) s.flags |= 0x80000000u;
-    } else if (field.value.get(text)) {
-      why = "\"" + std::string(key) + "\" must be a string";
+    } else if (key != "color" && key != "background-color" && key != "font-weight" &&
+               key != "font-style" && key != "text-decoration") {
+      fault.why = "unknown member \"" + std::string(key) + "\"";
+      return false;
+    } else if (value.get_string().get(text)) {
+      fault.why = "\"" + std::string(key) + "\" must be a string";
       return false;
     } else if (key == "color" || key == "background-color") {
       uint32_t c;
       if (!parseHex(text, c)) {
-        why = "\"" + std::string(key) + "\" must be #rgb or #rrggbb";
+        fault.why = "\"" + std::string(key) + "\" must be #rgb or #rrggbb";
         return false;
       }
       if (key == "color") { s.textColor = c; s.flags |= 0x1; }
       else { s.backColor = c; s.flags |= 0x2; }
-    } else if (key == "font-weight" || key == "font-style" || key == "text-decoration") {
+    } else {
       uint16_t bit = 0;
       if (text == "bold") bit = 0x4;
       else if (text == "italic") bit = 0x2;
       else if (text == "underline") bit = 0x1;
       else if (text == "line-through") bit = 0x8;
       if (bit != 0) { s.charAttrs |= bit; s.charAttrMask |= bit; s.flags |= 0x4; }
-    } else {
-      why = "unknown member \"" + std::string(key) + "\"";
-      return false;
     }
   }
-  if (!haveId) { why = "a style needs an \"id\""; return false; }
+  fault.at = nullptr;
+  if (!haveId) { fault.why = "a style needs an \"id\""; return false; }
+  return true;
+}
+
+// Adds the styles of `list` to `table`; false with the fault of the first
+// one refused (an empty `why`: the JSON text breaks off there).
+bool readStyles(simdjson::ondemand::array list, HighlightStyleTable* table, Fault& fault) {
+  size_t index = 0;
+  for (auto element : list) {
+    simdjson::ondemand::value item;
+    if (std::move(element).get(item)) return false;
+    fault.at = startOf(item);
+    simdjson::ondemand::object obj;
+    VTRANNOHILITESTYLE81 style;
+    std::string at = "styles[" + std::to_string(index) + "]: ";
+    if (item.get_object().get(obj)) {
+      fault.why = at + "a style must be an object";
+      return false;
+    }
+    const char* start = fault.at;
+    if (!readStyle(obj, style, fault)) {
+      if (!fault.why.empty()) fault.why = at + fault.why;
+      if (fault.at == nullptr) fault.at = start;
+      return false;
+    }
+    if (ANAddGlobalHiliteStyle(table, &style) != ANERR_OK) {
+      fault.at = start;
+      fault.why = at + "the style table refused it";
+      return false;
+    }
+    ++index;
+  }
   return true;
 }
 
@@ -94,43 +160,69 @@ bool readStyle(simdjson::dom::object obj, VTRANNOHILITESTYLE81& s,
 bool loadStyles(const std::string& path, HighlightStyleTable** table,
                 std::string& error) {
   *table = nullptr;
-  simdjson::dom::parser parser;
   simdjson::padded_string text;
   if (simdjson::padded_string::load(path).get(text)) {
     error = path + ": cannot read the file";
     return false;
   }
-  simdjson::dom::element root;
-  if (auto err = parser.parse(text).get(root)) {
+  simdjson::ondemand::parser parser;
+  simdjson::ondemand::document doc;
+  if (auto err = parser.iterate(text).get(doc)) {
     error = path + ": not valid JSON (" + simdjson::error_message(err) + ")";
     return false;
   }
-  simdjson::dom::array list;
-  simdjson::dom::object top;
-  if (!root.get(top)) {
-    if (top["styles"].get(list)) {
-      error = path + ": expected {\"styles\": [...]}";
-      return false;
-    }
-  } else if (root.get(list)) {
-    error = path + ": expected an array of styles";
-    return false;
-  }
   ANInitGlobalHiliteStyles(table);
-  size_t index = 0;
-  for (auto item : list) {
-    simdjson::dom::object obj;
-    VTRANNOHILITESTYLE81 style;
-    std::string why = "a style must be an object";
-    if (item.get(obj) || !readStyle(obj, style, why) ||
-        ANAddGlobalHiliteStyle(*table, &style) != ANERR_OK) {
-      error = path + ": styles[" + std::to_string(index) + "]: " + why;
-      ANDeInitGlobalHiliteStyles(table);
-      return false;
+  Fault fault;
+  bool ok = false;
+  simdjson::ondemand::json_type type;
+  simdjson::ondemand::object top;
+  simdjson::ondemand::array list;
+  if (doc.type().get(type)) {
+    // not valid JSON: reported below at the parser's place
+  } else if (type == simdjson::ondemand::json_type::array) {
+    ok = !doc.get_array().get(list) && readStyles(list, *table, fault);
+  } else if (type == simdjson::ondemand::json_type::object && !doc.get_object().get(top)) {
+    bool seen = false;
+    ok = true;
+    for (auto member : top) {
+      simdjson::ondemand::field field;
+      std::string_view key;
+      if (std::move(member).get(field) || field.unescaped_key().get(key)) { ok = false; break; }
+      simdjson::ondemand::value value = field.value();
+      fault.at = startOf(value);
+      if (key != "styles" || seen || value.get_array().get(list)) {
+        fault.why = "expected {\"styles\": [...]}";
+        ok = false;
+        break;
+      }
+      seen = true;
+      if (!readStyles(list, *table, fault)) { ok = false; break; }
     }
-    ++index;
+    if (ok && !seen) {
+      fault.at = text.data();
+      fault.why = "expected {\"styles\": [...]}";
+      ok = false;
+    }
+  } else {
+    fault.at = text.data();
+    fault.why = "expected an array of styles or {\"styles\": [...]}";
   }
-  return true;
+  const char* rest = nullptr;
+  if (ok && !doc.current_location().get(rest)) {  // more after the styles
+    fault.at = rest;
+    fault.why = "not valid JSON: more text after the styles";
+    ok = false;
+  }
+  if (ok) return true;
+  if (fault.why.empty()) {  // the text breaks off: where the parser stands
+    const char* at = nullptr;
+    fault.at = doc.current_location().get(at) ? text.data() + text.size() : at;
+    fault.why = "not valid JSON";
+  }
+  error = path + ": " + placeOf(text, fault.at != nullptr ? fault.at : text.data()) + ": " +
+          fault.why;
+  ANDeInitGlobalHiliteStyles(table);
+  return false;
 }
 
 }  // namespace annoexport

@@ -52,6 +52,9 @@ struct Item {
 
 struct Section {
   uint32_t type = 0;
+  // Started only because the section before it ran out of ids: the same
+  // page goes on here, so a filter draws no page break before it.
+  bool continuation = false;
   uint32_t firstPos = 0;  // document position of its first character
   std::vector<Item> items;
   std::vector<uint16_t> text;  // one unit per position; U+FFFC for objects
@@ -59,6 +62,12 @@ struct Section {
   uint32_t chars() const { return static_cast<uint32_t>(text.size()); }
   uint32_t itemCount() const { return static_cast<uint32_t>(items.size()); }
 };
+
+// The flag word of a section's record (ENGINE_SECTION_* of engine.h).
+constexpr uint32_t kSectionContinuation = 0x1;
+inline uint32_t sectionFlags(const Section& section) {
+  return section.continuation ? kSectionContinuation : 0;
+}
 
 // One tagged range: the tag's own item and the item that closes it.
 struct TagRange {

@@ -27,14 +27,19 @@ Section& DocumentBuilder::current() {
   return doc_->sections.back();
 }
 
+Section& DocumentBuilder::continueSection() {
+  startSection(current().type);
+  doc_->sections.back().continuation = true;
+  return doc_->sections.back();
+}
+
 Section& DocumentBuilder::roomFor(uint32_t chars) {
   Section& section = current();
   if (section.items.size() < kMaxSectionItems &&
       section.chars() + chars <= kMaxSectionChars) {
     return section;
   }
-  startSection(section.type);
-  return doc_->sections.back();
+  return continueSection();
 }
 
 void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
@@ -46,8 +51,7 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
     // Keep the item whole when a fresh section can take it.
     bool fitsFresh = length > room && length <= kMaxSectionChars;
     if (full || fitsFresh) {
-      startSection(section->type);
-      section = &doc_->sections.back();
+      section = &continueSection();
       room = kMaxSectionChars;
     }
     uint32_t take = static_cast<uint32_t>(std::min<size_t>(length, room));

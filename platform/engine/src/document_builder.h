@@ -1,7 +1,8 @@
 // Builds a Document item by item for the loaders, keeping the id limits: a
 // section holds at most 65,536 items and 65,536 character positions, so an
 // item that would overflow the current section goes to a new section of the
-// same type, and a text too long for any section is cut into several items.
+// same type (marked as the continuation of its page), and a text too long
+// for any section is cut into several items.
 #ifndef ENGINE_DOCUMENT_BUILDER_H
 #define ENGINE_DOCUMENT_BUILDER_H
 
@@ -55,6 +56,8 @@ class DocumentBuilder {
 
  private:
   Section& current();
+  // A new section of the current one's type that continues its page.
+  Section& continueSection();
   uint32_t sectionIndex() const;  // of the current section
   // The section for a non-text item of `chars` positions (0 or 1): the
   // current one, or a new one of the same type when it is full.

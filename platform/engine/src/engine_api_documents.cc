@@ -49,6 +49,25 @@ DocumentHandle* findDocument(Engine& e, uint64_t doc) {
   return handle;
 }
 
+// Hands section `section` of `doc` to `read` under the engine lock, or
+// fails: an unknown document, `outputs` false (a null output pointer,
+// `nullMessage`), no such section.
+template <typename Read>
+uint32_t readSection(uint64_t doc, uint32_t section, bool outputs,
+                     const char* nullMessage, Read&& read) {
+  Engine& e = Engine::instance();
+  std::lock_guard<std::mutex> lock(e.mutex());
+  DocumentHandle* handle = findDocument(e, doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (!outputs) return fail(ENGINE_EBADPARAM, nullMessage);
+  const Document& d = *handle->document;
+  if (section >= d.sectionCount()) {
+    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
+  }
+  read(d.sections[section]);
+  return ENGINE_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -68,14 +87,23 @@ uint32_t EngineOpenFixture(const char* json, size_t length, uint64_t* doc) {
 }
 
 uint32_t EngineOpenFile(const char* path, uint64_t* doc) {
+  return EngineOpenFileAs(path, ENGINE_READ_AUTO, doc);
+}
+
+uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
   if (path == nullptr || doc == nullptr) {
     return fail(ENGINE_EBADPARAM, "EngineOpenFile: null pointer");
+  }
+  if (readAs > ENGINE_READ_FIXTURE) {
+    return fail(ENGINE_EBADPARAM,
+                "EngineOpenFileAs: unknown way to read " + std::to_string(readAs));
   }
   std::string bytes, error;
   uint32_t code = engine::readSource(path, &bytes, &error);
   if (code != ENGINE_OK) return fail(code, error);
   std::string place = std::string(path) + ": ";
-  if (engine::looksLikeFixture(bytes)) {
+  if (readAs == ENGINE_READ_FIXTURE ||
+      (readAs == ENGINE_READ_AUTO && engine::looksLikeFixture(bytes))) {
     return openWith(
         [&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place,
         doc);
@@ -107,21 +135,20 @@ uint32_t EngineSectionCount(uint64_t doc, uint32_t* count) {
 
 uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type,
                            uint32_t* items, uint32_t* chars) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
-  if (handle == nullptr) return ENGINE_EBADPARAM;
-  if (type == nullptr || items == nullptr || chars == nullptr) {
-    return fail(ENGINE_EBADPARAM, "null output pointer");
-  }
-  const Document& d = *handle->document;
-  if (section >= d.sectionCount()) {
-    return fail(ENGINE_ENOTFOUND, "no section " + std::to_string(section));
-  }
-  *type = d.sections[section].type;
-  *items = d.sections[section].itemCount();
-  *chars = d.sections[section].chars();
-  return ENGINE_OK;
+  return readSection(doc, section, type && items && chars, "null output pointer",
+                     [&](const engine::Section& s) {
+                       *type = s.type;
+                       *items = s.itemCount();
+                       *chars = s.chars();
+                     });
+}
+
+static_assert(ENGINE_SECTION_CONTINUATION == engine::kSectionContinuation,
+              "one flag word for the chunker and the engine API");
+
+uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t* flags) {
+  return readSection(doc, section, flags != nullptr, "null flags",
+                     [&](const engine::Section& s) { *flags = engine::sectionFlags(s); });
 }
 
 uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "anno/engine.h"
 
 namespace engine {
@@ -25,6 +27,16 @@ uint32_t readSource(const char* path, std::string* bytes, std::string* error) {
   bool isStdin = std::strcmp(path, "-") == 0;
   std::FILE* file = isStdin ? stdin : std::fopen(path, "rb");
   if (file == nullptr) return failure(path, "open", errno, error);
+  // A directory or a device is no document; a pipe is read like a file.
+  struct stat info;
+  if (!isStdin && fstat(fileno(file), &info) == 0 &&
+      !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+    std::fclose(file);
+    if (S_ISDIR(info.st_mode)) return failure(path, "read", EISDIR, error);
+    *error = std::string("cannot read '") + path +
+             "': not a regular file (a device or a socket)";
+    return ENGINE_EFAILED;
+  }
   bytes->clear();
   errno = 0;
   char chunk[65536];

@@ -123,6 +123,7 @@ uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item,
     item->value[0] = section.itemCount();
     item->value[1] = section.chars();
     item->value[2] = section.firstPos;
+    item->value[3] = sectionFlags(section);
     return 0u;
   });
 }

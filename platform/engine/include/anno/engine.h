@@ -46,8 +46,14 @@ ENGINE_API uint32_t EngineOpenText(const char *utf8, size_t length,
 ENGINE_API uint32_t EngineOpenFixture(const char *json, size_t length,
                                       uint64_t *doc);
 /* A file: a fixture when its first non-blank byte is '{', else plain text.
- * "-" reads standard input. */
+ * "-" reads standard input; a directory or a device is refused. */
 ENGINE_API uint32_t EngineOpenFile(const char *path, uint64_t *doc);
+/* How EngineOpenFileAs reads a file. */
+#define ENGINE_READ_AUTO 0u    /* as EngineOpenFile */
+#define ENGINE_READ_TEXT 1u    /* plain text, whatever its first byte */
+#define ENGINE_READ_FIXTURE 2u /* a fixture */
+ENGINE_API uint32_t EngineOpenFileAs(const char *path, uint32_t readAs,
+                                     uint64_t *doc);
 ENGINE_API uint32_t EngineCloseDocument(uint64_t doc);
 /* The message of the calling thread's last failed call (never null). */
 ENGINE_API const char *EngineLastError(void);
@@ -69,6 +75,12 @@ ENGINE_API uint32_t EngineSectionCount(uint64_t doc, uint32_t *count);
 ENGINE_API uint32_t EngineSectionInfo(uint64_t doc, uint32_t section,
                                       uint32_t *type, uint32_t *items,
                                       uint32_t *chars);
+/* Section flags, as the chunker's section record (CHGetItem kind 1) gives
+ * them in value word 3. */
+#define ENGINE_SECTION_CONTINUATION 0x1u /* started only because the section
+                                          * before it was full: not a page */
+ENGINE_API uint32_t EngineSectionFlags(uint64_t doc, uint32_t section,
+                                       uint32_t *flags);
 ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId,
                                   ENGINEITEM *item);
 /* Sets a 32-bit document option (as DAGetOption reads it). */
