@@ -63,6 +63,11 @@ class ANNO_API JPOAnno : public JSONParserObject {
   uint32_t missing(const char* member);
   // fail() for a character position the document cannot place.
   uint32_t unmapped(const char* member, int64_t charPos, uint32_t code);
+  // Moves [*acc, *accend) onto the range's quote when the document's text
+  // there differs: to the occurrence nearest to the offsets given (the
+  // first when none was), with a warning when offsets were given; fails
+  // when the quote is nowhere.
+  uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
   // Hands `record` to ANAddAnno; a failure is recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record);
 

@@ -1,0 +1,154 @@
+// Reading the document's text for quote anchoring, and the quote search.
+#include "json/document_text.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "document/anno_doc.h"
+#include "host/services.h"
+#include "track/section_map.h"
+
+namespace anno {
+
+namespace {
+
+constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
+constexpr uint32_t kNoMoreSections = ANERR_NOTFOUND;  // CHGetSectionInfo past the last one
+constexpr uint32_t kChunkUnits = 4096;
+
+// A view over the chunker with its content open, in UTF-16; closed at the
+// end of the scope.
+class ContentView {
+ public:
+  explicit ContentView(uint64_t chunker) : chunker_(chunker) {}
+  ~ContentView() {
+    if (content_ != 0) CACloseContent(content_);
+    if (view_ != 0) DACloseDocument(view_);
+  }
+  ContentView(const ContentView&) = delete;
+  ContentView& operator=(const ContentView&) = delete;
+
+  uint32_t open(CAREADRECORD* rec) {
+    uint64_t chunker = chunker_;
+    uint32_t rc = DAOpenDocument(&view_, kViewOverChunker, &chunker, 0);
+    if (rc != 0) return rc;
+    uint32_t charSet = CACHARSET_UNICODE;
+    rc = DASetOption(view_, DAOPT_VIEWCHARSET, &charSet, sizeof charSet);
+    if (rc == 0) rc = CAOpenContent(view_, &content_);
+    if (rc == 0) CAReadFirst(content_, rec);  // primes the reader
+    return rc;
+  }
+  uint64_t content() const { return content_; }
+
+ private:
+  uint64_t chunker_;
+  uint64_t view_ = 0;
+  uint64_t content_ = 0;
+};
+
+// Appends the text of the section whose first item is `sid`.
+uint32_t readSectionText(uint64_t content, uint32_t sid, CAREADRECORD* rec,
+                         std::u16string* out) {
+  const CAPOSITION at = {sid, kNone, 0, 0};
+  uint32_t rc = CASeek(content, &at);
+  if (rc != 0) return rc;
+  char16_t chunk[kChunkUnits];
+  rec->size = sizeof *rec;
+  rec->zero = 0;
+  uint32_t hiddenDepth = 0;  // attribute regions without delivered text still open
+  for (;;) {
+    rec->room = sizeof chunk;
+    rec->buffer = chunk;
+    rc = CAReadNext(content, rec);
+    if (rc != 0) return rc;
+    if (rec->type == CAREC_END) return ANERR_OK;
+    if (rec->type == CAREC_ATTRSTART && contentHidesText(rec->attr)) {
+      ++hiddenDepth;
+    } else if (rec->type == CAREC_ATTREND && contentHidesText(rec->attr)) {
+      if (hiddenDepth > 0) --hiddenDepth;
+    } else if (rec->type == CAREC_TEXT) {
+      const bool undelivered = hiddenDepth > 0 || (rec->attr & CAATTR_NOTEXT) != 0;
+      const uint32_t delivered =
+          undelivered ? 0 : std::min<uint32_t>({rec->chars, rec->written / 2, kChunkUnits});
+      out->append(chunk, delivered);
+      out->append(rec->chars - delivered, u'\0');
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t DocumentText::load() {
+  if (!loaded_) {
+    code_ = read();
+    loaded_ = true;
+    if (code_ != ANERR_OK) units_.clear();
+  }
+  return code_;
+}
+
+uint32_t DocumentText::read() {
+  uint64_t chunker = 0;
+  {
+    DocRecord record(doc_);
+    if (!record.ok()) return record.status();
+    chunker = record->hChunker;
+  }
+  CAREADRECORD rec{};
+  ContentView view(chunker);
+  uint32_t rc = view.open(&rec);
+  if (rc != 0) return rc;
+  for (uint32_t index = 0;; ++index) {
+    CHINFO info;
+    rc = CHGetSectionInfo(chunker, index, &info);
+    if (rc == kNoMoreSections && index > 0) return ANERR_OK;
+    if (rc != 0) return rc;
+    const uint32_t sid = info.word[2];
+    uint32_t base = 0;
+    rc = CHGetItemCountById(chunker, 2, sid, &base);
+    if (rc != 0) return rc;
+    // A section starts where the text so far ends; a gap holds no
+    // character that could be quoted.
+    if (base < units_.size()) return ANERR_FAILED;
+    units_.resize(base, u'\0');
+    rc = readSectionText(view.content(), sid, &rec, &units_);
+    if (rc != 0) return rc;
+  }
+}
+
+int64_t findQuote(const std::u16string& text, const std::u16string& quote,
+                  const std::u16string& prefix, const std::u16string& suffix, int64_t near) {
+  const size_t n = text.size(), m = quote.size();
+  if (m == 0 || m > n) return -1;
+  const size_t centre = static_cast<size_t>(std::clamp<int64_t>(near, 0, static_cast<int64_t>(n)));
+  auto inContext = [&](size_t at) {
+    return at >= prefix.size() && text.compare(at - prefix.size(), prefix.size(), prefix) == 0 &&
+           at + m + suffix.size() <= n && text.compare(at + m, suffix.size(), suffix) == 0;
+  };
+  const std::boyer_moore_horspool_searcher<std::u16string::const_iterator> searcher(
+      quote.begin(), quote.end());
+  for (size_t radius = std::max<size_t>(256, 4 * m);; radius *= 4) {
+    const size_t lo = centre > radius ? centre - radius : 0;
+    const size_t hi = std::min(n, centre + radius + m);
+    int64_t best = -1;
+    size_t bestDistance = 0;
+    auto from = text.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto to = text.begin() + static_cast<std::ptrdiff_t>(hi);
+    for (;;) {
+      const auto hit = searcher(from, to).first;
+      if (hit == to) break;
+      const size_t at = static_cast<size_t>(hit - text.begin());
+      const size_t distance = at > centre ? at - centre : centre - at;
+      if (best >= 0 && distance >= bestDistance) break;  // later ones lie farther
+      if (inContext(at)) {
+        best = static_cast<int64_t>(at);
+        bestDistance = distance;
+      }
+      from = hit + 1;
+    }
+    // Outside the window every occurrence is farther than `radius`.
+    if ((best >= 0 && bestDistance <= radius) || (lo == 0 && hi == n)) return best;
+  }
+}
+
+}  // namespace anno
