@@ -2,7 +2,7 @@
 #include "json/document_text.h"
 
 #include <algorithm>
-#include <functional>
+#include <iterator>
 
 #include "document/anno_doc.h"
 #include "host/services.h"
@@ -76,6 +76,36 @@ uint32_t readSectionText(uint64_t content, uint32_t sid, CAREADRECORD* rec,
   }
 }
 
+// Horspool's search for one quote. The shift table is indexed by a unit's
+// low byte; units sharing it share the smallest shift, which keeps every
+// shift safe.
+class QuoteSearcher {
+ public:
+  explicit QuoteSearcher(const std::u16string& quote) : quote_(quote) {
+    const size_t m = quote.size();
+    std::fill(std::begin(shift_), std::end(shift_), m);
+    for (size_t i = 0; i + 1 < m; ++i) shift_[quote[i] & 0xFF] = m - 1 - i;
+  }
+  // The first start in [from, to - m] where the quote stands in `text`;
+  // `to` when there is none.
+  size_t find(const std::u16string& text, size_t from, size_t to) const {
+    const size_t m = quote_.size();
+    const char16_t lastUnit = quote_[m - 1];
+    while (from + m <= to) {
+      const char16_t last = text[from + m - 1];
+      if (last == lastUnit &&
+          std::char_traits<char16_t>::compare(text.data() + from, quote_.data(), m - 1) == 0)
+        return from;
+      from += shift_[last & 0xFF];
+    }
+    return to;
+  }
+
+ private:
+  const std::u16string& quote_;
+  size_t shift_[256];
+};
+
 }  // namespace
 
 uint32_t DocumentText::load() {
@@ -125,26 +155,19 @@ int64_t findQuote(const std::u16string& text, const std::u16string& quote,
     return at >= prefix.size() && text.compare(at - prefix.size(), prefix.size(), prefix) == 0 &&
            at + m + suffix.size() <= n && text.compare(at + m, suffix.size(), suffix) == 0;
   };
-  const std::boyer_moore_horspool_searcher<std::u16string::const_iterator> searcher(
-      quote.begin(), quote.end());
+  const QuoteSearcher searcher(quote);
   for (size_t radius = std::max<size_t>(256, 4 * m);; radius *= 4) {
     const size_t lo = centre > radius ? centre - radius : 0;
     const size_t hi = std::min(n, centre + radius + m);
     int64_t best = -1;
     size_t bestDistance = 0;
-    auto from = text.begin() + static_cast<std::ptrdiff_t>(lo);
-    const auto to = text.begin() + static_cast<std::ptrdiff_t>(hi);
-    for (;;) {
-      const auto hit = searcher(from, to).first;
-      if (hit == to) break;
-      const size_t at = static_cast<size_t>(hit - text.begin());
+    for (size_t at = searcher.find(text, lo, hi); at < hi; at = searcher.find(text, at + 1, hi)) {
       const size_t distance = at > centre ? at - centre : centre - at;
       if (best >= 0 && distance >= bestDistance) break;  // later ones lie farther
       if (inContext(at)) {
         best = static_cast<int64_t>(at);
         bestDistance = distance;
       }
-      from = hit + 1;
     }
     // Outside the window every occurrence is farther than `radius`.
     if ((best >= 0 && bestDistance <= radius) || (lo == 0 && hi == n)) return best;
