@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "json/document_text.h"
 #include "json_test_support.h"
 
 namespace {
@@ -162,6 +163,37 @@ TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
         << r.message;
     EXPECT_TRUE(storedAnnos(doc).empty());
   }
+}
+
+TEST(FindQuoteTest, NearestOccurrenceInItsContext) {
+  using anno::findQuote;
+  const std::u16string none;
+  const std::u16string text = u"Q..Q.Q";
+  EXPECT_EQ(0, findQuote(text, u"Q", none, none, 0));
+  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 2));
+  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 4)) << "of two equally near, the earlier";
+  EXPECT_EQ(5, findQuote(text, u"Q", u".", none, 9));
+  EXPECT_EQ(3, findQuote(text, u"Q", u".", u".", 9));
+  EXPECT_EQ(-1, findQuote(text, u"Q", u"Q", none, 0));
+  EXPECT_EQ(-1, findQuote(text, u"QQ", none, none, 0));
+  EXPECT_EQ(-1, findQuote(text, none, none, none, 0));
+}
+
+TEST(FindQuoteTest, RepetitiveTextsAndFarOccurrences) {
+  using anno::findQuote;
+  const std::u16string none;
+  // Every position holds the quote, but only one has its prefix.
+  std::u16string text(200000, u'a');
+  text[150000] = u'b';
+  EXPECT_EQ(150001, findQuote(text, std::u16string(500, u'a'), u"b", none, 0));
+  EXPECT_EQ(-1, findQuote(text, std::u16string(500, u'a'), u"c", none, 0));
+  EXPECT_EQ(7000, findQuote(text, u"aaa", none, none, 7000));
+  // An occurrence far from the offsets given is still found.
+  std::u16string far(300000, u'.');
+  far.replace(3, 3, u"abc");
+  far.replace(290000, 3, u"abc");
+  EXPECT_EQ(290000, findQuote(far, u"abc", none, none, 200000));
+  EXPECT_EQ(3, findQuote(far, u"abc", none, none, 100000));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "document/anno_doc.h"
 #include "host/services.h"
@@ -76,33 +77,57 @@ uint32_t readSectionText(uint64_t content, uint32_t sid, CAREADRECORD* rec,
   }
 }
 
-// Horspool's search for one quote. The shift table is indexed by a unit's
-// low byte; units sharing it share the smallest shift, which keeps every
-// shift safe.
-class QuoteSearcher {
+// The occurrences of one pattern: Horspool's search, whose shift table is
+// indexed by a unit's low byte (units sharing it share the smallest shift,
+// which keeps every shift safe). When its comparisons exceed a few times
+// the text passed over (a repetitive text and pattern), Knuth-Morris-Pratt
+// takes over, so a pass is never worse than linear.
+class PatternSearch {
  public:
-  explicit QuoteSearcher(const std::u16string& quote) : quote_(quote) {
-    const size_t m = quote.size();
+  explicit PatternSearch(const std::u16string& pattern) : pattern_(pattern) {
+    const size_t m = pattern.size();
     std::fill(std::begin(shift_), std::end(shift_), m);
-    for (size_t i = 0; i + 1 < m; ++i) shift_[quote[i] & 0xFF] = m - 1 - i;
+    for (size_t i = 0; i + 1 < m; ++i) shift_[pattern[i] & 0xFF] = m - 1 - i;
   }
-  // The first start in [from, to - m] where the quote stands in `text`;
-  // `to` when there is none.
-  size_t find(const std::u16string& text, size_t from, size_t to) const {
-    const size_t m = quote_.size();
-    const char16_t lastUnit = quote_[m - 1];
+  // Calls found(start) for each start in [from, to - m] where the pattern
+  // stands in `text`, in order, until it returns false.
+  template <class Found>
+  void each(const std::u16string& text, size_t from, size_t to, Found found) {
+    const size_t m = pattern_.size();
+    const char16_t lastUnit = pattern_[m - 1];
+    size_t budget = 4 * (to - from + m);  // comparisons before switching
     while (from + m <= to) {
       const char16_t last = text[from + m - 1];
-      if (last == lastUnit &&
-          std::char_traits<char16_t>::compare(text.data() + from, quote_.data(), m - 1) == 0)
-        return from;
-      from += shift_[last & 0xFF];
+      size_t k = 0;
+      if (last == lastUnit) {
+        while (k + 1 < m && text[from + k] == pattern_[k]) ++k;
+        if (k + 1 >= m && !found(from)) return;
+      }
+      if (k + 1 > budget) return eachLinear(text, from, to, found);
+      budget -= k + 1;
+      from += k + 1 >= m ? 1 : shift_[last & 0xFF];
     }
-    return to;
   }
 
  private:
-  const std::u16string& quote_;
+  template <class Found>
+  void eachLinear(const std::u16string& text, size_t from, size_t to, Found found) {
+    const size_t m = pattern_.size();
+    // border[i]: length of the longest proper border of pattern[0, i].
+    std::vector<size_t> border(m, 0);
+    for (size_t i = 1, k = 0; i < m; ++i) {
+      while (k > 0 && pattern_[i] != pattern_[k]) k = border[k - 1];
+      if (pattern_[i] == pattern_[k]) ++k;
+      border[i] = k;
+    }
+    for (size_t i = from, k = 0; i < to; ++i) {
+      while (k > 0 && (k == m || text[i] != pattern_[k])) k = border[k - 1];
+      if (text[i] == pattern_[k]) ++k;
+      if (k == m && !found(i + 1 - m)) return;
+    }
+  }
+
+  const std::u16string& pattern_;
   size_t shift_[256];
 };
 
@@ -148,26 +173,29 @@ uint32_t DocumentText::read() {
 
 int64_t findQuote(const std::u16string& text, const std::u16string& quote,
                   const std::u16string& prefix, const std::u16string& suffix, int64_t near) {
-  const size_t n = text.size(), m = quote.size();
-  if (m == 0 || m > n) return -1;
-  const size_t centre = static_cast<size_t>(std::clamp<int64_t>(near, 0, static_cast<int64_t>(n)));
-  auto inContext = [&](size_t at) {
-    return at >= prefix.size() && text.compare(at - prefix.size(), prefix.size(), prefix) == 0 &&
-           at + m + suffix.size() <= n && text.compare(at + m, suffix.size(), suffix) == 0;
-  };
-  const QuoteSearcher searcher(quote);
-  for (size_t radius = std::max<size_t>(256, 4 * m);; radius *= 4) {
-    const size_t lo = centre > radius ? centre - radius : 0;
-    const size_t hi = std::min(n, centre + radius + m);
-    int64_t best = -1;
-    size_t bestDistance = 0;
-    for (size_t at = searcher.find(text, lo, hi); at < hi; at = searcher.find(text, at + 1, hi)) {
-      const size_t distance = at > centre ? at - centre : centre - at;
-      if (best >= 0 && distance >= bestDistance) break;  // later ones lie farther
-      if (inContext(at)) {
-        best = static_cast<int64_t>(at);
+  // The quote with its context is one pattern; a hit at h puts the quote
+  // at h + prefix.size().
+  const std::u16string pattern = prefix + quote + suffix;
+  const int64_t n = static_cast<int64_t>(text.size());
+  const int64_t m = static_cast<int64_t>(pattern.size());
+  const int64_t lead = static_cast<int64_t>(prefix.size());
+  if (quote.empty() || m > n) return -1;
+  const int64_t centre = std::clamp<int64_t>(near, 0, n);
+  PatternSearch search(pattern);
+  for (int64_t radius = std::max<int64_t>(256, 4 * m);; radius *= 4) {
+    // The hits whose quote starts within `radius` of the centre.
+    const int64_t lo = std::max<int64_t>(0, centre - lead - radius);
+    const int64_t hi = std::min(n, centre - lead + radius + m);
+    int64_t best = -1, bestDistance = 0;
+    if (lo < hi) {
+      search.each(text, static_cast<size_t>(lo), static_cast<size_t>(hi), [&](size_t hit) {
+        const int64_t at = static_cast<int64_t>(hit) + lead;
+        const int64_t distance = at > centre ? at - centre : centre - at;
+        if (best >= 0 && distance >= bestDistance) return false;  // later ones lie farther
+        best = at;
         bestDistance = distance;
-      }
+        return true;
+      });
     }
     // Outside the window every occurrence is farther than `radius`.
     if ((best >= 0 && bestDistance <= radius) || (lo == 0 && hi == n)) return best;
