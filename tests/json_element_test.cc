@@ -189,13 +189,10 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
        }},
       {R"([{"type":"hl-rect","range":{"type":"rect","page":1,"section":4},"style":"color:red"}])",
        0, 1, [](uint64_t, const Annos& a) { EXPECT_EQ(1u, area(a).page); }},
-      // 64-bit integers are cut to their low 32 bits.
+      // Positions beyond 32 bits are refused, never cut to their low bits
+      // (which would be 2 and 5 here).
       {R"([{"type":"hl-text","range":{"acc":4294967298,"accend":4294967301},"style":"color:red"}])",
-       0, 1,
-       [](uint64_t, const Annos& a) {
-         EXPECT_EQ(2u, hl(a).start.charId);
-         EXPECT_EQ(5u, hl(a).end.charId);
-       }},
+       15, 0, nullptr},
   };
   for (const ElementCase& c : cases) {
     SCOPED_TRACE(c.json);
@@ -342,7 +339,7 @@ TEST_F(ElementTest, AnEndInAnObjectStepsBackToText) {
   const uint64_t doc = fixture(kObjects);
   ASSERT_AN_OK(ANParseAnnos(doc, R"([
     {"type":"redaction","range":{"acc":2,"accend":6}},
-    {"type":"redaction","range":{"acc":6,"accend":6}},
+    {"type":"hl-text","style":"color:red","range":{"acc":6,"accend":6}},
     {"type":"redaction","range":{"acc":8,"accend":13}},
     {"type":"redaction","range":{"acc":0,"accend":4}}])"));
   const Annos a = storedAnnos(doc);
@@ -362,7 +359,8 @@ TEST_F(ElementTest, AnEndInAnObjectStepsBackToText) {
 
 TEST_F(ElementTest, AnEndInALeadingObjectWithStartZeroStays) {
   const uint64_t doc = fixture(R"({"items":[{"object":"logo"},"abc\n"]})");
-  ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":0,"accend":0}}])"));
+  ASSERT_AN_OK(
+      ANParseAnnos(doc, R"([{"type":"hl-text","style":"color:red","range":{"acc":0,"accend":0}}])"));
   const Annos a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());
   EXPECT_EQ(0u, hl(a).end.itemId);

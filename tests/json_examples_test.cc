@@ -36,8 +36,10 @@ TEST_F(ExamplesTest, EveryExampleImports) {
     closedir(dir);
   }
   EXPECT_EQ(sizeof examples / sizeof examples[0], files.size()) << "an example without a test";
+  // Five pages (a form feed ends one; it counts as one character, as a
+  // line feed does), for the areas of the examples.
   std::string lines;
-  for (int i = 0; i < 30; ++i) lines += std::string(99, 'x') + "\n";
+  for (int i = 0; i < 30; ++i) lines += std::string(99, 'x') + (i % 6 == 5 ? "\f" : "\n");
   for (const Example& ex : examples) {
     SCOPED_TRACE(ex.file);
     std::ifstream in(kDir + "/" + ex.file, std::ios::binary);

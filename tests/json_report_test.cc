@@ -34,11 +34,14 @@ TEST_F(ReportTest, SuccessCountsElementsAnnotationsAndSkips) {
   EXPECT_EQ(5u, r.elementsRead);
   EXPECT_EQ(3u, r.annotationsAdded);
   EXPECT_EQ(2u, r.elementsSkipped);
-  EXPECT_EQ(0u, r.warnings);
+  EXPECT_EQ(1u, r.warnings);
   EXPECT_EQ(kNone, r.failedElement);
   EXPECT_EQ(0u, r.line);
   EXPECT_EQ(0u, r.column);
-  EXPECT_STREQ("", r.message);
+  EXPECT_STREQ(
+      "element 2 at line 5, column 5: warning: the element's \"type\" \"later\" names no "
+      "element type; the element is skipped",
+      r.message);
   EXPECT_EQ(3u, storedAnnos(doc).size());
 }
 
@@ -94,8 +97,8 @@ TEST_F(ReportTest, CausesOfFailingElements) {
        R"(element 1 ("hl-text") at line 1, column 14: Error adding annotations: "acc" position 500 could not be mapped to the document (code 25))"},
       {R"([{"type":"hl-text","style":"color:red","range":{"acc":5,"accend":-1}}])", 25,
        R"(element 0 ("hl-text") at line 1, column 2: Error adding annotations: "accend" position -1 could not be mapped to the document (code 25))"},
-      {"[\n  {\"type\": \"redaction\", \"label\": \"\xC3\xA9\xE6\x97\xA5\", \"range\": {}}, {\"type\":\"redaction\"}]", 15,
-       R"(element 1 ("redaction") at line 2, column 54: Error adding annotations: the element has no "range")"},
+      {"[\n  {\"type\": \"redaction\", \"label\": \"\xC3\xA9\xE6\x97\xA5\", \"range\": {\"accend\":1}}, {\"type\":\"redaction\"}]", 15,
+       R"(element 1 ("redaction") at line 2, column 64: Error adding annotations: the element has no "range")"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.json);
@@ -130,14 +133,24 @@ TEST_F(ReportTest, WarningsCountWhatDidNotStopTheImport) {
   const uint64_t doc = text();
   const ANNOPARSEREPORT r = importWithReport(doc, R"([
     {"style":"color:blue","type":"hl-text","range":{"acc":1,"accend":2},"style":"color:red"},
-    {"type":"redaction","range":{"acc":1},"properties":{"page":"1","n":2,"o":{},"l":[],"ok":"1"}},
-    {"type":"redaction","range":{"acc":1},"ttrects":[{"acc":2},{"acc":999},{"acc":3}]}])");
+    {"type":"redaction","range":{"acc":1,"accend":2},"properties":{"page":"1","n":2,"o":{},"l":[],"ok":"1"}},
+    {"type":"hl-text","style":"color:red","range":{"acc":1,"accend":2},
+     "ttrects":[{"acc":2,"accend":3},{"acc":999,"accend":1000},{"acc":3,"accend":4}]}])");
   EXPECT_EQ(0u, r.result);
   // One element with members before "type", four dropped properties, one
   // "ttrects" range that could not be added.
   EXPECT_EQ(6u, r.warnings);
   EXPECT_EQ(4u, r.annotationsAdded);
-  EXPECT_STREQ("", r.message);
+  EXPECT_STREQ(
+      "element 0 (\"hl-text\") at line 2, column 5: warning: members before \"type\" are ignored\n"
+      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"page\" is dropped: "
+      "its name is a member name of the format\n"
+      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"n\" is dropped: its "
+      "value is not a string\n"
+      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"o\" is dropped: its "
+      "value is not a string\n"
+      "(2 more warning(s))",
+      r.message);
 }
 
 TEST_F(ReportTest, ReportSizeMustMatch) {
@@ -145,7 +158,7 @@ TEST_F(ReportTest, ReportSizeMustMatch) {
   ANNOPARSEREPORT r{};
   r.size = sizeof r - 4;
   r.result = 12345;
-  const std::string json = R"([{"type":"redaction","range":{"acc":1}}])";
+  const std::string json = R"([{"type":"redaction","range":{"acc":1,"accend":2}}])";
   EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, json.data(), json.size(), &r)));
   EXPECT_EQ(12345u, r.result);  // untouched
   EXPECT_TRUE(storedAnnos(doc).empty());

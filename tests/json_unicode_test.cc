@@ -53,7 +53,7 @@ TEST_F(UnicodeTest, LabelsCommentsAndPropertiesArriveIntact) {
 
 TEST_F(UnicodeTest, EscapesGiveTheSameCharacters) {
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":1},
+  ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2},
     "label":"\u00e9t\u00e9 \u65e5\u672c \ud83d\ude00","comment":"\u65e5\u672c"}])"));
   const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());

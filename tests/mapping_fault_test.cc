@@ -1,9 +1,11 @@
 // The failure paths of the position mapper: the map cannot be allocated,
-// the second view or its content cannot be opened, the content cannot
-// seek, reads stop early, the chunker cannot tell where a section starts.
+// a chunker, document or content call fails while a map is built (the
+// mapping gives that call's code and caches nothing half-built), the
+// chunker cannot tell where a section starts or place a position.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "document/anno_doc.h"
 #include "mapping_fixture.h"
@@ -87,7 +89,7 @@ class MappingFaultTest : public AnnoTest {
   uint32_t mixed_ = 0, numbered_ = 0, line_ = 0, tail_ = 0;
 };
 
-TEST_F(MappingFaultTest, MapAllocationFailureGives13ThenAnEmptyMapUntilReplaced) {
+TEST_F(MappingFaultTest, MapAllocationFailureGives13AndTheMapIsBuiltAgain) {
   for (int failing : {1, 2}) {  // the map, then the scratch buffer
     SCOPED_TRACE(failing == 1 ? "map" : "scratch buffer");
     // Push section 0 out of both slots first.
@@ -96,16 +98,12 @@ TEST_F(MappingFaultTest, MapAllocationFailureGives13ThenAnEmptyMapUntilReplaced)
     failAllocation(failing);
     ANNOPOS pos;
     EXPECT_EQ(ANERR_ALLOCFAILED, mapToChunker(mixed_ + 3, &pos));
+    EXPECT_TRUE(isSentinel(pos));
     setSectionMapAllocator(nullptr);
-    expectEmptyMap(mixed_ + 3);
+    expectMapped(mixed_ + 3);
     ANNOMAPPOS back;
     EXPECT_AN_OK(mapToChar(anno_test::pos(0, 3), &back));
-    EXPECT_EQ(mixed_, back.charPos) << "an empty map gives its base";
-    EXPECT_EQ(0u, back.sectionChars);
-    // Two other sections replace it; then section 0 is read again.
-    expectMapped(numbered_);
-    expectMapped(line_);
-    expectMapped(mixed_ + 3);
+    EXPECT_EQ(mixed_ + 3, back.charPos);
   }
 }
 
@@ -115,75 +113,69 @@ TEST_F(MappingFaultTest, MapAllocationFailureIsBadParamBackwards) {
   EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(0, 3), &back));
 }
 
-TEST_F(MappingFaultTest, ContentOpenFailureGives18OnceThenEmptyMaps) {
+TEST_F(MappingFaultTest, ContentOpenFailureIsPassedOnAndTriedAgain) {
   EngineFailCall("CAOpenContent", 1, 9);
   ANNOPOS pos;
-  EXPECT_EQ(ANERR_FAILED, mapToChunker(mixed_ + 1, &pos));
+  EXPECT_EQ(9u, mapToChunker(mixed_ + 1, &pos));
+  EXPECT_TRUE(isSentinel(pos));
   ANNODOC state = snapshot();
   EXPECT_EQ(0u, state.hView) << "the view is closed again";
   EXPECT_EQ(0u, state.hContent);
-  EXPECT_EQ(1u, state.viewFailed & 0x1u);
   EXPECT_EQ(1u, EngineCallCount("DACloseDocument"));
 
-  expectEmptyMap(mixed_ + 1);
-  expectEmptyMap(line_);
-  expectEmptyMap(tail_ + 2);
-  ANNOMAPPOS back;
-  EXPECT_AN_OK(mapToChar(anno_test::pos(4u << 16, 4u << 16), &back));
-  EXPECT_EQ(line_, back.charPos);
-  EXPECT_EQ(1u, EngineCallCount("DAOpenDocument")) << "never opened again";
-  EXPECT_EQ(1u, EngineCallCount("CAOpenContent"));
-  EXPECT_EQ(0u, EngineCallCount("CASeek"));
+  expectMapped(mixed_ + 1);
+  expectMapped(line_);
+  EXPECT_EQ(2u, EngineCallCount("DAOpenDocument"));
+  EXPECT_EQ(2u, EngineCallCount("CAOpenContent"));
 }
 
 TEST_F(MappingFaultTest, ContentOpenFailureIsBadParamBackwards) {
-  EngineFailCall("CAOpenContent", 1, 9);
+  EngineFailCall("CAOpenContent", 1, 18);
   ANNOMAPPOS back;
   EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(0, 0), &back));
-}
-
-TEST_F(MappingFaultTest, ViewOpenFailureLeavesTheSectionEmptyAndIsRetried) {
-  EngineFailCall("DAOpenDocument", 1, 18);
-  expectEmptyMap(mixed_ + 1);
-  expectMapped(line_ + 1);
-  EXPECT_EQ(2u, EngineCallCount("DAOpenDocument"));
-  expectEmptyMap(mixed_ + 1);  // still cached as empty
-}
-
-TEST_F(MappingFaultTest, CharSetFailureOpensNoContentInThatCall) {
-  EngineFailCall("DASetOption", 1, 18);
-  expectEmptyMap(mixed_ + 1);
-  EXPECT_EQ(0u, EngineCallCount("CAOpenContent"));
-  expectMapped(line_ + 1);
-  EXPECT_EQ(1u, EngineCallCount("DAOpenDocument")) << "the view stays open";
-  EXPECT_EQ(1u, EngineCallCount("CAOpenContent"));
 }
 
 TEST_F(MappingFaultTest, SeekFailureNineIsPassedOnInBothDirections) {
   EngineFailCall("CASeek", 1, 9);
   ANNOPOS pos;
   EXPECT_EQ(9u, mapToChunker(mixed_ + 1, &pos));
-  expectEmptyMap(mixed_ + 1);
-  expectMapped(line_ + 1);
+  expectMapped(mixed_ + 1);
 
   EngineFailCall("CASeek", 1, 9);
   ANNOMAPPOS back;
   EXPECT_EQ(9u, mapToChar(anno_test::pos(5u << 16, 5u << 16), &back));
 }
 
-TEST_F(MappingFaultTest, OtherSeekFailuresLeaveTheMapEmpty) {
-  EngineFailCall("CASeek", 1, 25);
-  expectEmptyMap(mixed_ + 1);
-  expectMapped(line_ + 1);
-}
-
-TEST_F(MappingFaultTest, ReadFailureKeepsWhatWasRead) {
-  // Reads of section 0: "Hello ", the object, the hidden region's start...
-  EngineFailCall("CAReadNext", 3, 18);
-  expectMapped(mixed_ + 0);
-  expectMapped(mixed_ + 6);
-  ANNOPOS pos;
-  EXPECT_EQ(ANERR_NOTFOUND, mapToChunker(mixed_ + 7, &pos)) << "beyond what was read";
+// Every call that building a map makes, failing in turn: the mapping gives
+// the call's code, leaves the position alone, and once the fault is gone
+// the section maps as it should (nothing half-built was cached).
+TEST_F(MappingFaultTest, EveryHostFailureWhileBuildingAMapIsPassedOn) {
+  struct Case {
+    const char* service;
+    uint32_t nth;  // counted from the first mapping of a fresh document
+    uint32_t code;
+  } cases[] = {
+      {"CHGetItemCountById", 1, 18}, {"CHGetSectionInfo", 1, 18},
+      {"CHGetRunFromItemId", 2, 18}, {"CHGetRunInfo", 2, 18},
+      {"CHGetRunInfo", 3, 18},       {"CHGetItemId", 2, 18},
+      {"CHGetItem", 1, 25},          {"DAOpenDocument", 1, 18},
+      {"DASetOption", 1, 18},        {"CAOpenContent", 1, 18},
+      {"CASeek", 1, 25},             {"CASeek", 1, 9},
+      {"CAReadNext", 1, 18},         {"CAReadNext", 3, 18},
+      {"CHGetChangeItem", 1, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.service) + " call " + std::to_string(c.nth));
+    doc_ = openFixture(mappingFixture());
+    EngineFailCall(c.service, c.nth, c.code);
+    ANNOPOS pos;
+    EXPECT_EQ(c.code, mapToChunker(mixed_ + 7, &pos));
+    EXPECT_TRUE(isSentinel(pos));
+    EXPECT_EQ(1u, EngineFaultsFired());
+    EngineClearFaults();
+    expectMapped(mixed_ + 7);
+    expectMapped(mixed_ + 1);
+  }
 }
 
 TEST_F(MappingFaultTest, SectionStartUnknownLeavesTheCacheAlone) {
@@ -227,19 +219,6 @@ TEST_F(MappingFaultTest, ChunkerCannotPlaceThePosition) {
     EXPECT_EQ(ANERR_NOTFOUND, rc) << c.service << " direction " << c.direction;
     EngineClearFaults();
   }
-}
-
-TEST_F(MappingFaultTest, SectionDescriptionFailuresGiveAnEmptyMap) {
-  // Run information, section information or the section record missing:
-  // nothing is filled, the content is still opened and sought.
-  const char* services[] = {"CHGetSectionInfo", "CHGetItem"};
-  uint32_t starts[] = {mixed_, line_};
-  for (int i = 0; i < 2; ++i) {
-    EngineFailCall(services[i], 1, 25);
-    expectEmptyMap(starts[i] + 1);
-    EngineClearFaults();
-  }
-  expectMapped(tail_);
 }
 
 }  // namespace

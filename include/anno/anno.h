@@ -381,7 +381,7 @@ typedef struct ANNOPARSEREPORT {
   uint32_t warnings;         /* problems that did not stop the import */
   uint32_t failedElement;    /* 0-based index of the element that stopped it; 0xFFFFFFFF none */
   uint32_t line, column;     /* where it stopped (1-based; 0 when not known) */
-  char message[512];         /* zero-terminated UTF-8; empty on success */
+  char message[512];         /* UTF-8: the failure, else one warning a line */
 } ANNOPARSEREPORT;
 
 #define ANNOPARSEREPORT_SIZE_V1 548u

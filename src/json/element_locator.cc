@@ -36,11 +36,18 @@ TextLocation locateOffset(const char* text, size_t length, size_t offset) {
 }
 
 TextLocation locateElement(const char* text, size_t length, uint32_t index) {
+  return locateElements(text, length, {index}).front();
+}
+
+std::vector<TextLocation> locateElements(const char* text, size_t length,
+                                         const std::vector<uint32_t>& indices) {
+  std::vector<TextLocation> out(indices.size());
+  size_t want = 0;  // the next entry of `indices` to find
   Cursor cursor(text, length);
   size_t openObjects = 0;
   uint32_t seen = 0;
   bool inString = false, escaped = false;
-  for (size_t k = 0; k < length; ++k) {
+  for (size_t k = 0; k < length && want < indices.size(); ++k) {
     const char c = text[k];
     if (inString) {
       if (escaped)
@@ -52,14 +59,17 @@ TextLocation locateElement(const char* text, size_t length, uint32_t index) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '{') {
-      if (openObjects == 0 && seen++ == index) return cursor.at();
+      if (openObjects == 0) {
+        while (want < indices.size() && indices[want] == seen) out[want++] = cursor.at();
+        ++seen;
+      }
       ++openObjects;
     } else if (c == '}' && openObjects > 0) {
       --openObjects;
     }
     cursor.step(k);
   }
-  return TextLocation{};
+  return out;
 }
 
 }  // namespace anno

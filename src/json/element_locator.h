@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace anno {
 
@@ -24,6 +25,11 @@ TextLocation locateOffset(const char* text, size_t length, size_t offset);
 // lies in no object and in no string. {0, 0} when there is none.
 // REQUIRES: text is well-formed JSON (as it is once elements were read).
 TextLocation locateElement(const char* text, size_t length, uint32_t index);
+
+// locateElement for each of `indices` (ascending), in one pass over the
+// text; an index without element gives {0, 0}.
+std::vector<TextLocation> locateElements(const char* text, size_t length,
+                                         const std::vector<uint32_t>& indices);
 
 }  // namespace anno
 

@@ -18,7 +18,12 @@ void ImportReport::endElement() { current_ = kNoElement; }
 void ImportReport::elementTyped(const std::string& typeName) {
   typed_ = true;
   typeName_ = typeName;
-  if (membersBeforeType_) ++warnings_;
+  if (membersBeforeType_) warning("members before \"type\" are ignored");
+}
+
+void ImportReport::warning(std::string text) {
+  ++warnings_;
+  warningList_.push_back(Warning{current_, typeName_, std::move(text)});
 }
 
 void ImportReport::elementSkipped() {

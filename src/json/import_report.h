@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "anno/anno.h"
 
@@ -29,8 +30,9 @@ class ImportReport {
   // A member of the element came before its "type" and was ignored.
   void memberBeforeType();
   void annotationAdded() { ++annotationsAdded_; }
-  // A problem that does not stop the import.
-  void warning() { ++warnings_; }
+  // A problem that does not stop the import, in the element being read
+  // (or in none).
+  void warning(std::string text);
   // Why the element being read cannot be added; an error message shows
   // it after "Error adding annotations: ".
   void setCause(std::string cause) { cause_ = std::move(cause); }
@@ -46,6 +48,14 @@ class ImportReport {
   // Copies the four counts into `out`.
   void fillCounts(ANNOPARSEREPORT* out) const;
 
+  struct Warning {
+    uint32_t element;      // kNoElement: outside any element
+    std::string typeName;  // the element's "type", when known
+    std::string text;
+  };
+  // Every warning, in the order they arose.
+  const std::vector<Warning>& warningList() const { return warningList_; }
+
  private:
   uint32_t elementsRead_ = 0;
   uint32_t annotationsAdded_ = 0;
@@ -56,6 +66,7 @@ class ImportReport {
   bool membersBeforeType_ = false;
   std::string typeName_;
   std::string cause_;
+  std::vector<Warning> warningList_;
 };
 
 // Copies `message` into `out` (`size` bytes, zero-terminated), cut when

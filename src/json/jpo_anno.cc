@@ -82,7 +82,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::WString& value) {
 
 void JPOAnno::end_object() {
   const uint32_t r = addAnno();
-  if (r != ANERR_OK) throw nuk::Exception(r, "Error adding annotations.");
+  if (r != ANERR_OK) throw nuk::Exception(r, kAddFailureMessage);
 }
 
 void JPOAnno::start_array(JSONTokentag tag) {
@@ -117,14 +117,17 @@ uint32_t JPOAnno::addAnno() {
   nuk::LinkedListIterator<JPORange*> it(ttrects.get());
   while (it.hasNext()) {
     const JPORange* extra = it.next();
-    if ((extra->isRect ? addAreaHighlightAnno(extra) : addTextHighlightAnno(extra)) != ANERR_OK) {
-      // The element's own range is in; the rest of the list is dropped.
-      parser->report().warning();
-      parser->report().clearCause();
-      break;
-    }
+    r = extra->isRect ? addAreaHighlightAnno(extra) : addTextHighlightAnno(extra);
+    if (r == ANERR_OK) continue;
+    // A redaction missing one of its ranges would show that text.
+    if (isRedaction()) return fail(r, "a \"ttrects\" range: " + parser->report().cause());
+    // The element's own range is in; the rest of the list is dropped.
+    parser->report().warning("a \"ttrects\" range could not be added (" +
+                             parser->report().cause() + "); it and the ranges after it are dropped");
+    parser->report().clearCause();
+    return ANERR_OK;
   }
-  return r;
+  return ANERR_OK;
 }
 
 uint32_t JPOAnno::addRanges(const RangeList& list) {

@@ -37,12 +37,17 @@ class ANNO_API JPOAnno : public JSONParserObject {
   void start_array(JSONTokentag tag) override;
   void end_array() override;
 
-  // Adds what the element describes; a result code.
+  // Adds what the element describes; a result code. A "ttrects" range
+  // that cannot be added fails a redaction; for a highlight it and the
+  // ranges after it are dropped with a warning.
   virtual uint32_t addAnno();
   virtual bool isRedaction() const;
 
   // One text highlight (type 1) / area highlight (type 8) over `r`
-  // (null: the element's range); a result code.
+  // (null: the element's range); a result code. A text range is first
+  // moved onto its quote; an empty or reversed one fails a redaction and
+  // is a warning for a highlight. An area off the document's pages or
+  // sections is a warning.
   uint32_t addTextHighlightAnno(const JPORange* r);
   uint32_t addAreaHighlightAnno(const JPORange* r);
   // Attach a comment / properties under an anchor id; result codes.
@@ -63,6 +68,11 @@ class ANNO_API JPOAnno : public JSONParserObject {
   uint32_t missing(const char* member);
   // fail() for a character position the document cannot place.
   uint32_t unmapped(const char* member, int64_t charPos, uint32_t code);
+  // Moves [*acc, *accend) onto the range's quote when the document's text
+  // there differs: to the occurrence nearest to the offsets given (the
+  // first when none was), with a warning when offsets were given; fails
+  // when the quote is nowhere.
+  uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
   // Hands `record` to ANAddAnno; a failure is recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record);
 

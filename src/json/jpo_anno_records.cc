@@ -8,6 +8,7 @@
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
+#include "json/document_text.h"
 
 namespace anno {
 
@@ -31,11 +32,81 @@ uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
   return r;
 }
 
+// The end position of the character range [acc, accend). An end inside a
+// non-text item steps back to the last character of a text item at or
+// after acc; the end is then the item after it. An accend at the
+// document's end (which has no position of its own) is the item after the
+// last one. On failure *failedAt is the position that could not be mapped.
+uint32_t mapRangeEnd(uint64_t doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt) {
+  int64_t charPos = accend;
+  uint32_t code = mapCharPos(doc, charPos, end);
+  if (code == ANERR_NOTFOUND && accend > acc) {
+    code = mapCharPos(doc, accend - 1, end);
+    if (code == ANERR_OK) {
+      end->itemId += 1;
+      end->charId = ANPOS_NONE;
+    }
+    return code;  // *failedAt stays accend: the position the producer gave
+  }
+  if (code != ANERR_OK) return code;
+  const ANNOPOS asMapped = *end;
+  bool steppedBack = false;
+  while (end->charId == ANPOS_NONE) {
+    if (charPos - 1 < acc) {
+      *end = asMapped;  // no text character in the range
+      return ANERR_OK;
+    }
+    --charPos;
+    steppedBack = true;
+    code = mapCharPos(doc, charPos, end);
+    if (code != ANERR_OK) {
+      *failedAt = charPos;
+      return code;
+    }
+  }
+  if (steppedBack) {
+    end->itemId += 1;
+    end->charId = ANPOS_NONE;
+  }
+  return ANERR_OK;
+}
+
 int32_t edgeSpan(int32_t from, int32_t to, int32_t extra) {
   return static_cast<int32_t>(static_cast<int64_t>(to) - from + extra);
 }
 
 }  // namespace
+
+uint32_t JPOAnno::anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend) {
+  const std::u16string& quote = *r.quote;
+  if (quote.empty()) return fail(ANERR_BADPARAM, "the range's \"quote\" is empty");
+  DocumentText& text = parser->documentText();
+  const uint32_t code = text.load();
+  if (code != ANERR_OK)
+    return fail(code, "the document's text could not be read to find the quote" + codeText(code));
+  const std::u16string& units = text.units();
+  const int64_t length = static_cast<int64_t>(quote.size());
+  const bool given = r.hasAcc || r.hasAccEnd;
+  if (given && *accend - *acc == length && *acc >= 0 &&
+      *accend <= static_cast<int64_t>(units.size()) &&
+      units.compare(static_cast<size_t>(*acc), quote.size(), quote) == 0)
+    return ANERR_OK;
+  const int64_t near = r.hasAcc ? *acc : r.hasAccEnd ? *accend - length : 0;
+  static const std::u16string kNoContext;
+  const int64_t at = findQuote(units, quote, r.prefix ? *r.prefix : kNoContext,
+                               r.suffix ? *r.suffix : kNoContext, near);
+  // The quote itself stays out of the messages: it may be redacted text.
+  if (at < 0)
+    return fail(ANERR_NOTFOUND, std::string("the range's quote is not in the document") +
+                                    (r.prefix || r.suffix ? " with its prefix and suffix" : ""));
+  if (given)
+    parser->report().warning("the range's quote is not at [" + std::to_string(*acc) + ", " +
+                             std::to_string(*accend) + "); the range is moved to [" +
+                             std::to_string(at) + ", " + std::to_string(at + length) + ")");
+  *acc = at;
+  *accend = at + length;
+  return ANERR_OK;
+}
 
 uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   if (r == nullptr) r = range.get();
@@ -43,40 +114,34 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   if (!style && !isRedaction()) return missing("style");
   if (r->isRect) return fail(ANERR_BADPARAM, "the range is an area, not a character range");
 
-  ANNOPOS start{}, end{};
-  uint32_t code = mapCharPos(doc, r->acc, &start);
-  if (code != ANERR_OK) return unmapped("acc", r->acc, code);
-  // An end inside a non-text item steps back to the last character of a
-  // text item at or after "acc"; the end is then the item after it.
-  int64_t charPos = r->accend;
-  bool steppedBack = false;
-  for (;;) {
-    code = mapCharPos(doc, charPos, &end);
-    if (code != ANERR_OK) return unmapped("accend", charPos, code);
-    if (end.charId != ANPOS_NONE) {
-      if (steppedBack) {
-        end.itemId += 1;
-        end.charId = ANPOS_NONE;
-      }
-      break;
-    }
-    if (charPos - 1 < r->acc) {
-      // No text character in the range: the end as "accend" maps.
-      if (steppedBack) {
-        code = mapCharPos(doc, r->accend, &end);
-        if (code != ANERR_OK) return unmapped("accend", r->accend, code);
-      }
-      break;
-    }
-    --charPos;
-    steppedBack = true;
+  int64_t acc = r->acc, accend = r->accend;
+  uint32_t code = ANERR_OK;
+  if (r->quote) {
+    code = anchorQuote(*r, &acc, &accend);
+    if (code != ANERR_OK) return code;
   }
+  if (accend <= acc) {
+    const bool empty = accend == acc;
+    const std::string what = "the range [" + std::to_string(acc) + ", " + std::to_string(accend) +
+                             ") is " + (empty ? "empty" : "reversed");
+    if (isRedaction())
+      return fail(ANERR_BADPARAM,
+                  what + ": it would redact " + (empty ? "nothing" : "other text than meant"));
+    parser->report().warning(what);
+  }
+
+  ANNOPOS start{}, end{};
+  code = mapCharPos(doc, acc, &start);
+  if (code != ANERR_OK) return unmapped("acc", acc, code);
+  int64_t failedAt = accend;
+  code = mapRangeEnd(doc, acc, accend, &end, &failedAt);
+  if (code != ANERR_OK) return unmapped("accend", failedAt, code);
 
   uint32_t display = kPlainDisplay;
   VTRANNOHILITESTYLE81 hilite{};
   if (!isRedaction() && style->makeHiliteStyle(0, &hilite)) {
     uint32_t styleId = 0;
-    code = chooseStyleId(doc, hilite, static_cast<uint32_t>(r->acc) & 0xFFFF, &styleId);
+    code = chooseStyleId(doc, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
     if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
     hilite.styleId = styleId;
     code = ANAddHiliteStyle(doc, &hilite);
@@ -120,12 +185,19 @@ uint32_t JPOAnno::addAreaHighlightAnno(const JPORange* r) {
   if (r == nullptr) return missing("range");
   if (!isRedaction() && !style) return missing("style");
   if (!r->isRect) return fail(ANERR_BADPARAM, "the range is a character range, not an area");
+  const bool pages = parser->usesPageNumbers();
+  const int32_t place = pages ? r->page : r->section;
+  uint32_t sectionType = 0;
+  if (place < 0 || GetSectionType(doc, static_cast<uint32_t>(place), &sectionType) != ANERR_OK)
+    parser->report().warning(std::string("the area is on ") + (pages ? "page " : "section ") +
+                             std::to_string(place) + ", which the document does not have" +
+                             (pages ? " (pages count from 0)" : ""));
 
   const uint32_t anchorId = newAnchorId();
   const int32_t cells = r->units == static_cast<int32_t>(ANUNITS_CELLS) ? 1 : 0;
   ANNOAREARECORD rec{};
   rec.size = kAreaRecordSize;
-  rec.page = static_cast<uint32_t>(parser->usesPageNumbers() ? r->page : r->section);
+  rec.page = static_cast<uint32_t>(place);
   rec.left = static_cast<uint32_t>(r->left);
   rec.top = static_cast<uint32_t>(r->top);
   rec.width = static_cast<uint32_t>(edgeSpan(r->left, r->right, cells));

@@ -1,9 +1,18 @@
 // The property list handler.
 #include "json/jpo_property_list.h"
 
+#include <string>
+
 #include "json/json_parser.h"
 
 namespace anno {
+
+namespace {
+
+constexpr const char* kNotAString = "its value is not a string";
+constexpr const char* kReservedName = "its name is a member name of the format";
+
+}  // namespace
 
 JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObject(p, d) {}
 
@@ -20,26 +29,29 @@ void JPOPropertyList::object_value(const char* key, const nuk::String& value) {
 
 void JPOPropertyList::end_object() { parser->pop(); }
 
-void JPOPropertyList::dropped() { parser->report().warning(); }
+void JPOPropertyList::dropped(const char* why) {
+  parser->report().warning(std::string("the property \"") + parser->memberName() +
+                           "\" is dropped: " + why);
+}
 
 void JPOPropertyList::start_object(JSONTokentag) {
-  dropped();
+  dropped(kNotAString);
   parser->skipObject();
 }
 
 void JPOPropertyList::start_array(JSONTokentag) {
-  dropped();
+  dropped(kNotAString);
   parser->skipObject();
 }
 
-void JPOPropertyList::object_value(JSONTokentag, int) { dropped(); }
-void JPOPropertyList::object_value(JSONTokentag, const nuk::String&) { dropped(); }
-void JPOPropertyList::object_value(JSONTokentag, bool) { dropped(); }
-void JPOPropertyList::object_value(JSONTokentag, double) { dropped(); }
-void JPOPropertyList::object_value(JSONTokentag) { dropped(); }
-void JPOPropertyList::object_value(const char*, int) { dropped(); }
-void JPOPropertyList::object_value(const char*, bool) { dropped(); }
-void JPOPropertyList::object_value(const char*, double) { dropped(); }
-void JPOPropertyList::object_value(const char*) { dropped(); }
+void JPOPropertyList::object_value(JSONTokentag, int) { dropped(kReservedName); }
+void JPOPropertyList::object_value(JSONTokentag, const nuk::String&) { dropped(kReservedName); }
+void JPOPropertyList::object_value(JSONTokentag, bool) { dropped(kReservedName); }
+void JPOPropertyList::object_value(JSONTokentag, double) { dropped(kReservedName); }
+void JPOPropertyList::object_value(JSONTokentag) { dropped(kReservedName); }
+void JPOPropertyList::object_value(const char*, int) { dropped(kNotAString); }
+void JPOPropertyList::object_value(const char*, bool) { dropped(kNotAString); }
+void JPOPropertyList::object_value(const char*, double) { dropped(kNotAString); }
+void JPOPropertyList::object_value(const char*) { dropped(kNotAString); }
 
 }  // namespace anno

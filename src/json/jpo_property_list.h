@@ -40,7 +40,7 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
   void object_value(const char* key) override;
 
  private:
-  void dropped();
+  void dropped(const char* why);
 
   std::unique_ptr<AnnoPropertyList> list_;
 };

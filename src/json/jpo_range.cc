@@ -1,9 +1,13 @@
 // Range members: integer edges count only when positive (cell numbers when
 // not 0), floating-point edges are raised to 0 and set the exact edge too.
+// Positions, pages, sections and cells take whole numbers only.
 #include "json/jpo_range.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "json/json_parser.h"
 
@@ -19,9 +23,138 @@ int32_t truncEdge(double v) {
   return static_cast<int32_t>(std::trunc(v));
 }
 
+// What a member of a range holds.
+enum class MemberKind { kUnknown, kInteger, kNumber, kString };
+
+MemberKind kindOf(JSONTokentag tag) {
+  switch (tag) {
+    case kTokAcc:
+    case kTokAccEnd:
+    case kTokPage:
+    case kTokSection:
+    case kTokC1:
+    case kTokR1:
+    case kTokC2:
+    case kTokR2:
+    case kTokEmbedId:
+      return MemberKind::kInteger;
+    case kTokLeft:
+    case kTokRight:
+    case kTokTop:
+    case kTokBottom:
+      return MemberKind::kNumber;
+    case kTokType:
+    case kTokUnits:
+      return MemberKind::kString;
+    default:
+      return MemberKind::kUnknown;
+  }
+}
+
+const char* expectedOf(MemberKind kind) {
+  switch (kind) {
+    case MemberKind::kInteger:
+      return "an integer";
+    case MemberKind::kNumber:
+      return "a number";
+    default:
+      return "a string";
+  }
+}
+
+std::string decimalText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The text members, which are no keys of the key map.
+bool isTextMember(const char* key) {
+  return std::strcmp(key, "quote") == 0 || std::strcmp(key, "prefix") == 0 ||
+         std::strcmp(key, "suffix") == 0;
+}
+
+std::u16string utf16Of(const nuk::WString& w) {
+  return std::u16string(reinterpret_cast<const char16_t*>(w.chars()),
+                        static_cast<size_t>(w.length()));
+}
+
 }  // namespace
 
 JPORange::JPORange(JSONAnnoParser& p, uint64_t d) : JSONParserObject(p, d) {}
+
+void JPORange::wrongType(const char* name, const char* expected, const char* found) {
+  parser->failElement(std::string("the range member \"") + name + "\" must be " + expected +
+                      ", not " + found);
+}
+
+void JPORange::unknownMember() {
+  parser->report().warning(std::string("the range has an unknown member \"") +
+                           parser->memberName() + "\" (it is ignored)");
+}
+
+void JPORange::unexpected(JSONTokentag tag, const char* found) {
+  const MemberKind kind = kindOf(tag);
+  if (kind == MemberKind::kUnknown)
+    unknownMember();
+  else
+    wrongType(parser->memberName(), expectedOf(kind), found);
+}
+
+void JPORange::start_object(JSONTokentag tag) {
+  if (isTextMember(parser->memberName())) wrongType(parser->memberName(), "a string", "an object");
+  unexpected(tag, "an object");
+  parser->skipObject();
+}
+
+void JPORange::start_array(JSONTokentag tag) {
+  if (isTextMember(parser->memberName())) wrongType(parser->memberName(), "a string", "an array");
+  unexpected(tag, "an array");
+  parser->skipObject();
+}
+
+void JPORange::object_value(JSONTokentag tag, bool) { unexpected(tag, "a boolean"); }
+
+void JPORange::object_value(JSONTokentag tag) { unexpected(tag, "null"); }
+
+void JPORange::object_value(const char* key, int) {
+  if (isTextMember(key)) wrongType(key, "a string", "a number");
+  unknownMember();
+}
+
+void JPORange::object_value(const char* key, double) {
+  if (isTextMember(key)) wrongType(key, "a string", "a number");
+  unknownMember();
+}
+
+void JPORange::object_value(const char* key, bool) {
+  if (isTextMember(key)) wrongType(key, "a string", "a boolean");
+  unknownMember();
+}
+
+void JPORange::object_value(const char* key) {
+  if (isTextMember(key)) wrongType(key, "a string", "null");
+  unknownMember();
+}
+
+void JPORange::object_value(const char* key, const nuk::String& value) {
+  object_value(key, nuk::WString(value));
+}
+
+void JPORange::object_value(const char* key, const nuk::WString& value) {
+  std::unique_ptr<std::u16string>* slot = nullptr;
+  if (std::strcmp(key, "quote") == 0)
+    slot = &quote;
+  else if (std::strcmp(key, "prefix") == 0)
+    slot = &prefix;
+  else if (std::strcmp(key, "suffix") == 0)
+    slot = &suffix;
+  if (slot == nullptr) {
+    unknownMember();
+    return;
+  }
+  slot->reset(new std::u16string(utf16Of(value)));
+}
 
 JPORange::~JPORange() {}
 
@@ -29,9 +162,11 @@ void JPORange::object_value(JSONTokentag tag, int v) {
   switch (tag) {
     case kTokAcc:
       acc = v;
+      hasAcc = true;
       break;
     case kTokAccEnd:
       accend = v;
+      hasAccEnd = true;
       break;
     case kTokPage:
       page = v;
@@ -79,11 +214,23 @@ void JPORange::object_value(JSONTokentag tag, int v) {
       embedId = v;
       break;
     default:
+      unexpected(tag, "a number");
       break;
   }
 }
 
 void JPORange::object_value(JSONTokentag tag, double v) {
+  if (kindOf(tag) == MemberKind::kInteger) {
+    // A whole number written as a decimal ("14.0", "1.4e1") counts as it.
+    if (!(std::trunc(v) == v))
+      parser->failElement(std::string("the range member \"") + parser->memberName() +
+                          "\" must be a whole number, not " + decimalText(v));
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      parser->failElement(std::string("the range member \"") + parser->memberName() +
+                          "\" is out of range");
+    object_value(tag, static_cast<int>(v));
+    return;
+  }
   if (!(v > 0.0)) v = 0.0;  // negative (and NaN) edges count as 0
   switch (tag) {
     case kTokLeft:
@@ -103,6 +250,7 @@ void JPORange::object_value(JSONTokentag tag, double v) {
       bottom = truncEdge(v);
       break;
     default:
+      unexpected(tag, "a number");
       break;
   }
 }
@@ -123,6 +271,8 @@ void JPORange::object_value(JSONTokentag tag, const nuk::String& value) {
       units = ANUNITS_PERCENT;
     else
       units = ANUNITS_PIXELS;
+  } else {
+    unexpected(tag, "a string");
   }
 }
 

@@ -1,8 +1,11 @@
 // Turning an element into its typed handler at its "type" member.
 #include "json/jpo_unknown.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "json/jpo_anno.h"
 #include "json/jpo_stamp.h"
@@ -32,6 +35,45 @@ JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser, ui
   }
 }
 
+constexpr const char* kElementTypes[] = {"hl-text", "hl-rect", "hl-cell",
+                                         "redaction", "stamp", "sdef"};
+
+// Edits (insertions, deletions, substitutions) between a and b, letters
+// compared without case.
+size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The warning for a "type" that names no element type, with the type it
+// differs from by case or by one or two letters.
+std::string unknownTypeWarning(const std::string& value) {
+  std::string text = "the element's \"type\" \"" + value + "\" names no element type";
+  const char* nearest = nullptr;
+  size_t best = 3;
+  for (const char* known : kElementTypes) {
+    const size_t d = editDistance(value, known);
+    if (d < best) {
+      best = d;
+      nearest = known;
+    }
+  }
+  if (nearest != nullptr) text += std::string(" (did you mean \"") + nearest + "\"?)";
+  return text + "; the element is skipped";
+}
+
 }  // namespace
 
 JPOUnknown::JPOUnknown(JSONAnnoParser& p, uint64_t d) : JSONParserObject(p, d) {}
@@ -43,6 +85,8 @@ void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
   JSONAnnoParser& p = *parser;
   std::unique_ptr<JSONParserObject> typed(makeTypedHandler(keywordToken(value), p, doc));
   if (!typed) {
+    p.report().warning(
+        unknownTypeWarning(std::string(value.chars(), static_cast<size_t>(value.length()))));
     p.dropRoot();  // destroys this handler
     return;
   }

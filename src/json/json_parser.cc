@@ -3,6 +3,7 @@
 // element's root handler.
 #include "json/json_parser.h"
 
+#include <limits>
 #include <memory>
 
 #include "json/jpo_unknown.h"
@@ -98,8 +99,34 @@ void JSONAnnoParser::noteUntypedMember() {
     report_.memberBeforeType();
 }
 
+void JSONAnnoParser::failElement(const std::string& cause) {
+  report_.setCause(cause);
+  throw nuk::Exception(ANERR_BADPARAM, kAddFailureMessage);
+}
+
+DocumentText& JSONAnnoParser::documentText() {
+  if (!text_) text_.reset(new DocumentText(doc));
+  return *text_;
+}
+
+// Names the member being handed on for as long as the hand-over lasts.
+class MemberName {
+ public:
+  MemberName(const char*& slot, const char* key) : slot_(slot), old_(slot) {
+    slot_ = key != nullptr ? key : "";
+  }
+  ~MemberName() { slot_ = old_; }
+  MemberName(const MemberName&) = delete;
+  MemberName& operator=(const MemberName&) = delete;
+
+ private:
+  const char*& slot_;
+  const char* old_;
+};
+
 template <class Value>
 void JSONAnnoParser::dispatchMember(const char* key, const Value& value) {
+  MemberName name(memberName_, key);
   JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
   if (tag != kTokNotFound)
@@ -110,6 +137,7 @@ void JSONAnnoParser::dispatchMember(const char* key, const Value& value) {
 }
 
 void JSONAnnoParser::dispatchNull(const char* key) {
+  MemberName name(memberName_, key);
   JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
   if (tag != kTokNotFound)
@@ -135,6 +163,7 @@ void JSONAnnoParser::start_object(const char* key, bool) {
     root.release();
     return;
   }
+  MemberName name(memberName_, key);
   top()->start_object(key != nullptr ? keyToken(key) : kTokUnnamed);
   noteUntypedMember();
 }
@@ -160,7 +189,12 @@ void JSONAnnoParser::object_value(const char* key, int value) {
 }
 
 void JSONAnnoParser::object_value(const char* key, long long value) {
-  object_value(key, static_cast<int>(value));  // the low 32 bits
+  // Beyond 32 bits a number is passed on as a double: cutting it to its low
+  // bits would give another, plausible value.
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    object_value(key, static_cast<double>(value));
+  else
+    object_value(key, static_cast<int>(value));
 }
 
 void JSONAnnoParser::object_value(const char* key, double value) {
@@ -208,6 +242,7 @@ void JSONAnnoParser::start_array(const char* key, bool) {
     return;
   }
   if (stackCount == 0) return;  // the top-level array and arrays directly in it
+  MemberName name(memberName_, key);
   top()->start_array(key != nullptr ? keyToken(key) : kTokNotFound);
   noteUntypedMember();
 }

@@ -11,8 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "anno/anno.h"
+#include "json/document_text.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
 #include "anno/nuk/input_stream.h"
@@ -25,6 +28,9 @@ class JSONParserObject;
 
 // The message of a text whose first non-blank byte is not '['.
 constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
+// The message of the exception that makes an element fail; the report's
+// cause says why.
+constexpr const char* kAddFailureMessage = "Error adding annotations.";
 
 class ANNO_API JSONAnnoParser : public nuk::NKJSON {
  public:
@@ -62,6 +68,12 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void dropRoot();
 
   bool usesPageNumbers() const { return usePageNumbers; }
+  // The name of the member being handed to a handler ("" for none).
+  const char* memberName() const { return memberName_; }
+  // Records `cause` and throws the exception that makes the element fail.
+  [[noreturn]] void failElement(const std::string& cause);
+  // The document's text, read at the first need and kept for the import.
+  DocumentText& documentText();
   ImportReport& report() { return report_; }
   const ImportReport& report() const { return report_; }
 
@@ -103,6 +115,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void noteUntypedMember();
 
   uint64_t doc;
+  const char* memberName_ = "";
+  std::unique_ptr<DocumentText> text_;
   nuk::JSONReader reader;
   nuk::DataBufferInputStream input;
   uint32_t skipDepth;   // > 0: inside a skipped container, that many deep

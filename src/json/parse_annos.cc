@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
@@ -19,8 +20,6 @@ namespace anno {
 
 namespace {
 
-constexpr const char* kAddFailure = "Error adding annotations.";
-
 // How an import ended.
 struct Outcome {
   uint32_t code = ANERR_OK;
@@ -29,16 +28,22 @@ struct Outcome {
   std::string message;
 };
 
+// "element N ("type") at line L, column C" for the report's messages.
+std::string elementHead(uint32_t element, const std::string& typeName, TextLocation at) {
+  std::string head = "element " + std::to_string(element);
+  if (!typeName.empty()) head += " (\"" + typeName + "\")";
+  if (at.line != 0)
+    head += " at line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+  return head;
+}
+
 // The failure of the element the parser was reading.
 void describeElementFailure(const char* text, size_t length, const ImportReport& report,
                             const std::string& what, Outcome* o) {
   o->failedElement = report.currentElement();
   o->at = locateElement(text, length, o->failedElement);
-  std::string head = "element " + std::to_string(o->failedElement);
-  if (!report.typeName().empty()) head += " (\"" + report.typeName() + "\")";
-  if (o->at.line != 0)
-    head += " at line " + std::to_string(o->at.line) + ", column " + std::to_string(o->at.column);
-  const bool hasCause = what == kAddFailure && !report.cause().empty();
+  const std::string head = elementHead(o->failedElement, report.typeName(), o->at);
+  const bool hasCause = what == kAddFailureMessage && !report.cause().empty();
   o->message = head + ": " + (hasCause ? "Error adding annotations: " + report.cause() : what);
 }
 
@@ -71,6 +76,35 @@ void describe(const char* text, size_t length, const JSONAnnoParser* parser,
     describeTextFailure(text, length, what, o);
 }
 
+// The report's message: the failure, or else one line per warning as far
+// as they fit, then how many did not.
+std::string reportMessage(const char* text, size_t length, const ImportReport& report,
+                          const std::string& failure, size_t room) {
+  if (!failure.empty()) return failure;
+  const std::vector<ImportReport::Warning>& warnings = report.warningList();
+  std::vector<uint32_t> elements;
+  elements.reserve(warnings.size());
+  for (const ImportReport::Warning& w : warnings) elements.push_back(w.element);
+  const std::vector<TextLocation> at = locateElements(text, length, elements);
+  constexpr size_t kTailRoom = 40;  // for the count of warnings left out
+  std::string out;
+  size_t shown = 0;
+  for (; shown < warnings.size(); ++shown) {
+    const ImportReport::Warning& w = warnings[shown];
+    std::string line = w.element == ImportReport::kNoElement
+                           ? "warning: " + w.text
+                           : elementHead(w.element, w.typeName, at[shown]) + ": warning: " + w.text;
+    if (out.size() + 1 + line.size() + kTailRoom >= room) break;
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  if (shown < warnings.size()) {
+    if (!out.empty()) out += '\n';
+    out += "(" + std::to_string(warnings.size() - shown) + " more warning(s))";
+  }
+  return out;
+}
+
 // The one import behind both entry points.
 uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREPORT* report) {
   if (report != nullptr && report->size != sizeof(ANNOPARSEREPORT)) return ANERR_BADPARAM;
@@ -99,12 +133,16 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
     const uint32_t size = report->size;
     *report = ANNOPARSEREPORT{};
     report->size = size;
-    if (parser) parser->report().fillCounts(report);
+    std::string message = o.message;
+    if (parser) {
+      parser->report().fillCounts(report);
+      message = reportMessage(text, length, parser->report(), o.message, sizeof report->message);
+    }
     report->result = o.code;
     report->failedElement = o.failedElement;
     report->line = o.at.line;
     report->column = o.at.column;
-    copyReportMessage(o.message, report->message, sizeof report->message);
+    copyReportMessage(message, report->message, sizeof report->message);
   }
   return o.code;
 }

@@ -50,14 +50,14 @@ uint32_t mapToChunker(ANNODOC* doc, ANNOMAPPOS* rec) {
   const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section));
   if (rc != ANERR_OK) return rc;
   const ANNOSECTIONMAP& m = doc->sectionMap;
-  if (m.count == 0) return ANERR_OK;  // nothing known of the section: pos unchanged
   if (!covers(m, p)) return ANERR_NOTFOUND;
 
   const uint32_t i = p - m.base;
   const uint32_t itemId = m.map[i] + sectionId(section);
   CHITEM item;
-  const bool text = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr) != 0 ||
-                    item.type == CHTYPE_TEXT;
+  const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr);
+  if (code != 0) return code;
+  const bool text = item.type == CHTYPE_TEXT;
   rec->pos = ANNOPOS{itemId, text ? sectionId(section) + i : kNone, 0, 0};
   return ANERR_OK;
 }

@@ -20,12 +20,6 @@ constexpr uint32_t kRunInfoSecond = 9;     // run's second numbering range
 constexpr uint32_t kRunInfoNoRange = 37;   // kind 9 answer: the run has none
 constexpr uint32_t kMaxEntries = 0x7FFFFFFFu;  // keeps 2 bytes a character within u32
 
-// Whether an attribute region of this value carries no delivered text.
-bool hidesText(uint32_t attr) {
-  return attr == CAATTR_HIDDEN || attr == (CAATTR_HIDDEN | 0x20000u) ||
-         attr == CAATTR_NOTEXT;
-}
-
 // Adds the size of one (first, last) range of character ids to *n; a range
 // starting with all ones is absent. False for a range that ends before it
 // starts.
@@ -36,55 +30,60 @@ bool addRange(const CHINFO& info, uint64_t* n) {
   return true;
 }
 
-// The number of character ids of the section, over both numberings; 0
-// when the chunker cannot describe the section (no map is filled then).
-uint64_t mapEntries(uint64_t chunker, uint16_t section) {
+// The number of character ids of the section, over both numberings, in
+// *n (0: the section holds no character). A failing chunker call gives
+// its code; a range that ends before it starts gives 18.
+uint32_t mapEntries(uint64_t chunker, uint16_t section, uint64_t* n) {
+  *n = 0;
   const uint32_t sid = sectionId(section);
   CHINFO info;
   uint32_t index = 0;
   for (;; ++index) {
-    if (CHGetSectionInfo(chunker, index, &info) != 0) return 0;
+    const uint32_t rc = CHGetSectionInfo(chunker, index, &info);
+    if (rc != 0) return rc;
     if (info.word[2] >= sid) break;
   }
   uint32_t run = 0;
-  if (CHGetRunFromItemId(chunker, sid, &run) != 0) return 0;
+  uint32_t rc = CHGetRunFromItemId(chunker, sid, &run);
+  if (rc != 0) return rc;
   CHINFO chars = {{kNone, kNone, 0, 0}};
   CHINFO second = {{kNone, kNone, 0, 0}};
-  if (CHGetRunInfo(chunker, run, kRunInfoChars, &chars) != 0) return 0;
-  const uint32_t rc = CHGetRunInfo(chunker, run, kRunInfoSecond, &second);
-  if (rc != 0 && rc != kRunInfoNoRange) return 0;
+  rc = CHGetRunInfo(chunker, run, kRunInfoChars, &chars);
+  if (rc != 0) return rc;
+  rc = CHGetRunInfo(chunker, run, kRunInfoSecond, &second);
+  if (rc != 0 && rc != kRunInfoNoRange) return rc;
   if (rc == kRunInfoNoRange) second.word[0] = kNone;
-  if (chars.word[0] == kNone && second.word[0] == kNone) return 0;
+  if (chars.word[0] == kNone && second.word[0] == kNone) return ANERR_OK;
   uint32_t itemId = 0;
   CHITEM item;
-  if (CHGetItemId(chunker, 1, index, &itemId) != 0 ||
-      CHGetItem(chunker, 1, itemId, &item, 0) != 0)
-    return 0;
-  uint64_t n = 0;
-  if (!addRange(chars, &n) || !addRange(second, &n)) return 0;
-  return n;
+  rc = CHGetItemId(chunker, 1, index, &itemId);
+  if (rc == 0) rc = CHGetItem(chunker, 1, itemId, &item, 0);
+  if (rc != 0) return rc;
+  if (!addRange(chars, n) || !addRange(second, n)) return ANERR_FAILED;
+  return ANERR_OK;
 }
 
-// Opens the second view and its content when they are not open yet.
-// Returns 18 when the content cannot be opened (the view is then closed
-// and never tried again); 0 otherwise, whether or not content is open.
+// Opens the second view and its content when they are not open yet; a
+// failing call gives its code (a view whose content cannot be opened is
+// closed again, so the next map tries afresh).
 uint32_t openContent(ANNODOC* doc, CAREADRECORD* rec) {
-  if ((doc->viewFailed & 0x1u) != 0 || doc->hContent != 0) return ANERR_OK;
+  if (doc->hContent != 0) return ANERR_OK;
   if (doc->hView == 0) {
     uint64_t chunker = doc->hChunker;
     uint64_t view = 0;
-    if (DAOpenDocument(&view, kViewOverChunker, &chunker, 0) != 0) return ANERR_OK;
+    const uint32_t rc = DAOpenDocument(&view, kViewOverChunker, &chunker, 0);
+    if (rc != 0) return rc;
     doc->hView = view;
   }
   uint32_t charSet = doc->charSet;
-  if (DASetOption(doc->hView, DAOPT_VIEWCHARSET, &charSet, sizeof charSet) != 0)
-    return ANERR_OK;
+  uint32_t rc = DASetOption(doc->hView, DAOPT_VIEWCHARSET, &charSet, sizeof charSet);
+  if (rc != 0) return rc;
   uint64_t content = 0;
-  if (CAOpenContent(doc->hView, &content) != 0) {
+  rc = CAOpenContent(doc->hView, &content);
+  if (rc != 0) {
     DACloseDocument(doc->hView);
     doc->hView = 0;
-    doc->viewFailed |= 0x1u;
-    return ANERR_FAILED;
+    return rc;
   }
   doc->hContent = content;
   CAReadFirst(content, rec);  // primes the reader; what it read is not used
@@ -94,24 +93,23 @@ uint32_t openContent(ANNODOC* doc, CAREADRECORD* rec) {
 // Reads the section's content and fills m.map with the item index of each
 // character, up to n entries. Text that the content does not deliver
 // (hidden regions, chunks without text) is zero-filled in the scratch
-// buffer instead.
+// buffer instead. A failing seek or read gives its code.
 uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
                      unsigned char* scratch, CAREADRECORD* rec) {
   const uint32_t sid = sectionId(m.section);
   const CAPOSITION at = {sid, kNone, 0, 0};
-  const uint32_t rc = CASeek(doc->hContent, &at);
-  if (rc == kSeekFailed) return kSeekFailed;
-  if (rc != 0 || m.map == nullptr) return ANERR_OK;
+  uint32_t rc = CASeek(doc->hContent, &at);
+  if (rc != 0) return rc;
 
   rec->size = sizeof *rec;
   rec->zero = 0;
   rec->room = 2 * n;
   rec->buffer = scratch;
   uint32_t hiddenDepth = 0;  // attribute regions without delivered text still open
-  while (CAReadNext(doc->hContent, rec) == 0 && rec->type != CAREC_END) {
-    if (rec->type == CAREC_ATTRSTART && hidesText(rec->attr)) {
+  while ((rc = CAReadNext(doc->hContent, rec)) == 0 && rec->type != CAREC_END) {
+    if (rec->type == CAREC_ATTRSTART && contentHidesText(rec->attr)) {
       ++hiddenDepth;
-    } else if (rec->type == CAREC_ATTREND && hidesText(rec->attr)) {
+    } else if (rec->type == CAREC_ATTREND && contentHidesText(rec->attr)) {
       if (hiddenDepth > 0) --hiddenDepth;
     } else if (rec->type == CAREC_TEXT) {
       const uint32_t c = rec->chars;
@@ -127,10 +125,15 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
       rec->room -= static_cast<uint32_t>(bytes);
     }
   }
-  return ANERR_OK;
+  return rc;
 }
 
 }  // namespace
+
+bool contentHidesText(uint32_t attr) {
+  return attr == CAATTR_HIDDEN || attr == (CAATTR_HIDDEN | 0x20000u) ||
+         attr == CAATTR_NOTEXT;
+}
 
 void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
                       uint32_t itemIndex) {
@@ -154,37 +157,38 @@ uint32_t loadSectionMap(ANNODOC* doc, uint16_t section) {
   // Without the section's start nothing could be mapped; leave the cache
   // as it is rather than start a map on a wrong base.
   uint32_t base = 0;
-  if (CHGetItemCountById(doc->hChunker, 2, sectionId(section), &base) != 0)
-    return ANERR_NOTFOUND;
+  uint32_t rc = CHGetItemCountById(doc->hChunker, 2, sectionId(section), &base);
+  if (rc != 0) return rc;
 
   std::free(prev.map);
   prev = cur;
   cur = ANNOSECTIONMAP{section, nullptr, 0, base};
 
-  const uint64_t n = mapEntries(doc->hChunker, section);
+  uint64_t n = 0;
+  rc = mapEntries(doc->hChunker, section, &n);
   unsigned char* scratch = nullptr;
-  if (n > 0) {
+  if (rc == ANERR_OK && n > 0) {
     if (n <= kMaxEntries) {
       cur.map = static_cast<uint32_t*>(g_sectionMapAlloc(n * sizeof(uint32_t)));
       scratch = static_cast<unsigned char*>(g_sectionMapAlloc(2 * n));
     }
-    if (cur.map == nullptr || scratch == nullptr) {
-      std::free(cur.map);
-      std::free(scratch);
-      cur.map = nullptr;
-      return ANERR_ALLOCFAILED;
-    }
+    if (cur.map == nullptr || scratch == nullptr) rc = ANERR_ALLOCFAILED;
   }
-
-  CAREADRECORD rec;
-  std::memset(&rec, 0, sizeof rec);
-  uint32_t rc = openContent(doc, &rec);
-  if (rc == ANERR_OK && doc->hContent != 0)
-    rc = readSection(doc, cur, static_cast<uint32_t>(n), scratch, &rec);
+  if (rc == ANERR_OK && n > 0) {
+    CAREADRECORD rec;
+    std::memset(&rec, 0, sizeof rec);
+    rc = openContent(doc, &rec);
+    if (rc == ANERR_OK) rc = readSection(doc, cur, static_cast<uint32_t>(n), scratch, &rec);
+  }
   std::free(scratch);
+  if (rc != ANERR_OK) {
+    // A map that could not be built whole is not kept: the next mapping in
+    // the section builds it again.
+    cur.section = kNoSection;
+    cur.count = 0;
+  }
   if (cur.count == 0) {
-    // An empty map holds no array, so every later lookup in the section
-    // sees the same empty map.
+    // An empty map holds no array: the section holds no character.
     std::free(cur.map);
     cur.map = nullptr;
   }

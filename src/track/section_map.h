@@ -22,16 +22,20 @@ inline uint32_t sectionId(uint32_t section) { return section << 16; }
 // keeps the current one when either is for `section`; otherwise drops the
 // previous map and builds a new current one (opening the second view and
 // its content at the first need). Returns
-//   0   the current map is for `section` (it may be empty: count 0);
-//   13  the map could not be allocated (the section keeps an empty map);
-//   18  the second view's content could not be opened (once per document;
-//       later maps are empty without error);
-//   9   the content could not seek to the section (its map stays empty);
-//   25  the chunker cannot tell where the section starts (nothing cached).
-// Afterwards a map holds an array exactly when count > 0, and count never
-// exceeds the entries allocated.
+//   0   the current map is for `section` (count 0: it holds no character);
+//   13  the map could not be allocated;
+//   the code of the chunker, document or content call that failed while
+//   the map was built (a failing CASeek gives kSeekFailed).
+// A map that could not be built whole is not cached (the current slot is
+// then for no section); when the section's start is unknown the cache is
+// left as it was. A map holds an array exactly when count > 0, and count
+// never exceeds the entries allocated.
 // REQUIRES: doc is the locked record; section != kNoSection.
 uint32_t loadSectionMap(ANNODOC* doc, uint16_t section);
+
+// Whether a content attribute region of this value carries no delivered
+// text (its chunks hold positions but no characters).
+bool contentHidesText(uint32_t attr);
 
 // Records that the next `chars` characters of the section belong to item
 // index `itemIndex`. A content chunk may bring more characters than the

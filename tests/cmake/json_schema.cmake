@@ -12,10 +12,32 @@ endforeach()
 add_test(NAME annotation_schema
          COMMAND /usr/bin/python3 -m jsonschema ${ANNO_SCHEMA_INSTANCES} ${ANNO_SCHEMA})
 
-# A highlight without "style" and a range with a misspelt member.
-set(ANNO_SCHEMA_BAD ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_bad.json)
-file(WRITE ${ANNO_SCHEMA_BAD}
-  "[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"acend\":4}}]\n")
-add_test(NAME annotation_schema_rejects
-         COMMAND /usr/bin/python3 -m jsonschema -i ${ANNO_SCHEMA_BAD} ${ANNO_SCHEMA})
-set_tests_properties(annotation_schema_rejects PROPERTIES WILL_FAIL TRUE)
+# Files the import refuses or warns about: each must break the schema.
+set(ANNO_SCHEMA_BAD_CASES
+  "[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"acend\":4}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"start\":6,\"end\":11}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":\"6\",\"accend\":11}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":11.5}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":4294967301}}]"
+  "[{\"type\":\"redacton\",\"range\":{\"acc\":6,\"accend\":11}}]"
+  "[{\"type\":\"Redaction\",\"range\":{\"acc\":6,\"accend\":11}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"quote\":\"\"}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"quote\":6}}]"
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":11,\"prefix\":\"Ms \"}}]")
+set(ANNO_SCHEMA_BAD_INDEX 0)
+foreach(bad ${ANNO_SCHEMA_BAD_CASES})
+  set(ANNO_SCHEMA_BAD ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_bad_${ANNO_SCHEMA_BAD_INDEX}.json)
+  file(WRITE ${ANNO_SCHEMA_BAD} "${bad}\n")
+  add_test(NAME annotation_schema_rejects_${ANNO_SCHEMA_BAD_INDEX}
+           COMMAND /usr/bin/python3 -m jsonschema -i ${ANNO_SCHEMA_BAD} ${ANNO_SCHEMA})
+  set_tests_properties(annotation_schema_rejects_${ANNO_SCHEMA_BAD_INDEX} PROPERTIES WILL_FAIL TRUE)
+  math(EXPR ANNO_SCHEMA_BAD_INDEX "${ANNO_SCHEMA_BAD_INDEX} + 1")
+endforeach()
+
+# What the import takes: whole numbers written as decimals, quoted ranges.
+set(ANNO_SCHEMA_GOOD ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_good.json)
+file(WRITE ${ANNO_SCHEMA_GOOD}
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6.0,\"accend\":1.1e1}},"
+  "{\"type\":\"redaction\",\"range\":{\"quote\":\"Okafor\",\"prefix\":\"Ms \",\"suffix\":\",\"}}]\n")
+add_test(NAME annotation_schema_accepts
+         COMMAND /usr/bin/python3 -m jsonschema -i ${ANNO_SCHEMA_GOOD} ${ANNO_SCHEMA})

@@ -1,0 +1,199 @@
+// Text-anchored ranges: a range's "quote" (with "prefix" and "suffix")
+// is checked against the document's text at its offsets; a range whose
+// text differs moves to the nearest occurrence with a warning, one without
+// offsets takes the first, and a quote that is nowhere fails the element.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "json/document_text.h"
+#include "json_test_support.h"
+
+namespace {
+
+using json_test::storedAnnos;
+
+// "Hi " 0-2, two emoji 3-6 (two UTF-16 units each), " Zo" 7-9, "\u00eb" 10,
+// " <" 11-12, the address 13-27, ">\r\n" 28-30, "Bye Zoe" 31-37; a form
+// feed (38) ends the page; the second page "zoe@example.org\n" 39-54.
+constexpr const char* kMail =
+    "Hi \xF0\x9F\x98\x80\xF0\x9F\x98\x80 Zo\xC3\xAB <zoe@example.org>\r\nBye Zoe\f"
+    "zoe@example.org\n";
+
+struct QuoteCase {
+  const char* range;
+  uint32_t start, end;  // where the redaction lands (character positions)
+  const char* warning;  // the report's message ("" none)
+};
+
+class QuoteTest : public json_test::ImportTest {
+ protected:
+  // The character positions [start, end) of the text highlight stored.
+  static void landed(uint64_t doc, uint32_t* start, uint32_t* end) {
+    const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
+    ASSERT_EQ(1u, a.size());
+    *start = charPos(doc, a[0].anno.list.start);
+    *end = charPos(doc, a[0].anno.list.end);
+  }
+  static uint32_t charPos(uint64_t doc, ANNOPOS pos) {
+    ANNOMAPPOS rec{};
+    rec.size = sizeof rec;
+    rec.direction = 0x2;
+    rec.pos = pos;
+    EXPECT_AN_OK(ANMapPosition(doc, &rec));
+    return rec.charPos;
+  }
+};
+
+TEST_F(QuoteTest, AQuoteAnchorsTheRange) {
+  const QuoteCase cases[] = {
+      // Offsets that hold the quote stay, without a warning.
+      {R"({"acc":13,"accend":28,"quote":"zoe@example.org"})", 13, 28, ""},
+      // A producer that counted code points (two emoji: two units short).
+      {R"({"acc":11,"accend":26,"quote":"zoe@example.org"})", 13, 28,
+       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
+       "[11, 26); the range is moved to [13, 28)"},
+      // Nearest to "acc": the second page's address.
+      {R"({"acc":45,"accend":60,"quote":"zoe@example.org"})", 39, 54,
+       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
+       "[45, 60); the range is moved to [39, 54)"},
+      // No offsets: the first occurrence.
+      {R"({"quote":"zoe@example.org"})", 13, 28, ""},
+      {R"({"quote":"Zoe"})", 35, 38, ""},
+      // The prefix and suffix choose among occurrences.
+      {R"({"quote":"zoe@example.org","prefix":"\f"})", 39, 54, ""},
+      {R"({"quote":"zoe@example.org","suffix":">"})", 13, 28, ""},
+      {R"({"acc":50,"accend":65,"quote":"zoe@example.org","prefix":"<","suffix":">\r\n"})", 13,
+       28,
+       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
+       "[50, 65); the range is moved to [13, 28)"},
+      // Line breaks count as the engine counts them: CR LF two, FF one.
+      {R"({"quote":">\r\nBye"})", 28, 34, ""},
+      {R"({"quote":"Zoe\fzoe"})", 35, 42, ""},
+      // Astral characters quote as their UTF-16 pairs.
+      {R"({"quote":"\ud83d\ude00 Zo\u00eb"})", 5, 11, ""},
+  };
+  for (const QuoteCase& c : cases) {
+    const std::string json = std::string(R"([{"type":"redaction","range":)") + c.range + "}]";
+    SCOPED_TRACE(json);
+    const uint64_t doc = text(kMail);
+    const ANNOPARSEREPORT r = importWithReport(doc, json);
+    ASSERT_EQ(0u, r.result) << r.message;
+    EXPECT_STREQ(c.warning, r.message);
+    EXPECT_EQ(*c.warning == '\0' ? 0u : 1u, r.warnings);
+    uint32_t start = 0, end = 0;
+    landed(doc, &start, &end);
+    EXPECT_EQ(c.start, start);
+    EXPECT_EQ(c.end, end);
+  }
+}
+
+TEST_F(QuoteTest, AQuoteThatIsNowhereFailsTheElement) {
+  const char* cases[] = {
+      R"({"acc":13,"accend":28,"quote":"zoe@example.com"})",
+      R"({"quote":"zoe@example.org","prefix":"mailto:"})",
+      R"({"quote":"zoe@example.org","suffix":"!"})",
+      R"({"quote":"Hidden"})",
+  };
+  for (const char* range : cases) {
+    const std::string json = std::string(R"([{"type":"redaction","range":)") + range + "}]";
+    SCOPED_TRACE(json);
+    const uint64_t doc = text(kMail);
+    const ANNOPARSEREPORT r = importWithReport(doc, json);
+    EXPECT_EQ(ANERR_NOTFOUND, r.result);
+    EXPECT_NE(nullptr, std::strstr(r.message, "the range's quote is not in the document"))
+        << r.message;
+    EXPECT_EQ(nullptr, std::strstr(r.message, "example")) << "the quote is kept out of messages";
+    EXPECT_TRUE(storedAnnos(doc).empty());
+  }
+  const uint64_t doc = text(kMail);
+  const ANNOPARSEREPORT r =
+      importWithReport(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2,"quote":""}}])");
+  EXPECT_EQ(ANERR_BADPARAM, r.result);
+  EXPECT_NE(nullptr, std::strstr(r.message, "the range's \"quote\" is empty")) << r.message;
+}
+
+TEST_F(QuoteTest, TextThatIsNotDeliveredCannotBeQuoted) {
+  // "ab" 0-1, hidden "secret" 2-7, an object at 8, "cd" 9-10.
+  const uint64_t doc = fixture(
+      R"({"items":["ab",{"text":"secret","hidden":true},{"object":"x.png"},"cd\n"]})");
+  ANNOPARSEREPORT r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"secret"}}])");
+  EXPECT_EQ(ANERR_NOTFOUND, r.result);
+  r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"\ufffccd"}}])");
+  ASSERT_EQ(0u, r.result) << r.message;
+  uint32_t start = 0, end = 0;
+  landed(doc, &start, &end);
+  EXPECT_EQ(8u, start);
+  EXPECT_EQ(11u, end);
+}
+
+TEST_F(QuoteTest, TheTextIsReadOncePerImport) {
+  const uint64_t doc = text(kMail);
+  EngineResetCallCounts();
+  const ANNOPARSEREPORT r = importWithReport(doc, R"([
+    {"type":"redaction","range":{"quote":"zoe@example.org"}},
+    {"type":"redaction","range":{"quote":"Bye"}},
+    {"type":"redaction","range":{"acc":39,"accend":54,"quote":"zoe@example.org"}}])");
+  ASSERT_EQ(0u, r.result) << r.message;
+  EXPECT_EQ(3u, r.annotationsAdded);
+  // One view for the text, one for the position mapping; the text's two
+  // pages are sought once each, and so are the two pages mapped.
+  EXPECT_EQ(2u, EngineCallCount("DAOpenDocument"));
+  EXPECT_EQ(4u, EngineCallCount("CASeek"));
+}
+
+// Each host call that reading the text makes, failing: the element fails
+// with its code and nothing is stored.
+TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
+  const char* services[] = {"DAOpenDocument", "DASetOption",        "CAOpenContent",
+                            "CHGetSectionInfo", "CHGetItemCountById", "CASeek",
+                            "CAReadNext"};
+  for (const char* service : services) {
+    SCOPED_TRACE(service);
+    const uint64_t doc = text(kMail);
+    EngineFailCall(service, 1, 18);
+    const ANNOPARSEREPORT r =
+        importWithReport(doc, R"([{"type":"redaction","range":{"quote":"zoe@example.org"}}])");
+    EXPECT_EQ(1u, EngineFaultsFired());
+    EngineClearFaults();
+    EXPECT_EQ(18u, r.result);
+    EXPECT_NE(nullptr,
+              std::strstr(r.message, "the document's text could not be read to find the quote (code 18)"))
+        << r.message;
+    EXPECT_TRUE(storedAnnos(doc).empty());
+  }
+}
+
+TEST(FindQuoteTest, NearestOccurrenceInItsContext) {
+  using anno::findQuote;
+  const std::u16string none;
+  const std::u16string text = u"Q..Q.Q";
+  EXPECT_EQ(0, findQuote(text, u"Q", none, none, 0));
+  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 2));
+  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 4)) << "of two equally near, the earlier";
+  EXPECT_EQ(5, findQuote(text, u"Q", u".", none, 9));
+  EXPECT_EQ(3, findQuote(text, u"Q", u".", u".", 9));
+  EXPECT_EQ(-1, findQuote(text, u"Q", u"Q", none, 0));
+  EXPECT_EQ(-1, findQuote(text, u"QQ", none, none, 0));
+  EXPECT_EQ(-1, findQuote(text, none, none, none, 0));
+}
+
+TEST(FindQuoteTest, RepetitiveTextsAndFarOccurrences) {
+  using anno::findQuote;
+  const std::u16string none;
+  // Every position holds the quote, but only one has its prefix.
+  std::u16string text(200000, u'a');
+  text[150000] = u'b';
+  EXPECT_EQ(150001, findQuote(text, std::u16string(500, u'a'), u"b", none, 0));
+  EXPECT_EQ(-1, findQuote(text, std::u16string(500, u'a'), u"c", none, 0));
+  EXPECT_EQ(7000, findQuote(text, u"aaa", none, none, 7000));
+  // An occurrence far from the offsets given is still found.
+  std::u16string far(300000, u'.');
+  far.replace(3, 3, u"abc");
+  far.replace(290000, 3, u"abc");
+  EXPECT_EQ(290000, findQuote(far, u"abc", none, none, 200000));
+  EXPECT_EQ(3, findQuote(far, u"abc", none, none, 100000));
+}
+
+}  // namespace
