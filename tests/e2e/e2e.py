@@ -455,7 +455,7 @@ REDACTION_TABLE = {
         {"type": "stamp", "stamp": "okafor-seal", "label": "Okafor",
          "range": {"page": 0, "left": 10, "top": 10, "right": 90, "bottom": 40}},
         {"type": "hl-rect", "style": "border: 1px solid red", "label": "Lindqvist",
-         "range": {"page": 0, "left": 10, "top": 50, "right": 90, "bottom": 80},
+         "range": {"type": "rect", "page": 0, "left": 10, "top": 50, "right": 90, "bottom": 80},
          "comment": "Okafor's area"}]], ["Lindqvist", "Okafor"], "ok"),
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -90,7 +91,16 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
   }
   result.annotations += report.annotationsAdded;
   bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
-  if (options.check || doubtful) result.messages += reportLine(file, report) + "\n";
+  if (options.check || doubtful) {
+    result.messages += reportLine(file, report) + "\n";
+    // The report's message holds the warnings, one a line.
+    if (report.warnings != 0) {
+      std::istringstream lines(
+          std::string(report.message, strnlen(report.message, sizeof report.message)));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) result.messages += file + ": " + line + "\n";
+    }
+  }
   RedactionScan scan = scanRedactions(text);
   if (!scan.problem.empty()) {
     result.messages += file + ": " + scan.problem + "\n";
