@@ -18,38 +18,11 @@
 #include "export_job.h"
 #include "scrub.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ANNO_TEST_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ANNO_TEST_LSAN 1
-#endif
-#endif
-#ifdef ANNO_TEST_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// While it lives, blocks the module leaks when a host call fails are not
-// reported: the sweep is about what the tool writes, and the module's own
-// fault tests own its clean-up (a section map that a failed mapping leaves
-// behind is a known leak there).
-class ModuleLeaksIgnored {
- public:
-  ModuleLeaksIgnored() {
-#ifdef ANNO_TEST_LSAN
-    __lsan_disable();
-#endif
-  }
-  ~ModuleLeaksIgnored() {
-#ifdef ANNO_TEST_LSAN
-    __lsan_enable();
-#endif
-  }
-};
 using annoexport::Format;
 using annoexport::JobOptions;
 using annoexport::JobResult;
@@ -185,7 +158,6 @@ TEST_F(ExportJobTest, EveryHostCallThatFailsLeavesASoundOutcome) {
   calls.emplace_back("SYSNativeAlloc", EngineCallCount("SYSNativeAlloc"));
   calls.emplace_back("SYSNativeReAlloc", EngineCallCount("SYSNativeReAlloc"));
   faultsInjected_ = true;
-  ModuleLeaksIgnored ignored;
   uint64_t fired = 0, refused = 0;
   for (const auto& [service, count] : calls) {
     for (uint64_t k = 1; k <= count; ++k) {
@@ -206,7 +178,6 @@ TEST_F(ExportJobTest, EveryHostCallThatFailsLeavesASoundOutcome) {
 
 TEST_F(ExportJobTest, AFailingWalkWritesNothing) {
   faultsInjected_ = true;
-  ModuleLeaksIgnored ignored;
   // Every export read of the annotation list fails, after the import.
   EngineResetCallCounts();
   ASSERT_EQ(0, run().status);
