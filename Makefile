@@ -56,7 +56,8 @@ bench: configure
 
 # Each fuzz target for FUZZ_SECONDS seconds on its seed corpus (new inputs
 # go to build/fuzz/corpus, findings to build/fuzz/findings); fails when any
-# target found a crash, a leak, a hang or a sanitizer report.
+# target found a crash, a leak, a hang or a sanitizer report. A smaller
+# quarantine keeps a long run within the memory limit.
 fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -65,7 +66,7 @@ fuzz: setup
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/findings/$$t; \
 	  dict=; [ $$t = api ] || dict=-dict=tests/fuzz/anno.dict; \
 	  echo "== $${t}_fuzz, $(FUZZ_SECONDS) s"; \
-	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
 	  build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ $$dict \
 	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>build/fuzz/findings/$$t.log; \
