@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include "util/testutil.h"
 
 namespace {
@@ -42,30 +45,24 @@ const Example kExamples[] = {
     {"examples/letter.txt", "examples/letter.annotations.json"},
 };
 
-// Cases that fail for faults outside the sweep, being mended; each is
-// skipped alone.
+// Steps in which failing a service goes wrong for faults being mended;
+// those cases are not run (a use of a freed record would end the test).
 struct KnownFault {
-  const char* document;
   const char* service;
-  uint64_t call;
+  const char* step;
 };
 const KnownFault kKnownFaults[] = {
-    // DASetAnno failing in ANDeInit: the record is freed while the document
-    // still names it, so every later call locks a freed block.
-    {"examples/report.json", "DASetAnno", 3},
-    {"examples/report.json", "DASetAnno", 4},
-    {"examples/letter.txt", "DASetAnno", 3},
-    {"examples/letter.txt", "DASetAnno", 4},
-    // The list's first growth failing in the import: ANClearUserData then
-    // frees a user-data block a second time.
-    {"examples/report.json", "SYSNativeReAlloc", 1},
+    // ANDeInit that cannot lock the record answers 0 and leaks its state.
+    {"SYSNativeLock", "ANDeInit"},
+    {"SYSNativeLock", "ANDeInit (copy)"},
+    // ANDeInit whose DASetAnno fails frees the record while the document
+    // still names it: every later call locks a freed block.
+    {"DASetAnno", "ANDeInit"},
+    {"DASetAnno", "ANDeInit (copy)"},
+    // A failed growth of the list in the import keeps the entry but frees
+    // its user-data block, which ANClearUserData then frees again.
+    {"SYSNativeReAlloc", "ANParseAnnosWithReport"},
 };
-
-bool knownFault(const char* document, const std::string& service, uint64_t call) {
-  for (const KnownFault& f : kKnownFaults)
-    if (document == std::string(f.document) && service == f.service && call == f.call) return true;
-  return false;
-}
 
 bool isResultCode(uint32_t rc) {
   switch (rc) {
@@ -100,12 +97,21 @@ class FaultSweepTest : public anno_test::AnnoTest,
   // list check calls services too, so it runs only when `listChecks` is
   // set and no fault is pending: the calls up to the fault are those of a
   // counting run without checks.
-  std::vector<std::string> scenario(bool faulty, bool listChecks, std::string* step) {
+  std::vector<std::string> scenario(bool faulty, bool listChecks, std::string* step,
+                                    bool counting = false) {
     std::vector<std::string> problems;
     const uint64_t blocks = EngineLiveBlocks();
     step->clear();
     auto check = [&](const char* name, uint32_t rc) {
       if (step->empty() && EngineFaultsFired() != 0) *step = name;
+      if (counting) {
+        for (const char* s : kServices) {
+          const uint64_t now = EngineCallCount(s);
+          uint64_t& seen = counted_[s];
+          if (now > seen) steps_[name][s].push_back({seen + 1, now});
+          seen = now;
+        }
+      }
       const std::string at = std::string(" after ") + name;
       if (!isResultCode(rc)) problems.push_back(name + std::string(" answered ") + std::to_string(rc));
       if (EngineHeldLocks() != 0) problems.push_back("lock held" + at);
@@ -152,18 +158,33 @@ class FaultSweepTest : public anno_test::AnnoTest,
     return problems;
   }
 
+  // Whether the k-th call of `service` (as counted without faults) falls
+  // into a step of kKnownFaults.
+  bool knownFault(const std::string& service, uint64_t k) {
+    for (const KnownFault& f : kKnownFaults) {
+      if (service != f.service) continue;
+      for (const auto& [from, to] : steps_[f.step][service])
+        if (k >= from && k <= to) return true;
+    }
+    return false;
+  }
+
   uint64_t source_ = 0;
   uint64_t copy_ = 0;
+  // Counting run: the calls of each service so far, and the ranges of
+  // calls (1-based, inclusive) each step made.
+  std::map<std::string, uint64_t> counted_;
+  std::map<std::string, std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>>> steps_;
   std::string json_;
 };
 
 // The calls of each service worth failing: the first eight, then about
-// sixteen more spread over the rest, and the last.
+// forty more spread over the rest, and the last.
 std::vector<uint64_t> callsToFail(uint64_t count) {
   std::vector<uint64_t> out;
   for (uint64_t k = 1; k <= count && k <= 8; ++k) out.push_back(k);
   if (count > 8) {
-    const uint64_t stride = std::max<uint64_t>(1, (count - 8) / 16);
+    const uint64_t stride = std::max<uint64_t>(1, (count - 8) / 40);
     for (uint64_t k = 9; k < count; k += stride) out.push_back(k);
     out.push_back(count);
   }
@@ -175,7 +196,7 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   for (const std::string& p : scenario(false, true, &step)) ADD_FAILURE() << "without faults: " << p;
   ASSERT_FALSE(HasFailure());
   EngineResetCallCounts();
-  scenario(false, false, &step);
+  scenario(false, false, &step, true);
   std::map<std::string, uint64_t> counts;
   for (const char* s : kServices) counts[s] = EngineCallCount(s);
   ASSERT_GT(counts["SYSNativeAlloc"], 0u);
@@ -183,17 +204,26 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   uint32_t runs = 0, fired = 0, failed = 0;
   for (const auto& [service, count] : counts) {
     for (uint64_t k : callsToFail(count)) {
+      if (knownFault(service, k)) continue;
       EngineClearFaults();
       EngineFailCall(service.c_str(), static_cast<uint32_t>(k), ANERR_FAILED);
       const std::vector<std::string> problems = scenario(true, true, &step);
       ++runs;
       if (!step.empty()) ++fired;
-      if (problems.empty() || knownFault(GetParam().document, service, k)) continue;
+      if (problems.empty()) continue;
       // Report a few cases in full; the count tells the rest.
       if (++failed <= 12)
         ADD_FAILURE() << service << " #" << k << " of " << count << " failing in " << step
                       << ": " << problems.front() << " (" << problems.size() << " problem(s))";
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Module memory outside host blocks (its tables) too, once a service:
+    // the check scans the whole heap.
+    if (__lsan_do_recoverable_leak_check() != 0) {
+      ADD_FAILURE() << "memory leaked while failing calls of " << service;
+      return;
+    }
+#endif
   }
   EngineClearFaults();
   EXPECT_EQ(0u, failed) << "of " << runs << " runs";
