@@ -51,6 +51,14 @@ const std::vector<ANNOPOS>& places() {
   return list;
 }
 
+// Entries in the list of `doc`.
+uint32_t entries(uint64_t doc) {
+  DocRecord rec(doc);
+  if (!rec.ok() || rec->hList == 0) return 0;
+  BlockLock<ANNOLIST> list(rec->hList);
+  return list ? list->count : 0;
+}
+
 class Session {
  public:
   explicit Session(fuzz::Bytes& in) : in_(in), doc_(open()), other_(open()) {}
@@ -245,9 +253,13 @@ class Session {
         fuzz::checkDoc(doc_, "ANClearAnnos");
         break;
       }
-      case 9:
-        // Into the second document, or back from it.
-        if (in_.u8() % 2 == 0) {
+      case 9: {
+        // Into the second document, or back from it. Copies add to what is
+        // there, so copies back and forth double the lists: past a few
+        // hundred entries they only make the run slow.
+        const bool there = in_.u8() % 2 == 0;
+        if (entries(doc_) + entries(other_) > 512) break;
+        if (there) {
           ANCopyAnnos(other_, doc_);
           fuzz::checkDoc(other_, "ANCopyAnnos");
           fuzz::boundedWalk(other_);
@@ -256,6 +268,7 @@ class Session {
         }
         fuzz::checkDoc(doc_, "ANCopyAnnos");
         break;
+      }
       case 10:
         find();
         break;
