@@ -45,7 +45,7 @@ const Example kExamples[] = {
     {"examples/letter.txt", "examples/letter.annotations.json"},
 };
 
-// Steps in which failing a service goes wrong for faults being mended;
+// Steps in which failing a service goes wrong for faults not yet mended;
 // those cases are not run (a use of a freed record would end the test).
 struct KnownFault {
   const char* service;
@@ -92,13 +92,17 @@ class FaultSweepTest : public anno_test::AnnoTest,
     AnnoTest::TearDown();
   }
 
-  // One run of the scenario: what went wrong, one line each; `step` names
-  // the step in which the injected fault fired ("" when none did). The
-  // list check calls services too, so it runs only when `listChecks` is
-  // set and no fault is pending: the calls up to the fault are those of a
-  // counting run without checks.
-  std::vector<std::string> scenario(bool faulty, bool listChecks, std::string* step,
-                                    bool counting = false) {
+  // How a run of the scenario goes: without faults and checked; counting
+  // the calls of each step, unchecked; or with a fault pending. The list
+  // check calls services too, so with a fault pending it waits until the
+  // fault has fired: the calls up to the fault are those of the counting
+  // run.
+  enum class Run { kChecked, kCounting, kFaulty };
+
+  // One run: what went wrong, one line each; `step` names the step in
+  // which the injected fault fired ("" when none did).
+  std::vector<std::string> scenario(Run run, std::string* step) {
+    const bool counting = run == Run::kCounting;
     std::vector<std::string> problems;
     const uint64_t blocks = EngineLiveBlocks();
     step->clear();
@@ -117,7 +121,7 @@ class FaultSweepTest : public anno_test::AnnoTest,
       if (EngineHeldLocks() != 0) problems.push_back("lock held" + at);
       if (EngineMisuseCount() != 0) problems.push_back(EngineLastMisuse() + at);
       EngineResetMisuse();
-      if (!listChecks || (faulty && step->empty())) return;
+      if (counting || (run == Run::kFaulty && step->empty())) return;
       for (uint64_t d : {source_, copy_}) {
         uint64_t record = 0;
         if (GetAnnoFromDoc(d, &record) != ANERR_OK) continue;
@@ -193,10 +197,10 @@ std::vector<uint64_t> callsToFail(uint64_t count) {
 
 TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   std::string step;
-  for (const std::string& p : scenario(false, true, &step)) ADD_FAILURE() << "without faults: " << p;
+  for (const std::string& p : scenario(Run::kChecked, &step)) ADD_FAILURE() << "without faults: " << p;
   ASSERT_FALSE(HasFailure());
   EngineResetCallCounts();
-  scenario(false, false, &step, true);
+  scenario(Run::kCounting, &step);
   std::map<std::string, uint64_t> counts;
   for (const char* s : kServices) counts[s] = EngineCallCount(s);
   ASSERT_GT(counts["SYSNativeAlloc"], 0u);
@@ -207,7 +211,7 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
       if (knownFault(service, k)) continue;
       EngineClearFaults();
       EngineFailCall(service.c_str(), static_cast<uint32_t>(k), ANERR_FAILED);
-      const std::vector<std::string> problems = scenario(true, true, &step);
+      const std::vector<std::string> problems = scenario(Run::kFaulty, &step);
       ++runs;
       if (!step.empty()) ++fired;
       if (problems.empty()) continue;
