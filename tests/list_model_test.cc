@@ -4,12 +4,15 @@
 // step.
 //
 // The model holds the cases whose rules are plain:
-// - highlights (type 1) and point values (types 2, 4) start and end at
-//   plain positions of "marked" characters, never at a place that holds
-//   inserted text; the chain is ordered by start (an inserted-text
-//   position of a place before the place, in index order), and an entry
-//   goes after every entry with an equal start; a point value covers one
-//   character;
+// - highlights (type 1) and point values (types 2, 4) start at plain
+//   positions of characters that hold no inserted text; the chain is
+//   ordered by start (an inserted-text position of a place before the
+//   place, in index order), and an entry goes after every entry with an
+//   equal start; a point value covers one character;
+// - a highlight may end at a place of insertions: when text is next
+//   inserted there, its end moves to the index of the first character
+//   inserted then, and stays there through later insertions; clearing the
+//   place's insertions moves it back to the place;
 // - insertions (types 5, 6) go to the plain positions of the other
 //   characters. A place keeps its insertions as pieces in the order they
 //   came; a text that follows a text at the place joins it. The last piece
@@ -75,6 +78,11 @@ class Model {
   }
   void insert(uint32_t item, uint32_t ch, const Piece& p) {
     std::vector<Piece>& pieces = places_[{item, ch}];
+    uint32_t count = 0;
+    for (const Piece& q : pieces) count += q.size();
+    for (Entry& e : plain_)
+      if (e.type == ANTYPE_HILITE && samePos(e.end, pos(item, ch)))
+        e.end = pos(item, ch, ANPOS_INSERTED, count);
     if (p.type == ANTYPE_INSERTTEXT && !pieces.empty() && pieces.back().type == ANTYPE_INSERTTEXT)
       pieces.back().text += p.text;
     else
@@ -90,10 +98,15 @@ class Model {
                                 [&](const Entry& e) { return selected(e.annoId); }),
                  plain_.end());
     for (auto it = places_.begin(); it != places_.end();) {
-      if (selected(placeId(it->first.second)))
-        it = places_.erase(it);
-      else
+      if (!selected(placeId(it->first.second))) {
         ++it;
+        continue;
+      }
+      for (Entry& e : plain_)
+        if (e.end.kind == ANPOS_INSERTED && e.end.itemId == it->first.first &&
+            e.end.charId == it->first.second)
+          e.end = pos(e.end.itemId, e.end.charId);
+      it = places_.erase(it);
     }
   }
   // The chain the list should hold, with the texts of the insertions.
@@ -216,10 +229,12 @@ TEST_P(ListModelTest, ListFollowsTheModel) {
       uint16_t type;
       if (what < 4) {
         type = ANTYPE_HILITE;
-        ANNOPOS a = character(false), b = character(false);
-        if (before(b, a)) std::swap(a, b);
-        if (samePos(a, b)) b = oneFurther(b);
-        if (insertionPlace(b.charId)) b = oneFurther(b);
+        // The start holds no inserted text; now and then the end does.
+        ANNOPOS a, b;
+        do {
+          a = character(false);
+          b = character(pick(3) == 0);
+        } while (!before(a, b));
         r.list.size = 80;
         r.list.start = a;
         r.list.end = b;
