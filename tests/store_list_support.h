@@ -90,10 +90,7 @@ inline std::vector<EntryView> chain(uint64_t doc) {
   return out;
 }
 
-inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
-  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
-         a.textIndex == b.textIndex;
-}
+using fuzz::samePos;
 
 inline bool sameEntries(const std::vector<EntryView>& a, const std::vector<EntryView>& b) {
   if (a.size() != b.size()) return false;

@@ -51,6 +51,14 @@ const std::vector<ANNOPOS>& places() {
   return list;
 }
 
+// With ANNO_FUZZ_TRACE set, the calls that change the list and the finds
+// are written to standard error: what a regression test needs to repeat
+// a finding.
+void trace(const std::string& call, uint32_t rc) {
+  static const bool on = std::getenv("ANNO_FUZZ_TRACE") != nullptr;
+  if (on) std::fprintf(stderr, "%s -> %u\n", call.c_str(), rc);
+}
+
 // Entries in the list of `doc`.
 uint32_t entries(uint64_t doc) {
   DocRecord rec(doc);
@@ -166,7 +174,11 @@ class Session {
     r.head.annoId = annoId;
     if (type == ANTYPE_HILITE || type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2)
       r.list.eventMask = in_.u8();
-    ANAddAnno(doc_, type, &r);
+    trace("ANAddAnno type " + std::to_string(type) + " id " + std::to_string(annoId) + " " +
+              fuzz::posText(r.list.start) +
+              (type == ANTYPE_HILITE || type == ANTYPE_SPAN ? " - " + fuzz::posText(r.list.end) : "") +
+              (type == ANTYPE_INSERTTEXT ? " text of " + std::to_string(label.size()) : ""),
+          ANAddAnno(doc_, type, &r));
     fuzz::checkDoc(doc_, "ANAddAnno");
   }
 
@@ -203,7 +215,15 @@ class Session {
     f.key = static_cast<int32_t>(in_.u8());
     f.pos = position(false);
     f.end = position(false);
-    for (int i = 0; i < 64 && ANFindAnno(doc_, in_.u8() & 0x3, &f) == ANERR_OK; ++i) {
+    for (int i = 0; i < 64; ++i) {
+      const uint32_t flags = in_.u8() & 0x3;
+      const std::string call = "ANFindAnno flags " + std::to_string(flags) + " mode " +
+                               std::to_string(f.mode) + " key " + std::to_string(f.key) + " pos " +
+                               fuzz::posText(f.pos) + " end " + fuzz::posText(f.end);
+      trace(call + " (calling)", 0);
+      const uint32_t rc = ANFindAnno(doc_, flags, &f);
+      trace(call, rc);
+      if (rc != ANERR_OK || fuzz::samePos(f.pos, f.start)) break;
       f.pos = f.start;
     }
     fuzz::checkDoc(doc_, "ANFindAnno");
@@ -249,22 +269,28 @@ class Session {
         break;
       case 8: {
         static const uint16_t modes[] = {0, 0x2000, 0x1000};
-        ANClearAnnos(doc_, modes[in_.below(3)], in_.u8() % 4 == 0 ? 0x80000000u : in_.u8());
+        const uint16_t mode = modes[in_.below(3)];
+        const uint32_t key = in_.u8() % 4 == 0 ? 0x80000000u : in_.u8();
+        trace("ANClearAnnos mode " + std::to_string(mode) + " key " + std::to_string(key),
+              ANClearAnnos(doc_, mode, key));
         fuzz::checkDoc(doc_, "ANClearAnnos");
         break;
       }
       case 9: {
         // Into the second document, or back from it. Copies add to what is
-        // there, so copies back and forth double the lists: past a few
-        // hundred entries they only make the run slow.
+        // there, so copies back and forth double the lists and the texts
+        // inserted at a place: past a few hundred entries or a few thousand
+        // characters they only make the run slow.
         const bool there = in_.u8() % 2 == 0;
-        if (entries(doc_) + entries(other_) > 512) break;
+        if (entries(doc_) + entries(other_) > 512 ||
+            fuzz::insertedChars(doc_) + fuzz::insertedChars(other_) > 4096)
+          break;
         if (there) {
-          ANCopyAnnos(other_, doc_);
+          trace("ANCopyAnnos(other, doc)", ANCopyAnnos(other_, doc_));
           fuzz::checkDoc(other_, "ANCopyAnnos");
           fuzz::boundedWalk(other_);
         } else {
-          ANCopyAnnos(doc_, other_);
+          trace("ANCopyAnnos(doc, other)", ANCopyAnnos(doc_, other_));
         }
         fuzz::checkDoc(doc_, "ANCopyAnnos");
         break;

@@ -95,6 +95,11 @@ inline uint64_t documentPositions(uint64_t doc) {
   return n;
 }
 
+inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
+  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
+         a.textIndex == b.textIndex;
+}
+
 // Walks the document as an export filter does (tracking, inserted text)
 // and returns the positions visited. A walk longer than every position
 // the document and its list hold, plus a margin, goes on for as long
