@@ -1,4 +1,5 @@
-# Front door: `make demo`, `make test`, `make sanitize`, `make bench`.
+# Front door: `make demo`, `make test`, `make sanitize`, `make bench`,
+# `make fuzz`, `make coverage`.
 # Each target first makes sure the Debian packages the build needs are
 # there: as root it installs what is missing, otherwise it prints the
 # exact command and stops.
@@ -9,8 +10,10 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             groff-base man-db gcovr chromium fonts-dejavu-core \
             fonts-wqy-microhei fonts-noto-color-emoji
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := import css api loader
 
-.PHONY: all setup demo test sanitize bench install clean
+.PHONY: all setup demo test sanitize bench fuzz coverage install clean
 
 all: test
 
@@ -50,6 +53,37 @@ sanitize: setup
 bench: configure
 	cmake --build --preset default -j $(JOBS)
 	@for b in build/default/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+# Each fuzz target for FUZZ_SECONDS seconds on its seed corpus (new inputs
+# go to build/fuzz/corpus, findings to build/fuzz/findings); fails when any
+# target found a crash, a leak, a hang or a sanitizer report. A smaller
+# quarantine keeps a long run within the memory limit.
+fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@status=0; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/findings/$$t; \
+	  dict=; [ $$t = api ] || dict=-dict=tests/fuzz/anno.dict; \
+	  echo "== $${t}_fuzz, $(FUZZ_SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
+	  build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$t/ $$dict \
+	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t 2>build/fuzz/findings/$$t.log; \
+	  rc=$$?; grep -E '^#[0-9]+.*DONE|^stat::number_of_executed_units|^stat::average_exec_per_sec' build/fuzz/findings/$$t.log; \
+	  if [ $$rc -ne 0 ]; then status=1; tail -n 40 build/fuzz/findings/$$t.log; \
+	    echo "$${t}_fuzz FAILED (log: build/fuzz/findings/$$t.log)"; fi; \
+	done; exit $$status
+
+# Line and branch coverage of src/ by the suite (gcovr).
+coverage: setup
+	cmake --preset coverage
+	cmake --build --preset coverage -j $(JOBS)
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage -j $(JOBS)
+	gcovr --root . --object-directory build/coverage --filter 'src/' \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --html-details build/coverage/coverage.html --print-summary -j $(JOBS)
 
 install: configure
 	cmake --build --preset default -j $(JOBS)

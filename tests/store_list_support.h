@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "fuzz/fuzz_support.h"
 #include "document/anno_doc.h"
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
@@ -89,10 +90,7 @@ inline std::vector<EntryView> chain(uint64_t doc) {
   return out;
 }
 
-inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
-  return a.itemId == b.itemId && a.charId == b.charId && a.kind == b.kind &&
-         a.textIndex == b.textIndex;
-}
+using fuzz::samePos;
 
 inline bool sameEntries(const std::vector<EntryView>& a, const std::vector<EntryView>& b) {
   if (a.size() != b.size()) return false;
@@ -110,17 +108,7 @@ inline bool sameEntries(const std::vector<EntryView>& a, const std::vector<Entry
 // Characters inserted at a place (item and character id), from the list
 // itself: the sizes of the place's insertions.
 inline uint32_t placeChars(uint64_t doc, uint32_t item, uint32_t ch) {
-  DocRecord rec(doc);
-  if (!rec.ok() || rec->hList == 0) return 0;
-  BlockLock<ANNOLIST> list(rec->hList);
-  uint32_t n = 0;
-  for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
-    const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    if (isInsertionType(e.type) && e.anno.list.start.itemId == item &&
-        e.anno.list.start.charId == ch)
-      n += insertionSize(e);
-  }
-  return n;
+  return fuzz::placeChars(doc, item, ch);
 }
 
 inline std::string posText(const ANNOPOS& p) {

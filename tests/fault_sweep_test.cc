@@ -1,0 +1,245 @@
+// Fault sweeps: what a host does with the bundled examples (import their
+// annotations, walk, map positions, copy to a second document, clear,
+// de-initialise) runs once to count every fallible host call, then once
+// for each k failing the k-th call of one service. Every run must end with
+// a result code, release every block and lock, misuse nothing and keep
+// the list consistent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include "util/testutil.h"
+
+namespace {
+
+// The services the module calls that can fail. Releasing calls
+// (SYSNativeFree, SYSNativeUnlock, DACloseDocument, CACloseContent) are
+// left out: a release that fails keeps its resource whatever the caller
+// does.
+const char* const kServices[] = {
+    "SYSNativeAlloc",  "SYSNativeReAlloc",     "SYSNativeLock",
+    "DAGetHChunker",   "DARetrieveDocHandle",  "DASetAnno",
+    "DAGetAnno",       "DAGetOption",          "DASetOption",
+    "DAAddOptionItem", "DAOpenDocument",       "DACopyExportStatusInfoFromHandle",
+    "CAOpenContent",   "CAReadFirst",          "CAReadNext",
+    "CASeek",          "CHGetChangeItem",      "CHNextItemId",
+    "CHGetItemId",     "CHGetItem",            "CHGetItemCountById",
+    "CHGetRunFromItemId", "CHGetRunInfo",      "CHGetSectionInfo",
+    "CHGetTagTypeListSize", "CHGetTagsOfType", "UTGetOSCharSet",
+};
+
+struct Example {
+  const char* document;
+  const char* annotations;
+};
+
+const Example kExamples[] = {
+    {"examples/report.json", "examples/report.annotations.json"},
+    {"examples/letter.txt", "examples/letter.annotations.json"},
+};
+
+// Steps in which failing a service goes wrong for faults not yet mended;
+// those cases are not run (a use of a freed record would end the test).
+struct KnownFault {
+  const char* service;
+  const char* step;
+};
+const KnownFault kKnownFaults[] = {
+    // ANDeInit that cannot lock the record answers 0 and leaks its state.
+    {"SYSNativeLock", "ANDeInit"},
+    {"SYSNativeLock", "ANDeInit (copy)"},
+    // ANDeInit whose DASetAnno fails frees the record while the document
+    // still names it: every later call locks a freed block.
+    {"DASetAnno", "ANDeInit"},
+    {"DASetAnno", "ANDeInit (copy)"},
+    // A failed growth of the list in the import keeps the entry but frees
+    // its user-data block, which ANClearUserData then frees again.
+    {"SYSNativeReAlloc", "ANParseAnnosWithReport"},
+};
+
+bool isResultCode(uint32_t rc) {
+  switch (rc) {
+    case ANERR_OK: case ANERR_ALLOCFAILED: case ANERR_BADPARAM: case ANERR_FAILED:
+    case ANERR_NOTFOUND: case ANERR_OUTOFRANGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class FaultSweepTest : public anno_test::AnnoTest,
+                       public ::testing::WithParamInterface<Example> {
+ protected:
+  void SetUp() override {
+    AnnoTest::SetUp();
+    const std::string path = std::string(ANNO_SOURCE_DIR) + "/" + GetParam().document;
+    for (uint64_t* d : {&source_, &copy_}) {
+      ASSERT_EQ(0u, EngineOpenFile(path.c_str(), d)) << EngineLastError();
+    }
+    json_ = fuzz::readSourceFile(GetParam().annotations);
+    ASSERT_FALSE(json_.empty());
+  }
+  void TearDown() override {
+    EngineCloseDocument(source_);
+    EngineCloseDocument(copy_);
+    AnnoTest::TearDown();
+  }
+
+  // How a run of the scenario goes: without faults and checked; counting
+  // the calls of each step, unchecked; or with a fault pending. The list
+  // check calls services too, so with a fault pending it waits until the
+  // fault has fired: the calls up to the fault are those of the counting
+  // run.
+  enum class Run { kChecked, kCounting, kFaulty };
+
+  // One run: what went wrong, one line each; `step` names the step in
+  // which the injected fault fired ("" when none did).
+  std::vector<std::string> scenario(Run run, std::string* step) {
+    const bool counting = run == Run::kCounting;
+    std::vector<std::string> problems;
+    const uint64_t blocks = EngineLiveBlocks();
+    step->clear();
+    auto check = [&](const char* name, uint32_t rc) {
+      if (step->empty() && EngineFaultsFired() != 0) *step = name;
+      if (counting) {
+        for (const char* s : kServices) {
+          const uint64_t now = EngineCallCount(s);
+          uint64_t& seen = counted_[s];
+          if (now > seen) steps_[name][s].push_back({seen + 1, now});
+          seen = now;
+        }
+      }
+      const std::string at = std::string(" after ") + name;
+      if (!isResultCode(rc)) problems.push_back(name + std::string(" answered ") + std::to_string(rc));
+      if (EngineHeldLocks() != 0) problems.push_back("lock held" + at);
+      if (EngineMisuseCount() != 0) problems.push_back(EngineLastMisuse() + at);
+      EngineResetMisuse();
+      if (counting || (run == Run::kFaulty && step->empty())) return;
+      for (uint64_t d : {source_, copy_}) {
+        uint64_t record = 0;
+        if (GetAnnoFromDoc(d, &record) != ANERR_OK) continue;
+        const std::string list = checkDocList(d);
+        if (!list.empty()) problems.push_back(list + at);
+      }
+    };
+    check("ANInit", ANInit(source_, nullptr, nullptr, 0));
+    check("ANInit (copy)", ANInit(copy_, nullptr, nullptr, 0));
+    ANNOPARSEREPORT report = {sizeof report, 0, 0, 0, 0, 0, 0, 0, 0, {0}};
+    check("ANParseAnnosWithReport",
+          ANParseAnnosWithReport(source_, json_.data(), json_.size(), &report));
+    fuzz::boundedWalk(source_);
+    check("the walk", ANERR_OK);
+    for (uint32_t c = 0; c < 40; c += 3) {
+      ANNOMAPPOS m = {sizeof m, 0x1, {0, 0, 0, 0}, c * 17, 0};
+      check("ANMapPosition", ANMapPosition(source_, &m));
+      ANNOMAPPOS back = {sizeof back, 0x2, m.pos, ANPOS_NONE, ANPOS_NONE};
+      check("ANMapPosition (back)", ANMapPosition(source_, &back));
+    }
+    check("ANCopyAnnos", ANCopyAnnos(copy_, source_));
+    fuzz::boundedWalk(copy_);
+    check("the walk (copy)", ANERR_OK);
+    // Only the source's user data is freed: a copy still shares the
+    // source's blocks, and freeing both frees them twice (being mended).
+    // It goes before the clear, which otherwise leaks them (being mended).
+    check("ANClearUserData", ANClearUserData(source_));
+    check("ANClearAnnos", ANClearAnnos(source_, 0, 0));
+    check("ANClearAnnos (copy)", ANClearAnnos(copy_, 0, 0));
+    check("ANDeInit", ANDeInit(source_));
+    check("ANDeInit (copy)", ANDeInit(copy_));
+    // A host whose ANDeInit failed tries again once the fault is over.
+    EngineClearFaults();
+    check("ANDeInit again", ANDeInit(source_));
+    check("ANDeInit again (copy)", ANDeInit(copy_));
+    if (EngineLiveBlocks() != blocks)
+      problems.push_back(std::to_string(EngineLiveBlocks() - blocks) + " block(s) leaked");
+    return problems;
+  }
+
+  // Whether the k-th call of `service` (as counted without faults) falls
+  // into a step of kKnownFaults.
+  bool knownFault(const std::string& service, uint64_t k) {
+    for (const KnownFault& f : kKnownFaults) {
+      if (service != f.service) continue;
+      for (const auto& [from, to] : steps_[f.step][service])
+        if (k >= from && k <= to) return true;
+    }
+    return false;
+  }
+
+  uint64_t source_ = 0;
+  uint64_t copy_ = 0;
+  // Counting run: the calls of each service so far, and the ranges of
+  // calls (1-based, inclusive) each step made.
+  std::map<std::string, uint64_t> counted_;
+  std::map<std::string, std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>>> steps_;
+  std::string json_;
+};
+
+// The calls of each service worth failing: the first eight, then about
+// forty more spread over the rest, and the last.
+std::vector<uint64_t> callsToFail(uint64_t count) {
+  std::vector<uint64_t> out;
+  for (uint64_t k = 1; k <= count && k <= 8; ++k) out.push_back(k);
+  if (count > 8) {
+    const uint64_t stride = std::max<uint64_t>(1, (count - 8) / 40);
+    for (uint64_t k = 9; k < count; k += stride) out.push_back(k);
+    out.push_back(count);
+  }
+  return out;
+}
+
+TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
+  std::string step;
+  for (const std::string& p : scenario(Run::kChecked, &step)) ADD_FAILURE() << "without faults: " << p;
+  ASSERT_FALSE(HasFailure());
+  EngineResetCallCounts();
+  scenario(Run::kCounting, &step);
+  std::map<std::string, uint64_t> counts;
+  for (const char* s : kServices) counts[s] = EngineCallCount(s);
+  ASSERT_GT(counts["SYSNativeAlloc"], 0u);
+  ASSERT_GT(counts["DAGetAnno"], 0u);
+  uint32_t runs = 0, fired = 0, failed = 0;
+  for (const auto& [service, count] : counts) {
+    for (uint64_t k : callsToFail(count)) {
+      if (knownFault(service, k)) continue;
+      EngineClearFaults();
+      EngineFailCall(service.c_str(), static_cast<uint32_t>(k), ANERR_FAILED);
+      const std::vector<std::string> problems = scenario(Run::kFaulty, &step);
+      ++runs;
+      if (!step.empty()) ++fired;
+      if (problems.empty()) continue;
+      // Report a few cases in full; the count tells the rest.
+      if (++failed <= 12)
+        ADD_FAILURE() << service << " #" << k << " of " << count << " failing in " << step
+                      << ": " << problems.front() << " (" << problems.size() << " problem(s))";
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // Module memory outside host blocks (its tables) too, once a service:
+    // the check scans the whole heap.
+    if (__lsan_do_recoverable_leak_check() != 0) {
+      ADD_FAILURE() << "memory leaked while failing calls of " << service;
+      return;
+    }
+#endif
+  }
+  EngineClearFaults();
+  EXPECT_EQ(0u, failed) << "of " << runs << " runs";
+  EXPECT_GT(fired, runs / 2) << "most injected faults fire";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FaultSweepTest, ::testing::ValuesIn(kExamples),
+                         [](const ::testing::TestParamInfo<Example>& info) {
+                           std::string name = info.param.document;
+                           name = name.substr(name.find('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           return name;
+                         });
+
+}  // namespace
