@@ -90,6 +90,19 @@ TEST_F(DocStateTest, DeInitTwiceAndNullHandle) {
   EXPECT_EQ(ANERR_FAILED, AN(GetAnnoFromDoc(doc, &h)));
 }
 
+TEST_F(DocStateTest, DeInitWhoseUnregisteringFailsKeepsTheRecordWhole) {
+  const uint64_t doc = openText("x\n");
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, store_test::textRecord(pos(0, 0), "abc")));
+  EngineFailCall("DASetAnno", 1, 18);
+  EXPECT_EQ(18u, AN(ANDeInit(doc)));
+  // The document still names a live record, which answers as before.
+  ANNOTEXTTRACK text;
+  EXPECT_AN_OK(ANStartAnnoTextTrack(doc, &text));
+  EXPECT_AN_OK(ANEndAnnoTextTrack(doc, &text));
+  EXPECT_AN_OK(ANDeInit(doc));
+  EXPECT_EQ(0u, EngineMisuseCount()) << EngineLastMisuse();
+}
+
 struct CharSetCase {
   uint32_t flags;
   uint32_t expected;

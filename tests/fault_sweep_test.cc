@@ -45,25 +45,6 @@ const Example kExamples[] = {
     {"examples/letter.txt", "examples/letter.annotations.json"},
 };
 
-// Steps in which failing a service goes wrong for faults not yet mended;
-// those cases are not run (a use of a freed record would end the test).
-struct KnownFault {
-  const char* service;
-  const char* step;
-};
-const KnownFault kKnownFaults[] = {
-    // ANDeInit that cannot lock the record answers 0 and leaks its state.
-    {"SYSNativeLock", "ANDeInit"},
-    {"SYSNativeLock", "ANDeInit (copy)"},
-    // ANDeInit whose DASetAnno fails frees the record while the document
-    // still names it: every later call locks a freed block.
-    {"DASetAnno", "ANDeInit"},
-    {"DASetAnno", "ANDeInit (copy)"},
-    // A failed growth of the list in the import keeps the entry but frees
-    // its user-data block, which ANClearUserData then frees again.
-    {"SYSNativeReAlloc", "ANParseAnnosWithReport"},
-};
-
 bool isResultCode(uint32_t rc) {
   switch (rc) {
     case ANERR_OK: case ANERR_ALLOCFAILED: case ANERR_BADPARAM: case ANERR_FAILED:
@@ -108,14 +89,6 @@ class FaultSweepTest : public anno_test::AnnoTest,
     step->clear();
     auto check = [&](const char* name, uint32_t rc) {
       if (step->empty() && EngineFaultsFired() != 0) *step = name;
-      if (counting) {
-        for (const char* s : kServices) {
-          const uint64_t now = EngineCallCount(s);
-          uint64_t& seen = counted_[s];
-          if (now > seen) steps_[name][s].push_back({seen + 1, now});
-          seen = now;
-        }
-      }
       const std::string at = std::string(" after ") + name;
       if (!isResultCode(rc)) problems.push_back(name + std::string(" answered ") + std::to_string(rc));
       if (EngineHeldLocks() != 0) problems.push_back("lock held" + at);
@@ -145,12 +118,12 @@ class FaultSweepTest : public anno_test::AnnoTest,
     check("ANCopyAnnos", ANCopyAnnos(copy_, source_));
     fuzz::boundedWalk(copy_);
     check("the walk (copy)", ANERR_OK);
-    // Only the source's user data is freed: a copy still shares the
-    // source's blocks, and freeing both frees them twice (being mended).
-    // It goes before the clear, which otherwise leaks them (being mended).
-    check("ANClearUserData", ANClearUserData(source_));
-    check("ANClearAnnos", ANClearAnnos(source_, 0, 0));
+    // The copy is cleared before its user data is freed, the source after:
+    // either order frees every block once.
     check("ANClearAnnos (copy)", ANClearAnnos(copy_, 0, 0));
+    check("ANClearUserData", ANClearUserData(source_));
+    check("ANClearUserData (copy)", ANClearUserData(copy_));
+    check("ANClearAnnos", ANClearAnnos(source_, 0, 0));
     check("ANDeInit", ANDeInit(source_));
     check("ANDeInit (copy)", ANDeInit(copy_));
     // A host whose ANDeInit failed tries again once the fault is over.
@@ -162,23 +135,8 @@ class FaultSweepTest : public anno_test::AnnoTest,
     return problems;
   }
 
-  // Whether the k-th call of `service` (as counted without faults) falls
-  // into a step of kKnownFaults.
-  bool knownFault(const std::string& service, uint64_t k) {
-    for (const KnownFault& f : kKnownFaults) {
-      if (service != f.service) continue;
-      for (const auto& [from, to] : steps_[f.step][service])
-        if (k >= from && k <= to) return true;
-    }
-    return false;
-  }
-
   uint64_t source_ = 0;
   uint64_t copy_ = 0;
-  // Counting run: the calls of each service so far, and the ranges of
-  // calls (1-based, inclusive) each step made.
-  std::map<std::string, uint64_t> counted_;
-  std::map<std::string, std::map<std::string, std::vector<std::pair<uint64_t, uint64_t>>>> steps_;
   std::string json_;
 };
 
@@ -208,7 +166,6 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   uint32_t runs = 0, fired = 0, failed = 0;
   for (const auto& [service, count] : counts) {
     for (uint64_t k : callsToFail(count)) {
-      if (knownFault(service, k)) continue;
       EngineClearFaults();
       EngineFailCall(service.c_str(), static_cast<uint32_t>(k), ANERR_FAILED);
       const std::vector<std::string> problems = scenario(Run::kFaulty, &step);

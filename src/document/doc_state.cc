@@ -155,14 +155,19 @@ extern "C" ANNO_API uint32_t ANDeInit(uint64_t doc) {
     uint32_t rc = DAGetAnno(doc, &handle);
     if (rc != ANERR_OK) return rc;
     if (handle == 0) return ANERR_OK;
+    // The document forgets the record first: a record it still names must
+    // stay whole, or every later call would reach freed memory.
+    if ((rc = DASetAnno(doc, 0)) != ANERR_OK) return rc;
     {
       // A record or list that cannot be pinned is left whole and
-      // registered, so that a later call can release it.
+      // registered again, so that a later call can release it.
       BlockLock<ANNODOC> rec(handle);
-      if (!rec || !releaseRecordContents(rec.get())) return ANERR_FAILED;
+      if (!rec || !releaseRecordContents(rec.get())) {
+        DASetAnno(doc, handle);
+        return ANERR_FAILED;
+      }
     }
     SYSNativeFree(handle);
-    DASetAnno(doc, 0);
     return ANERR_OK;
   });
 }
