@@ -119,7 +119,11 @@ AnnoListIndex::PlaceKey AnnoListIndex::keyOf(const ANNOPOS& p) {
 void AnnoListIndex::addPlace(ANNOLIST* entries, unsigned slot) {
   const ANNOLISTENTRY& e = listEntry(entries, slot);
   const ANNOPOS& start = e.anno.list.start;
-  const auto [it, fresh] = places_.try_emplace(keyOf(start), PlaceEntries{slot, slot});
+  // An entry linked at the tail (the common case) has the greatest place.
+  const auto hint = e.next == kNone ? places_.end() : places_.lower_bound(keyOf(start));
+  const size_t before = places_.size();
+  const auto it = places_.try_emplace(hint, keyOf(start), PlaceEntries{slot, slot});
+  const bool fresh = places_.size() != before;
   if (isInsertionType(e.type)) {
     try {
       insertions_.emplace(keyOf(start), slot);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -84,9 +85,11 @@ class ANNO_API AnnoListIndex : public nuk::HashMap<unsigned int, unsigned int> {
   void addPlace(ANNOLIST* entries, unsigned slot);
   void removePlace(ANNOLIST* entries, unsigned slot);
 
-  std::set<uint32_t> blocks_;  // the indexed blocks, in order
-  std::map<PlaceKey, PlaceEntries> places_;
-  std::set<std::pair<PlaceKey, uint32_t>> insertions_;  // place and slot of each
+  // One node a place: a pool, not the heap, hands them out.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::set<uint32_t> blocks_{&pool_};  // the indexed blocks, in order
+  std::pmr::map<PlaceKey, PlaceEntries> places_{&pool_};
+  std::pmr::set<std::pair<PlaceKey, uint32_t>> insertions_{&pool_};  // place, slot of each
   uint64_t changes_ = 0;
 };
 

@@ -105,11 +105,13 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
   return ANERR_OK;
 }
 
-// Entries at later places all start after `start`; the walk back begins
-// at the last entry of the greatest place not after it and passes at most
-// the entries of `start`'s own place.
+// Entries at later places all start after `start`; past the tail, the
+// walk back begins at the last entry of the greatest place not after it
+// and passes at most the entries of `start`'s own place.
 uint32_t ListInserter::findPlace(const ANNOPOS& start) const {
-  uint32_t p = list()->index->lastAtOrBefore(start);
+  uint32_t p = list()->tail;
+  if (p != kNone && ANCompPos(&start, &startOf(p)) >= 0) return p;
+  p = list()->index->lastAtOrBefore(start);
   while (p != kNone && ANCompPos(&start, &startOf(p)) < 0) p = at(p).prev;
   return p;
 }
