@@ -12,7 +12,9 @@
 //   text of a place read off the chain, the next inserted-text position
 //   found from the head;
 // - ANNextAnnoTextPos asked at positions in random order answers as the
-//   walk from the head does.
+//   walk from the head does, ANFindAnno's searches from a position as
+//   they do without block index, and ANGetAnno tells the free slots as
+//   the free chain does.
 // A few fixed seeds run by default; ANNO_RANDOM_SEEDS and ANNO_RANDOM_STEPS
 // (see store_list_support.h) run others.
 #include <gtest/gtest.h>
@@ -177,7 +179,118 @@ uint32_t plainNextPos(uint64_t doc, const ANNOPOS& p, ANNOPOS* next) {
   return ANERR_OK;
 }
 
+// The entry ANFindAnno's searches from a position (kinds 3 to 6) find,
+// by walks from the head or the tail; kNone when none.
+uint32_t plainFind(ANNOLIST* list, uint32_t flags, const ANNOFIND& f) {
+  auto entry = [&](uint32_t s) -> const ANNOLISTRECORD& { return listEntry(list, s).anno.list; };
+  auto idMatches = [&](uint32_t s) { return entry(s).annoId == static_cast<uint32_t>(f.key); };
+  auto eligible = [&](uint32_t s, bool backwards) {
+    const ANNOLISTRECORD& r = entry(s);
+    if (f.key > 0)
+      return (r.flags & 0x10000) != 0 || (backwards && r.end.kind == kNone) || r.end.charId != kNone;
+    return !backwards || !(f.pos.itemId == r.end.kind && f.pos.charId == r.end.textIndex);
+  };
+  auto forward = [&](uint32_t s) {
+    for (; s != kNone; s = listEntry(list, s).next)
+      if (idMatches(s)) return s;
+    return kNone;
+  };
+  uint32_t s = kNone;
+  switch (f.mode & 0xFF) {
+    case 3:
+      s = list->tail;
+      while (s != kNone && (ANCompPos(&entry(s).end, &f.pos) > 0 || !eligible(s, true)))
+        s = listEntry(list, s).prev;
+      for (; s != kNone; s = listEntry(list, s).prev)
+        if (idMatches(s)) return s;
+      return kNone;
+    case 4:
+      for (s = list->head; s != kNone; s = listEntry(list, s).next) {
+        const ANNOPOS& start = entry(s).start;
+        const bool over = ANCompPos(&start, &f.pos) <= 0 ||
+                          ((flags & 1) != 0 && ANCompPos(&start, &f.end) <= 0);
+        if (!over && eligible(s, false)) break;
+      }
+      return forward(s);
+    case 5:
+      for (s = list->head; s != kNone && ANCompPos(&entry(s).start, &f.pos) < 0;
+           s = listEntry(list, s).next) {
+      }
+      return forward(s);
+    default:
+      for (s = list->head; s != kNone; s = listEntry(list, s).next) {
+        if (ANCompPos(&entry(s).start, &f.pos) > 0) break;
+        if (ANCompPos(&f.pos, &entry(s).end) <= 0 && idMatches(s)) return s;
+      }
+      return kNone;
+  }
+}
+
+bool plainIsFree(ANNOLIST* list, uint32_t slot) {
+  for (uint32_t s = list->freeHead; s != kNone; s = listEntry(list, s).next)
+    if (s == slot) return true;
+  return false;
+}
+
 // ---- The comparisons ---------------------------------------------------
+
+// Every search kind from `p` against the plain walks: the same entry (its
+// id, user data, and range where it is not an insertion); "" when they
+// agree.
+std::string compareFinds(uint64_t doc, const ANNOPOS& p, const ANNOPOS& end, uint32_t id) {
+  for (uint32_t kind = 3; kind <= 6; ++kind) {
+    for (const int32_t key : {0, static_cast<int32_t>(id)}) {
+      for (const uint32_t flags : {0u, 1u}) {
+        ANNOFIND f{};
+        f.size = 72;
+        f.mode = kind | 0x2000;
+        f.key = key;
+        f.pos = p;
+        f.end = end;
+        uint32_t slot = kNone;
+        std::string want = "not found";
+        withList(doc, [&](ANNOLIST* list) {
+          slot = plainFind(list, flags, f);
+          if (slot == kNone) return;
+          const ANNOLISTENTRY& e = listEntry(list, slot);
+          want = "#" + std::to_string(e.anno.list.annoId) + " user " +
+                 std::to_string(e.anno.list.userData);
+          if (!isInsertionType(e.type))
+            want += " " + posText(e.anno.list.start) + "-" + posText(e.anno.list.end);
+        });
+        const uint32_t rc = ANFindAnno(doc, flags, &f);
+        std::string got = "not found";
+        if (rc == ANERR_OK) {
+          got = "#" + std::to_string(f.annoId) + " user " + std::to_string(f.userData);
+          if (want.find('-') != std::string::npos)
+            got += " " + posText(f.start) + "-" + posText(f.end);
+        }
+        if (got != want)
+          return "ANFindAnno kind " + std::to_string(kind) + " key " + std::to_string(key) +
+                 " at " + posText(p) + ": " + got + ", plain walk " + want;
+      }
+    }
+  }
+  return "";
+}
+
+// ANGetAnno of every slot below the entry count against the free chain.
+std::string compareGetAnno(uint64_t doc) {
+  std::vector<uint32_t> freeSlots;
+  uint32_t count = 0;
+  withList(doc, [&](ANNOLIST* list) {
+    count = list->count;
+    for (uint32_t s = 0; s < count; ++s)
+      if (plainIsFree(list, s)) freeSlots.push_back(s);
+  });
+  for (uint32_t s = 0; s < count; ++s) {
+    ANNOGETRECORD out{};
+    const bool copied = ANGetAnno(doc, s, &out) == 2;
+    const bool free = std::find(freeSlots.begin(), freeSlots.end(), s) != freeSlots.end();
+    if (copied == free) return "ANGetAnno of slot " + std::to_string(s) + (free ? " copied a free slot" : " copied nothing");
+  }
+  return "";
+}
 
 // Every index query at `p` against the plain walk; "" when all agree.
 std::string compareQueries(uint64_t doc, const ANNOPOS& p) {
@@ -382,6 +495,8 @@ TEST_P(ListReferenceTest, FastPathsAnswerAsThePlainWalks) {
       const uint32_t rc = AN(ANNextAnnoTextPos(doc, &p, &next));
       uint32_t plainRc = ANERR_NOTFOUND;
       withList(doc, [&](ANNOLIST* list) { plainRc = plainNextAnnoTextPos(list, p, &plainNext); });
+      ASSERT_EQ("", compareFinds(doc, p, places[std::min<size_t>(a + pick(4), places.size() - 1)],
+                                 1 + pick(6)));
       ASSERT_EQ(plainRc, rc) << posText(p);
       if (rc == ANERR_OK) {
         ASSERT_EQ(posText(plainNext), posText(next)) << posText(p);
@@ -407,6 +522,7 @@ TEST_P(ListReferenceTest, FastPathsAnswerAsThePlainWalks) {
     }
     ASSERT_EQ("", checkDocList(doc));
     ASSERT_EQ("", checkDocList(other));
+    ASSERT_EQ("", compareGetAnno(doc));
   }
   if (steps >= 300) {
     EXPECT_GT(placed, 50u);
