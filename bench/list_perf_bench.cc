@@ -19,6 +19,8 @@ namespace {
 using anno_bench::BenchDoc;
 using anno_bench::CharPlace;
 using anno_bench::Random;
+using anno_bench::addAll;
+using anno_bench::exportWalk;
 
 // Room for 100,000 highlights two characters apart.
 const std::string& bigText() {
@@ -76,17 +78,6 @@ void arrange(std::vector<ANNOLISTRECORD>* records, Order order) {
   }
 }
 
-bool addAll(benchmark::State& state, uint64_t doc, const std::vector<ANNOLISTRECORD>& records) {
-  for (const ANNOLISTRECORD& r : records) {
-    const uint32_t rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
-    if (rc != ANERR_OK) {
-      state.SkipWithError(("ANAddAnno failed with code " + std::to_string(rc)).c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
 void addHilites(benchmark::State& state, Order order) {
   Doc d(bigText());
   if (!d.ready(state)) return;
@@ -112,33 +103,6 @@ void BM_ListAddShuffled(benchmark::State& state) { addHilites(state, Order::kShu
 BENCHMARK(BM_ListAddInOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAddReversed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAddShuffled)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// The export loop of a filter: ANTrackAnno, ANGetAnnoText on inserted
-// positions, ANNextPos. Returns the positions visited.
-uint64_t exportWalk(uint64_t doc, uint64_t* checksum) {
-  ANNOTRACK track{};
-  ANNOTEXTTRACK text{};
-  ANNOPOS pos{0, ANPOS_NONE, 0, 0};
-  ANNOPOS next{};
-  const uint32_t tracking = ANStartAnnoTrack(doc, &pos, &track);
-  ANStartAnnoTextTrack(doc, &text);
-  uint64_t visited = 0;
-  uint64_t sum = 0;
-  for (;;) {
-    ++visited;
-    if (tracking != 0) sum += ANTrackAnno(doc, &pos, &track);
-    if (ANIsAnnoTextPos(&pos) != 0) {
-      uint16_t ch = 0;
-      if (ANGetAnnoText(doc, &text, &pos, &ch) == 5) sum += ch;
-    }
-    if (ANNextPos(doc, &pos, &next, 0) != ANERR_OK) break;
-    pos = next;
-  }
-  ANEndAnnoTextTrack(doc, &text);
-  ANEndAnnoTrack(doc, &track);
-  *checksum = sum;
-  return visited;
-}
 
 // The walk over 200 KB with `highlights` highlights and `insertions`
 // three-character texts, both evenly spread.
@@ -179,7 +143,8 @@ BENCHMARK(BM_ListWalk)
     ->Unit(benchmark::kMillisecond);
 
 // Whole-list operations on `n` highlights (half of them with user data
-// blocks of the module) and n/10 inserted texts: ANClearAnnos of all,
+// blocks of the module) and n/10 inserted texts: ANClearAnnos of the
+// inserted texts (each removal repairs its place among the highlights),
 // ANCopyAnnos into a document that already holds the same annotations,
 // ANClearUserData. Building the list is not timed.
 enum class WholeList { kClear, kCopy, kClearUserData };
@@ -217,7 +182,7 @@ void wholeList(benchmark::State& state, WholeList what) {
     uint32_t rc = ANERR_OK;
     switch (what) {
       case WholeList::kClear:
-        rc = ANClearAnnos(d.doc.handle(), 0, 0);
+        rc = ANClearAnnos(d.doc.handle(), 0x1000, 0x100000);
         break;
       case WholeList::kCopy:
         rc = ANCopyAnnos(other.handle(), d.doc.handle());

@@ -1,7 +1,6 @@
 // The block index of the annotation list.
 #include "store/list_index.h"
 
-
 #include "document/anno_doc.h"
 #include "store/list_chain.h"
 
@@ -44,9 +43,8 @@ AnnoListIndex::~AnnoListIndex() = default;
 
 void AnnoListIndex::addAnnoToIndex(ANNOLIST* entries, unsigned slot) {
   ++changes_;
-  // The place first: it is the part that may fail before anything of it
-  // changed, so that a removal after a failed addition finds what it
-  // expects.
+  // The place first: it changes all or nothing, so that the removal that
+  // follows a failure below finds the entry's place as it expects.
   addPlace(entries, slot);
   const ANNOLISTENTRY& e = listEntry(entries, slot);
   const uint64_t first = indexBlockOf(e.anno.list.start.itemId);
