@@ -176,6 +176,51 @@ inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor,
                               backColor, charAttrs, 0xFFFF, 0};
 }
 
+// Adds highlights through ANAddAnno; on a failure the benchmark is skipped
+// with its code and the answer is false.
+inline bool addAll(benchmark::State& state, uint64_t doc,
+                   const std::vector<ANNOLISTRECORD>& records) {
+  for (const ANNOLISTRECORD& r : records) {
+    const uint32_t rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
+    if (rc != ANERR_OK) {
+      state.SkipWithError(("ANAddAnno failed with code " + std::to_string(rc)).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// One export walk from the first item as a whole to the end, as the
+// reference filter does it. Returns the positions visited; *checksum folds
+// in what the walk saw so that nothing can be left out.
+inline uint64_t exportWalk(uint64_t doc, uint64_t* checksum) {
+  ANNOTRACK track{};
+  ANNOTEXTTRACK text{};
+  ANNOPOS pos{0, ANPOS_NONE, 0, 0};
+  ANNOPOS next{};
+  const uint32_t tracking = ANStartAnnoTrack(doc, &pos, &track);
+  ANStartAnnoTextTrack(doc, &text);
+  uint64_t visited = 0;
+  uint64_t sum = 0;
+  for (;;) {
+    ++visited;
+    if (tracking != 0) {
+      const uint32_t flags = ANTrackAnno(doc, &pos, &track);
+      if ((flags & ANTRACK_HILITE) != 0) sum += track.hilite + track.textColor;
+    }
+    if (ANIsAnnoTextPos(&pos) != 0) {
+      uint16_t ch = 0;
+      if (ANGetAnnoText(doc, &text, &pos, &ch) == 5) sum += ch;
+    }
+    if (ANNextPos(doc, &pos, &next, 0) != ANERR_OK) break;
+    pos = next;
+  }
+  ANEndAnnoTextTrack(doc, &text);
+  ANEndAnnoTrack(doc, &track);
+  *checksum = sum;
+  return visited;
+}
+
 }  // namespace anno_bench
 
 #endif  // ANNO_BENCH_BENCH_UTIL_H

@@ -64,18 +64,6 @@ struct Setup {
   }
 };
 
-bool addAll(benchmark::State& state, uint64_t doc,
-            const std::vector<ANNOLISTRECORD>& records) {
-  for (const ANNOLISTRECORD& r : records) {
-    const uint32_t rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
-    if (rc != ANERR_OK) {
-      state.SkipWithError(("ANAddAnno failed with code " + std::to_string(rc)).c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
 // Adds the records to an empty list once per iteration; emptying the list
 // again (ANDeInit, ANInit) is not timed.
 void addHilites(benchmark::State& state, bool reverse) {
@@ -85,7 +73,7 @@ void addHilites(benchmark::State& state, bool reverse) {
       hilitesInOrder(s.places, static_cast<uint32_t>(state.range(0)));
   if (reverse) std::reverse(records.begin(), records.end());
   for (auto _ : state) {
-    if (!addAll(state, s.doc.handle(), records)) break;
+    if (!anno_bench::addAll(state, s.doc.handle(), records)) break;
     state.PauseTiming();
     const bool fresh = s.doc.reinit();
     state.ResumeTiming();
@@ -122,7 +110,7 @@ void BM_AddInsertionsSharedPlaces(benchmark::State& state) {
                           (2 * placeCount)].pos);
   static const uint16_t kText[] = {'<', '>', 0};
 
-  if (!addAll(state, s.doc.handle(), hilites)) return;
+  if (!anno_bench::addAll(state, s.doc.handle(), hilites)) return;
   for (auto _ : state) {
     uint32_t id = 0x200000;
     for (uint32_t round = 0; round < perPlace; ++round) {
@@ -142,7 +130,7 @@ void BM_AddInsertionsSharedPlaces(benchmark::State& state) {
       }
     }
     state.PauseTiming();
-    const bool fresh = s.doc.reinit() && addAll(state, s.doc.handle(), hilites);
+    const bool fresh = s.doc.reinit() && anno_bench::addAll(state, s.doc.handle(), hilites);
     state.ResumeTiming();
     if (!fresh) {
       state.SkipWithError("re-initialising the document failed");

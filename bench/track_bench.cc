@@ -61,37 +61,6 @@ bool annotate(uint64_t doc, const std::vector<CharPlace>& places, uint32_t count
   return true;
 }
 
-// One export walk from the first item as a whole to the end, as the
-// reference filter does it. Returns the positions visited; *checksum folds
-// in what the walk saw so that nothing can be left out.
-uint64_t exportWalk(uint64_t doc, uint64_t* checksum) {
-  ANNOTRACK track{};
-  ANNOTEXTTRACK text{};
-  ANNOPOS pos{0, ANPOS_NONE, 0, 0};
-  ANNOPOS next{};
-  const uint32_t tracking = ANStartAnnoTrack(doc, &pos, &track);
-  ANStartAnnoTextTrack(doc, &text);
-  uint64_t visited = 0;
-  uint64_t sum = 0;
-  for (;;) {
-    ++visited;
-    if (tracking != 0) {
-      const uint32_t flags = ANTrackAnno(doc, &pos, &track);
-      if ((flags & ANTRACK_HILITE) != 0) sum += track.hilite + track.textColor;
-    }
-    if (ANIsAnnoTextPos(&pos) != 0) {
-      uint16_t ch = 0;
-      if (ANGetAnnoText(doc, &text, &pos, &ch) == 5) sum += ch;
-    }
-    if (ANNextPos(doc, &pos, &next, 0) != ANERR_OK) break;
-    pos = next;
-  }
-  ANEndAnnoTextTrack(doc, &text);
-  ANEndAnnoTrack(doc, &track);
-  *checksum = sum;
-  return visited;
-}
-
 void BM_ExportWalk(benchmark::State& state) {
   const uint32_t highlights = static_cast<uint32_t>(state.range(0));
   const uint32_t insertions = static_cast<uint32_t>(state.range(1));
@@ -113,7 +82,7 @@ void BM_ExportWalk(benchmark::State& state) {
   uint64_t positions = 0;
   for (auto _ : state) {
     uint64_t checksum = 0;
-    positions = exportWalk(doc.handle(), &checksum);
+    positions = anno_bench::exportWalk(doc.handle(), &checksum);
     benchmark::DoNotOptimize(checksum);
   }
   state.SetItemsProcessed(static_cast<int64_t>(positions) * state.iterations());

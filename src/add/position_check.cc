@@ -6,20 +6,23 @@
 #include "host/block_lock.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
+#include "store/list_index.h"
 
 namespace {
 
-// The inserted-text indices at the place of `p`.
+// The inserted-text indices at the place of `p`: the sizes of the
+// insertions among the place's entries, which begin where the index says.
 uint64_t insertedAt(const ANNODOC& doc, const ANNOPOS& p) {
   if (doc.hList == 0) return 0;
   BlockLock<ANNOLIST> list(doc.hList);
   if (!list) return 0;
   uint64_t count = 0;
   uint32_t steps = 0;
-  for (uint32_t s = list->head; s != kNone && steps < list->count;
+  for (uint32_t s = list->index->firstAt(p);
+       s != kNone && steps < list->count && samePlace(listEntry(list.get(), s).anno.list.start, p);
        s = listEntry(list.get(), s).next, ++steps) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    if (isInsertionType(e.type) && samePlace(e.anno.list.start, p)) count += insertionSize(e);
+    if (isInsertionType(e.type)) count += insertionSize(e);
   }
   return count;
 }

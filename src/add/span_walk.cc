@@ -7,6 +7,7 @@
 #include "add/placement.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
+#include "store/list_index.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ bool inSpanOf(uint64_t record, const ANNOPOS* pos, bool withPointSpans) {
   if (!doc || doc->hList == 0) return false;
   BlockLock<ANNOLIST> list(doc->hList);
   if (!list) return false;
-  for (uint32_t s = list->head; s != kNone;) {
+  // Entries before where the block index puts pos's item end in earlier
+  // blocks: none of them covers pos.
+  for (uint32_t s = list->index->firstAnnoFromBlock(pos->itemId); s != kNone;) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
     if (ANCompPos(&e.anno.list.start, pos) > 0) break;
     const bool counted = e.type == ANTYPE_SPAN ||

@@ -53,6 +53,8 @@ uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
   list_.lock(doc_->hList);
   if (!list_) return ANERR_FAILED;
   if (list()->full != 0) return ANERR_ALLOCFAILED;
+  // Joins and splits change texts without telling the index of a link.
+  list()->index->noteChange();
   const uint32_t p = findPlace(r->list.start);
   if (type == ANTYPE_SPAN) return mergeSpan(r, p, after(p));
   if (isInsertionType(type)) return placeInsertion(type, r, p, verbatim);
@@ -103,8 +105,13 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
   return ANERR_OK;
 }
 
+// Entries at later places all start after `start`; past the tail, the
+// walk back begins at the last entry of the greatest place not after it
+// and passes at most the entries of `start`'s own place.
 uint32_t ListInserter::findPlace(const ANNOPOS& start) const {
   uint32_t p = list()->tail;
+  if (p != kNone && ANCompPos(&start, &startOf(p)) >= 0) return p;
+  p = list()->index->lastAtOrBefore(start);
   while (p != kNone && ANCompPos(&start, &startOf(p)) < 0) p = at(p).prev;
   return p;
 }

@@ -31,7 +31,8 @@ class ListInserter {
   }
 
   uint32_t createList(uint16_t type, VTRANNOTYPES* r);
-  // The last entry whose start is not after `start`, or kNone.
+  // Going back from the tail, the first entry whose start is not after
+  // `start`, or kNone.
   uint32_t findPlace(const ANNOPOS& start) const;
   uint32_t mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n);
   uint32_t placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim);

@@ -246,9 +246,13 @@ uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_
   // stood, they are relinked below so that the chain stays in order.
   std::vector<uint32_t> atR;
   // Entries up to P' stand before R; a text there that ends where a mark
-  // goes keeps its place.
-  bool beforeR = pp != kNone;
-  for (uint32_t s = list()->head; s != kNone; s = at(s).next) {
+  // goes keeps its place. Only entries that start at R's place look at
+  // it, and P' stands behind those when it is one of R's place itself.
+  // The scan starts where the block index puts R's item: entries before
+  // that end in earlier blocks, so nothing of them is at R's place.
+  bool beforeR = pp != kNone && samePlace(startOf(pp), rs);
+  for (uint32_t s = list()->index->firstAnnoFromBlock(rs.itemId); s != kNone;
+       s = at(s).next) {
     ANNOLISTRECORD& e = at(s).anno.list;
     const uint16_t t = at(s).type;
     const bool keptBefore = beforeR && type == ANTYPE_INSERTMARK && isInsertionType(t);

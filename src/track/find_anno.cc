@@ -6,6 +6,7 @@
 #include "host/block_lock.h"
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_index.h"
 
 namespace {
 
@@ -102,9 +103,15 @@ class Finder {
     return kNone;
   }
 
+  // Where a scan forward for pos begins: entries before it end in earlier
+  // blocks of the index, so none of them starts or ends at or after pos.
+  uint32_t scanStart() const { return list_->index->firstAnnoFromBlock(find_.pos.itemId); }
+
   // Kind 3: from the tail, the first eligible entry ending at or before pos.
+  // Entries at later places than pos start, and so end, after it: the walk
+  // back begins at the last entry of pos's place or the one before.
   uint32_t lastEndingAtOrBefore() const {
-    uint32_t s = list_->tail;
+    uint32_t s = list_->index->lastAtOrBefore(find_.pos);
     while (s != kNone && (cmp(rec(s).end, find_.pos) > 0 || !eligible(s, true)))
       s = entry(s).prev;
     return s;
@@ -113,7 +120,7 @@ class Finder {
   // (and, with kEndBound, after the input end).
   uint32_t firstStartingAfter() const {
     const bool bound = (flags_ & kEndBound) != 0;
-    uint32_t s = list_->head;
+    uint32_t s = scanStart();
     while (s != kNone) {
       const ANNOPOS& start = rec(s).start;
       const bool over = cmp(start, find_.pos) <= 0 || (bound && cmp(start, find_.end) <= 0);
@@ -123,13 +130,13 @@ class Finder {
     return s;
   }
   uint32_t firstStartingAtOrAfter() const {
-    uint32_t s = list_->head;
+    uint32_t s = scanStart();
     while (s != kNone && cmp(rec(s).start, find_.pos) < 0) s = entry(s).next;
     return s;
   }
   // Kind 6: the first entry with start <= pos <= end whose id matches.
   uint32_t covering() const {
-    for (uint32_t s = list_->head; s != kNone; s = entry(s).next) {
+    for (uint32_t s = scanStart(); s != kNone; s = entry(s).next) {
       const ANNOLISTRECORD& r = rec(s);
       if (cmp(r.start, find_.pos) > 0) break;
       if (cmp(find_.pos, r.end) <= 0 && idMatches(s)) return s;

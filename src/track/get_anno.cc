@@ -6,6 +6,8 @@
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
+#include "store/list_index.h"
 #include "track/area_anno_list.h"
 
 namespace {
@@ -13,14 +15,16 @@ namespace {
 constexpr uint32_t kCopied = 2;
 constexpr uint32_t kNothing = 0;
 
-// A slot on the free chain holds a removed entry's stale record.
+// A slot on the free chain holds a removed entry's stale record. A slot
+// in use is found among the entries of the chain at its start's place,
+// which the index knows; a free one never is.
 bool isFreeSlot(ANNOLIST* list, uint32_t slot) {
-  uint32_t s = list->freeHead;
-  for (uint32_t steps = 0; s != kNone && steps <= list->capacity; ++steps) {
-    if (s == slot) return true;
-    s = listEntry(list, s).next;
-  }
-  return false;
+  const ANNOPOS& start = listEntry(list, slot).anno.list.start;
+  for (uint32_t s = list->index->firstAt(start);
+       s != kNone && samePlace(listEntry(list, s).anno.list.start, start);
+       s = listEntry(list, s).next)
+    if (s == slot) return false;
+  return true;
 }
 
 void copyOut(void* out, uint16_t type, const VTRANNOTYPES& anno) {

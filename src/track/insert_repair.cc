@@ -115,7 +115,9 @@ void ListRemover::repairPositions(const Place& place) {
   uint32_t lastInText = kNone;
   std::vector<uint32_t> toMove;
   std::vector<uint32_t> pending;
-  uint32_t s = list_->head;
+  // Entries before where the block index puts the place's item end in
+  // earlier blocks: nothing of them lies at the place.
+  uint32_t s = list_->index->firstAnnoFromBlock(place.at.itemId);
   while (s != kNone) {
     ANNOLISTENTRY& f = at(s);
     const uint32_t next = f.next;

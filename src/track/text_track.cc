@@ -10,6 +10,8 @@
 #include "host/block_lock.h"
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
+#include "store/list_index.h"
 #include "store/text_store.h"
 
 namespace {
@@ -17,28 +19,46 @@ namespace {
 constexpr uint16_t kTextSlot = ANTYPE_INSERTTEXT;
 constexpr uint16_t kMarkSlot = ANTYPE_INSERTMARK;
 
-bool isInsertion(uint16_t type) {
-  return type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
-}
-
-// Inserted-text indices an insertion occupies: its text's length for a
-// text, 1 for a single position.
-uint32_t insertionSize(const ANNOLISTENTRY& e) {
-  if (e.type == ANTYPE_INSERTMARK) return 1;
-  const nuk::WString* text = insertedTextOf(e.anno);
-  return text != nullptr ? static_cast<uint32_t>(text->length()) : 0;
-}
-
-// The order of the places (itemId, charId) of two positions, as the list
-// orders them.
-int comparePlaces(const ANNOPOS& a, const ANNOPOS& b) {
-  const ANNOPOS pa{a.itemId, a.charId, 0, 0};
-  const ANNOPOS pb{b.itemId, b.charId, 0, 0};
-  return ANCompPos(&pa, &pb);
-}
-
 ANNOPOS runStart(const ANNOPOS& place) {
   return ANNOPOS{place.itemId, place.charId, ANPOS_INSERTED, 0};
+}
+
+// The inserted characters of the place whose first entry is `first`.
+uint32_t placeChars(ANNOLIST* list, uint32_t first) {
+  uint32_t chars = 0;
+  const ANNOPOS& place = listEntry(list, first).anno.list.start;
+  for (uint32_t e = first; e != kNone && samePlace(listEntry(list, e).anno.list.start, place);
+       e = listEntry(list, e).next)
+    if (isInsertionType(listEntry(list, e).type)) chars += insertionSize(listEntry(list, e));
+  return chars;
+}
+
+// What the inserted-text step needs at `pos`: the characters inserted at
+// the walk's place (those of `pos`'s place when it is that place; none
+// otherwise) and the first entry of the next place with inserted
+// characters. A walk asks at every position, going forward: the answer of
+// the last call holds from its place up to that next place, so most calls
+// cost two comparisons, and each place with insertions is looked up once.
+const AnnoListIndex::TextWalk& textWalkAt(ANNOLIST* list, const ANNOPOS& pos) {
+  const AnnoListIndex& index = *list->index;
+  AnnoListIndex::TextWalk& walk = index.textWalk;
+  if (walk.valid && walk.atChange == index.changes() &&
+      comparePlaces(walk.place, pos) <= 0 &&
+      (walk.next == kNone ||
+       comparePlaces(pos, listEntry(list, walk.next).anno.list.start) < 0))
+    return walk;
+  walk.valid = false;
+  walk.place = ANNOPOS{pos.itemId, pos.charId, 0, 0};
+  const uint32_t first = index.firstAt(pos);
+  walk.chars = first == kNone ? 0 : placeChars(list, first);
+  // Places whose insertions are all empty texts hold no inserted position.
+  uint32_t e = index.firstAtInsertionPlaceAfter(pos);
+  while (e != kNone && placeChars(list, e) == 0)
+    e = index.firstAtInsertionPlaceAfter(listEntry(list, e).anno.list.start);
+  walk.next = e;
+  walk.atChange = index.changes();
+  walk.valid = true;
+  return walk;
 }
 
 // Puts every used slot back on the free list and forgets the range.
@@ -133,13 +153,10 @@ uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock,
   if (doc.hList == 0) return ANERR_OK;
   BlockLock<ANNOLIST> list(doc.hList);
   if (!list) return ANERR_OK;
-  uint32_t e = list->head;
-  while (e != kNone && comparePlaces(listEntry(list.get(), e).anno.list.start, pos) != 0)
-    e = listEntry(list.get(), e).next;
-  for (; e != kNone; e = listEntry(list.get(), e).next) {
+  for (uint32_t e = list->index->firstAt(pos); e != kNone; e = listEntry(list.get(), e).next) {
     const ANNOLISTENTRY& entry = listEntry(list.get(), e);
     if (comparePlaces(entry.anno.list.start, pos) != 0) break;
-    if (!isInsertion(entry.type)) continue;
+    if (!isInsertionType(entry.type)) continue;
     if (++lock->used == lock->capacity) {
       const uint32_t rc = growCache(lock, tt);
       if (rc != ANERR_OK) return rc;
@@ -185,26 +202,16 @@ uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos,
   BlockLock<ANNOLIST> list(doc.hList);
   if (!list || list->hasInserts == 0 || list->head == kNone)
     return ANERR_NOTFOUND;
-  const bool inRun = pos.kind == ANPOS_INSERTED;
-  uint64_t counter = 0;  // indices of pos's place passed so far
-  for (uint32_t e = list->head; e != kNone; e = listEntry(list.get(), e).next) {
-    const ANNOLISTENTRY& entry = listEntry(list.get(), e);
-    if (!isInsertion(entry.type)) continue;
-    const uint32_t size = insertionSize(entry);
-    const int order = comparePlaces(entry.anno.list.start, pos);
-    if (order == 0 && inRun) {
-      counter += size;
-      if (static_cast<uint64_t>(pos.textIndex) + 1 < counter) {
-        *next = pos;
-        next->textIndex += 1;
-        return ANERR_OK;
-      }
-    } else if (order > 0 && size != 0) {
-      *next = runStart(entry.anno.list.start);
-      return ANERR_OK;
-    }
+  const AnnoListIndex::TextWalk& walk = textWalkAt(list.get(), pos);
+  const uint64_t chars = samePlace(walk.place, pos) ? walk.chars : 0;
+  if (pos.kind == ANPOS_INSERTED && static_cast<uint64_t>(pos.textIndex) + 1 < chars) {
+    *next = pos;
+    next->textIndex += 1;
+    return ANERR_OK;
   }
-  return ANERR_NOTFOUND;
+  if (walk.next == kNone) return ANERR_NOTFOUND;
+  *next = runStart(listEntry(list.get(), walk.next).anno.list.start);
+  return ANERR_OK;
 }
 
 extern "C" ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS* pos) {
