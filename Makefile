@@ -47,9 +47,11 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# The suite; BENCH_ARGS go to it (e.g. --benchmark_format=json), and
+# ANNO_BENCH_FULL=1 adds the sizes that are gated (bench/README.md).
 bench: configure
 	cmake --build --preset default -j $(JOBS)
-	@for b in build/default/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	build/default/bench/anno_bench $(BENCH_ARGS)
 
 install: configure
 	cmake --build --preset default -j $(JOBS)
