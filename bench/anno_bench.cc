@@ -211,21 +211,12 @@ bool addMixed(Prepared& p, uint32_t count, std::string* error) {
         break;
       }
       case 5: case 6: {
-        ANNOSPAN48 r{};
-        r.size = sizeof r;
-        r.annoId = id;
-        r.start = at.pos;
-        r.end = rangeEnd(at, rng, 40);
-        r.userData = id;
+        const ANNOSPAN48 r = anno_bench::spanRecord(id, at.pos, rangeEnd(at, rng, 40), id);
         rc = ANAddAnno(doc, ANTYPE_SPAN, &r);
         break;
       }
       case 7: case 9: {
-        ANNOPOINTVALUE64 r{};
-        r.size = sizeof r;
-        r.annoId = id;
-        r.start = at.pos;
-        r.value = k;
+        const ANNOPOINTVALUE64 r = anno_bench::pointValueRecord(id, at.pos, k);
         rc = ANAddAnno(doc, k % 10 == 7 ? ANTYPE_POINTVALUE : ANTYPE_POINTVALUE2, &r);
         break;
       }
@@ -273,6 +264,18 @@ void BM_WalkInserted(benchmark::State& state) {
 
 enum class Order { InOrder, Reversed, Shuffled };
 
+// Empties the annotation state (ANDeInit, ANInit) outside the timing;
+// false after skipping the benchmark when that fails.
+bool emptiedUntimed(benchmark::State& state, Prepared& p) {
+  state.PauseTiming();
+  const bool fresh = p.doc->reinit();
+  state.ResumeTiming();
+  if (fresh) return true;
+  state.SkipWithError("ANInit failed");
+  p.doc.reset();
+  return false;
+}
+
 template <typename T>
 void reorder(std::vector<T>& items, Order order) {
   if (order == Order::Reversed) std::reverse(items.begin(), items.end());
@@ -305,14 +308,7 @@ void addHilites(benchmark::State& state, Order order) {
         return;
       }
     }
-    state.PauseTiming();
-    const bool fresh = p->doc->reinit();
-    state.ResumeTiming();
-    if (!fresh) {
-      state.SkipWithError("ANInit failed");
-      p->doc.reset();
-      return;
-    }
+    if (!emptiedUntimed(state, *p)) return;
   }
   state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
 }
@@ -438,14 +434,7 @@ void import(benchmark::State& state, Order order) {
       p->doc.reset();
       return;
     }
-    state.PauseTiming();
-    const bool fresh = p->doc->reinit();
-    state.ResumeTiming();
-    if (!fresh) {
-      state.SkipWithError("ANInit failed");
-      p->doc.reset();
-      return;
-    }
+    if (!emptiedUntimed(state, *p)) return;
   }
   state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(json.size()) * state.iterations());
@@ -571,32 +560,29 @@ std::vector<int64_t> sizes(std::vector<int64_t> always, const std::vector<int64_
 void registerAll() {
   using benchmark::RegisterBenchmark;
   const int64_t p = static_cast<int64_t>(kMillion);
-  for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000}) {
+  for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_WalkBare", BM_WalkBare)->Arg(n)->Unit(benchmark::kMillisecond);
-  }
   for (int64_t m : sizes({100, 1000, 10000}, {100000}))
     RegisterBenchmark("BM_WalkTracked", BM_WalkTracked)->Args({p, m})->Unit(benchmark::kMillisecond);
-  for (int64_t k : sizes({10, 100, 1000}, {10000, 100000}))
+  for (int64_t k : sizes({10, 100, 1000, 10000}, {100000}))
     RegisterBenchmark("BM_WalkInserted", BM_WalkInserted)->Args({p, k})->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_ParseRaw", BM_ParseRaw)->Arg(e)->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_Import", BM_Import)->Arg(e)->Unit(benchmark::kMillisecond);
-  for (int64_t e : sizes({1000, 10000}, {100000})) {
+  for (int64_t e : sizes({1000, 10000}, {100000}))
     RegisterBenchmark("BM_ImportShuffled", BM_ImportShuffled)->Arg(e)->Unit(benchmark::kMillisecond);
+  for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_ImportReversed", BM_ImportReversed)->Arg(e)->Unit(benchmark::kMillisecond);
-  }
-  for (int64_t m : {1000, 10000, 100000})
+  for (int64_t m : {1000, 10000, 100000}) {
     RegisterBenchmark("BM_AddAnno", BM_AddAnno)->Arg(m)->Unit(benchmark::kMillisecond);
-  for (int64_t m : sizes({1000, 10000}, {100000})) {
     RegisterBenchmark("BM_AddAnnoReversed", BM_AddAnnoReversed)->Arg(m)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("BM_AddAnnoShuffled", BM_AddAnnoShuffled)->Arg(m)->Unit(benchmark::kMillisecond);
-  }
-  for (int64_t m : sizes({1000, 10000}, {100000}))
     RegisterBenchmark("BM_ClearUserData", BM_ClearUserData)->Arg(m)->Unit(benchmark::kMillisecond);
+  }
   for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_MapPosition", BM_MapPosition)->Arg(n);
-  for (int64_t m : sizes({0, 1000, 2000}, {20000, 100000})) {
+  for (int64_t m : sizes({0, 1000, 2000, 20000}, {100000})) {
     RegisterBenchmark("BM_Export/html", [](benchmark::State& s) { exportDocument(s, true); })
         ->Arg(m)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("BM_Export/text", [](benchmark::State& s) { exportDocument(s, false); })
