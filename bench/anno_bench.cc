@@ -570,21 +570,25 @@ void registerAll() {
     RegisterBenchmark("BM_ParseRaw", BM_ParseRaw)->Arg(e)->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_Import", BM_Import)->Arg(e)->Unit(benchmark::kMillisecond);
-  for (int64_t e : sizes({1000, 10000}, {100000}))
+  for (int64_t e : sizes({1000, 10000}, {100000})) {
     RegisterBenchmark("BM_ImportShuffled", BM_ImportShuffled)->Arg(e)->Unit(benchmark::kMillisecond);
-  for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_ImportReversed", BM_ImportReversed)->Arg(e)->Unit(benchmark::kMillisecond);
-  for (int64_t m : {1000, 10000, 100000}) {
+  }
+  for (int64_t m : {1000, 10000, 100000})
     RegisterBenchmark("BM_AddAnno", BM_AddAnno)->Arg(m)->Unit(benchmark::kMillisecond);
+  for (int64_t m : sizes({1000, 10000}, {100000})) {
     RegisterBenchmark("BM_AddAnnoReversed", BM_AddAnnoReversed)->Arg(m)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("BM_AddAnnoShuffled", BM_AddAnnoShuffled)->Arg(m)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_ClearUserData", BM_ClearUserData)->Arg(m)->Unit(benchmark::kMillisecond);
   }
+  for (int64_t m : {1000, 10000, 100000})
+    RegisterBenchmark("BM_ClearUserData", BM_ClearUserData)->Arg(m)->Unit(benchmark::kMillisecond);
   for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_MapPosition", BM_MapPosition)->Arg(n);
-  for (int64_t m : sizes({0, 1000, 2000, 20000}, {100000})) {
+  for (int64_t m : sizes({0, 1000, 2000}, {20000, 100000})) {
     RegisterBenchmark("BM_Export/html", [](benchmark::State& s) { exportDocument(s, true); })
         ->Arg(m)->Unit(benchmark::kMillisecond);
+  }
+  for (int64_t m : sizes({0, 1000, 2000, 20000}, {100000})) {
     RegisterBenchmark("BM_Export/text", [](benchmark::State& s) { exportDocument(s, false); })
         ->Arg(m)->Unit(benchmark::kMillisecond);
   }
