@@ -50,9 +50,11 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# The suite; BENCH_ARGS go to it (e.g. --benchmark_format=json), and
+# ANNO_BENCH_FULL=1 adds the sizes that are gated (bench/README.md).
 bench: configure
 	cmake --build --preset default -j $(JOBS)
-	@for b in build/default/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	build/default/bench/anno_bench $(BENCH_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS seconds on its seed corpus (new inputs
 # go to build/fuzz/corpus, findings to build/fuzz/findings); fails when any

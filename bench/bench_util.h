@@ -169,6 +169,29 @@ inline ANNOPOSITION32 insertMarkRecord(uint32_t annoId, ANNOPOS at) {
   return r;
 }
 
+// A span (48-byte form) carrying `userData`.
+inline ANNOSPAN48 spanRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
+                             uint64_t userData) {
+  ANNOSPAN48 r{};
+  r.size = sizeof r;
+  r.annoId = annoId;
+  r.start = start;
+  r.end = end;
+  r.userData = userData;
+  return r;
+}
+
+// A point value (64-byte form, types 2 and 4).
+inline ANNOPOINTVALUE64 pointValueRecord(uint32_t annoId, ANNOPOS at,
+                                         uint64_t value) {
+  ANNOPOINTVALUE64 r{};
+  r.size = sizeof r;
+  r.annoId = annoId;
+  r.start = at;
+  r.value = value;
+  return r;
+}
+
 // A highlight style (28-byte form) with text and back colour.
 inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor,
                                         uint32_t backColor, uint16_t charAttrs) {

@@ -1,13 +1,9 @@
-// Adding to the annotation list through ANAddAnno: highlights in document
-// order (the common case, where the place of a new entry is found one
-// comparison back from the tail), the same highlights in reverse order
-// (every entry walks back over all earlier ones), and insertions (types 5
-// and 6) that share places among highlights, whose shifting step walks the
-// chain from the head. Also ANCompPos on its own. Reported items are
-// annotations added or comparisons made.
+// Adding insertions (types 5 and 6) that share places among highlights,
+// whose shifting step walks the chain from the head, and ANCompPos on its
+// own (highlights in and out of order are in anno_bench). Reported items
+// are annotations added or comparisons made.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,35 +59,6 @@ struct Setup {
     return true;
   }
 };
-
-// Adds the records to an empty list once per iteration; emptying the list
-// again (ANDeInit, ANInit) is not timed.
-void addHilites(benchmark::State& state, bool reverse) {
-  Setup s;
-  if (!s.ready(state)) return;
-  std::vector<ANNOLISTRECORD> records =
-      hilitesInOrder(s.places, static_cast<uint32_t>(state.range(0)));
-  if (reverse) std::reverse(records.begin(), records.end());
-  for (auto _ : state) {
-    if (!anno_bench::addAll(state, s.doc.handle(), records)) break;
-    state.PauseTiming();
-    const bool fresh = s.doc.reinit();
-    state.ResumeTiming();
-    if (!fresh) {
-      state.SkipWithError("ANInit failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(records.size()) * state.iterations());
-}
-
-void BM_AddHilitesInOrder(benchmark::State& state) { addHilites(state, false); }
-void BM_AddHilitesReverse(benchmark::State& state) { addHilites(state, true); }
-
-BENCHMARK(BM_AddHilitesInOrder)->ArgName("n")->Arg(1000)->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AddHilitesReverse)->ArgName("n")->Arg(1000)->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
 
 // Insertions at `places` places among 1,000 highlights, `perPlace` at each:
 // added round by round (every place once per round), so that each later

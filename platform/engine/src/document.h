@@ -4,7 +4,7 @@
 //
 // A document's structure never changes after its loader built it, so every
 // query here is const; options and option items are the only mutable parts
-// and are touched only under the engine lock.
+// and are touched only under the lock of the document's handle-table shard.
 #ifndef ENGINE_DOCUMENT_H
 #define ENGINE_DOCUMENT_H
 

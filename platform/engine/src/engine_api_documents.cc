@@ -1,7 +1,6 @@
 // The engine API for documents: loading, closing, looking at the structure
 // and at the options and option items.
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -34,30 +33,26 @@ uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
   } catch (const std::bad_alloc&) {
     return fail(ENGINE_EFAILED, place + "out of memory");
   }
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  *doc = e.handles().openDocument(std::move(document));
+  *doc = Engine::instance().handles().openDocument(std::move(document));
   return ENGINE_OK;
 }
 
-// The document behind a document or view handle, or null after leaving a
-// message. REQUIRES: the engine lock is held.
-DocumentHandle* findDocument(Engine& e, uint64_t doc) {
-  DocumentHandle* handle = e.handles().document(doc);
+// The document behind a document or view handle, with its shard locked, or
+// null after leaving a message.
+engine::Locked<DocumentHandle> findDocument(uint64_t doc) {
+  engine::Locked<DocumentHandle> handle = Engine::instance().handles().document(doc);
   if (handle == nullptr)
     fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   return handle;
 }
 
-// Hands section `section` of `doc` to `read` under the engine lock, or
+// Hands section `section` of `doc` to `read` under its shard's lock, or
 // fails: an unknown document, `outputs` false (a null output pointer,
 // `nullMessage`), no such section.
 template <typename Read>
 uint32_t readSection(uint64_t doc, uint32_t section, bool outputs,
                      const char* nullMessage, Read&& read) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (!outputs) return fail(ENGINE_EBADPARAM, nullMessage);
   const Document& d = *handle->document;
@@ -113,9 +108,7 @@ uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
 }
 
 uint32_t EngineCloseDocument(uint64_t doc) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  if (!e.handles().close(doc)) {
+  if (!Engine::instance().handles().close(doc)) {
     return fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   }
   return ENGINE_OK;
@@ -124,9 +117,7 @@ uint32_t EngineCloseDocument(uint64_t doc) {
 const char* EngineLastError(void) { return engine::lastError(); }
 
 uint32_t EngineSectionCount(uint64_t doc, uint32_t* count) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (count == nullptr) return fail(ENGINE_EBADPARAM, "null count");
   *count = handle->document->sectionCount();
@@ -152,9 +143,7 @@ uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t* flags) {
 }
 
 uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
   const Document& d = *handle->document;
@@ -173,11 +162,9 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
 }
 
 uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
-  uint32_t code = engine::writeOption(handle, optionId, &value, sizeof value);
+  uint32_t code = engine::writeOption(handle.get(), optionId, &value, sizeof value);
   if (code != 0) {
     return fail(ENGINE_EBADPARAM, hexText(value) + " is no value for option " +
                                       std::to_string(optionId));
@@ -186,9 +173,7 @@ uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value) {
 }
 
 uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return 0;
   const auto& items = handle->document->optionItems;
   auto it = items.find(optionId);
@@ -198,9 +183,7 @@ uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId) {
 uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index,
                            const char** name, const char** source,
                            uint32_t* kind) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  DocumentHandle* handle = findDocument(e, doc);
+  auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (name == nullptr || source == nullptr || kind == nullptr) {
     return fail(ENGINE_EBADPARAM, "null output pointer");

@@ -1,7 +1,6 @@
 // The engine API for tests: accounting of host memory and handles, misuse
 // reports, call counts and fault injection.
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "anno/engine_testing.h"
@@ -13,12 +12,11 @@ using engine::Service;
 
 namespace {
 
-// Runs `body` under the engine lock.
+// Runs `body` on the engine; each part of it locks what it reads or
+// changes, and sums over its shards.
 template <typename Body>
-auto locked(Body&& body) {
-  Engine& e = Engine::instance();
-  std::lock_guard<std::mutex> lock(e.mutex());
-  return body(e);
+auto onEngine(Body&& body) {
+  return body(Engine::instance());
 }
 
 // The service of `name`, or false after leaving a message and warning: a
@@ -37,61 +35,61 @@ bool knownService(const char* name, Service* service) {
 extern "C" {
 
 uint64_t EngineLiveBlocks(void) {
-  return locked([](Engine& e) { return e.memory().liveBlocks(); });
+  return onEngine([](Engine& e) { return e.memory().liveBlocks(); });
 }
 
 uint64_t EngineHeldLocks(void) {
-  return locked([](Engine& e) { return e.memory().heldLocks(); });
+  return onEngine([](Engine& e) { return e.memory().heldLocks(); });
 }
 
 uint64_t EngineMisuseCount(void) {
-  return locked([](Engine& e) { return e.misuse().count(); });
+  return onEngine([](Engine& e) { return e.misuse().count(); });
 }
 
 const char* EngineLastMisuse(void) {
   // A copy per thread stays valid while other threads report.
   thread_local std::string copy;
-  copy = locked([](Engine& e) { return e.misuse().last(); });
+  copy = onEngine([](Engine& e) { return e.misuse().last(); });
   return copy.c_str();
 }
 
 void EngineResetMisuse(void) {
-  locked([](Engine& e) {
+  onEngine([](Engine& e) {
     e.misuse().reset();
     return 0;
   });
 }
 
 uint64_t EngineOpenViewCount(void) {
-  return locked([](Engine& e) { return e.handles().openViews(); });
+  return onEngine([](Engine& e) { return e.handles().openViews(); });
 }
 
 uint64_t EngineOpenContentCount(void) {
-  return locked([](Engine& e) { return e.handles().openContents(); });
+  return onEngine([](Engine& e) { return e.handles().openContents(); });
 }
 
 uint64_t EngineCallCount(const char* service) {
   Service s;
   if (!knownService(service, &s)) return 0;
-  return locked([s](Engine& e) { return e.faults().callCount(s); });
+  return onEngine([s](Engine& e) { return e.faults().callCount(s); });
 }
 
 void EngineResetCallCounts(void) {
-  locked([](Engine& e) {
+  onEngine([](Engine& e) {
     e.faults().resetCallCounts();
     return 0;
   });
 }
 
 void EngineFailAlloc(uint32_t nth) {
-  locked([nth](Engine& e) {
+  onEngine([nth](Engine& e) {
     e.faults().failCall(Service::SYSNativeAlloc, nth, ENGINE_EFAILED);
     return 0;
   });
 }
 
 void EngineFailRealloc(uint32_t nth) {
-  locked([nth](Engine& e) {
+  onEngine([nth](Engine& e) {
     e.faults().failCall(Service::SYSNativeReAlloc, nth, ENGINE_EFAILED);
     return 0;
   });
@@ -100,21 +98,21 @@ void EngineFailRealloc(uint32_t nth) {
 void EngineFailCall(const char* service, uint32_t nth, uint32_t code) {
   Service s;
   if (!knownService(service, &s)) return;
-  locked([=](Engine& e) {
+  onEngine([=](Engine& e) {
     e.faults().failCall(s, nth, code);
     return 0;
   });
 }
 
 void EngineClearFaults(void) {
-  locked([](Engine& e) {
+  onEngine([](Engine& e) {
     e.faults().clear();
     return 0;
   });
 }
 
 uint64_t EngineFaultsFired(void) {
-  return locked([](Engine& e) { return e.faults().fired(); });
+  return onEngine([](Engine& e) { return e.faults().fired(); });
 }
 
 }  // extern "C"

@@ -1,11 +1,12 @@
 // The process-wide engine object: every piece of state behind the services
 // and the engine API (handles, host memory, misuse reports, call counts and
-// faults), guarded by one lock. Fault state lives here rather than in loose
-// globals so that EngineClearFaults resets all of it at once.
+// faults). There is no engine-wide lock: each part keeps its own, split so
+// that calls on different documents meet none in common (documents live in
+// shards of the handle table, host blocks in shards of the block table,
+// call counts in stripes per thread). Fault state lives here rather than in
+// loose globals so that EngineClearFaults resets all of it at once.
 #ifndef ENGINE_ENGINE_STATE_H
 #define ENGINE_ENGINE_STATE_H
-
-#include <mutex>
 
 #include "fault_injector.h"
 #include "handle_table.h"
@@ -20,7 +21,6 @@ class Engine {
   // valid for code that runs during process exit.
   static Engine& instance();
 
-  std::mutex& mutex() { return mutex_; }
   HandleTable& handles() { return handles_; }
   HostMemory& memory() { return memory_; }
   MisuseLog& misuse() { return misuse_; }
@@ -29,7 +29,6 @@ class Engine {
  private:
   Engine() : memory_(&misuse_) {}
 
-  std::mutex mutex_;
   MisuseLog misuse_;
   HostMemory memory_;
   HandleTable handles_;

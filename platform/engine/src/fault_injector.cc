@@ -57,8 +57,20 @@ bool serviceByName(const char* name, Service* service) {
   return false;
 }
 
+FaultInjector::Stripe& FaultInjector::stripe() {
+  thread_local unsigned index =
+      nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
+  return stripes_[index];
+}
+
 bool FaultInjector::onCall(Service service, uint32_t* code) {
-  ++counts_[static_cast<int>(service)];
+  stripe().counts[static_cast<int>(service)].fetch_add(1, std::memory_order_relaxed);
+  if (pendingCount_.load(std::memory_order_acquire) == 0) return false;
+  return fire(service, code);
+}
+
+bool FaultInjector::fire(Service service, uint32_t* code) {
+  std::lock_guard<std::mutex> lock(mutex_);
   bool fires = false;
   for (size_t i = 0; i < pending_.size();) {
     Fault& fault = pending_[i];
@@ -71,21 +83,40 @@ bool FaultInjector::onCall(Service service, uint32_t* code) {
       ++i;
     }
   }
+  pendingCount_.store(pending_.size(), std::memory_order_release);
   return fires;
 }
 
 void FaultInjector::failCall(Service service, uint32_t nth, uint32_t code) {
   if (nth == 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(Fault{service, nth, code == 0 ? 18u : code});
+  pendingCount_.store(pending_.size(), std::memory_order_release);
 }
 
 void FaultInjector::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
   pending_.clear();
+  pendingCount_.store(0, std::memory_order_release);
   fired_ = 0;
 }
 
+uint64_t FaultInjector::fired() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fired_;
+}
+
+uint64_t FaultInjector::callCount(Service service) const {
+  uint64_t sum = 0;
+  for (const Stripe& s : stripes_)
+    sum += s.counts[static_cast<int>(service)].load(std::memory_order_relaxed);
+  return sum;
+}
+
 void FaultInjector::resetCallCounts() {
-  for (uint64_t& count : counts_) count = 0;
+  for (Stripe& s : stripes_) {
+    for (std::atomic<uint64_t>& count : s.counts) count.store(0, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace engine

@@ -1,9 +1,14 @@
 // Call counts and injected faults of the host services, so that tests can
 // see which services the module used and drive every error path of it.
+// Counting takes no lock: counts are striped over threads and summed on
+// read; the list of pending faults has a lock of its own, taken on a call
+// only while faults are pending.
 #ifndef ENGINE_FAULT_INJECTOR_H
 #define ENGINE_FAULT_INJECTOR_H
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -56,11 +61,9 @@ class FaultInjector {
   // (0 is taken as 18). nth 0 injects nothing.
   void failCall(Service service, uint32_t nth, uint32_t code);
   void clear();
-  uint64_t fired() const { return fired_; }
+  uint64_t fired();
 
-  uint64_t callCount(Service service) const {
-    return counts_[static_cast<int>(service)];
-  }
+  uint64_t callCount(Service service) const;
   void resetCallCounts();
 
  private:
@@ -69,8 +72,22 @@ class FaultInjector {
     uint32_t remaining;  // calls of the service until it fires
     uint32_t code;
   };
+  // The counts of the threads that share it: a cache line or more apart
+  // from the next stripe, so that counting threads do not contend.
+  struct alignas(64) Stripe {
+    std::atomic<uint64_t> counts[static_cast<int>(Service::Count)] = {};
+  };
+  static constexpr unsigned kStripes = 64;
+
+  // The calling thread's stripe.
+  Stripe& stripe();
+  bool fire(Service service, uint32_t* code);
+
+  Stripe stripes_[kStripes];
+  std::atomic<unsigned> nextStripe_{0};
+  std::mutex mutex_;  // guards pending_ and fired_
+  std::atomic<size_t> pendingCount_{0};  // pending_.size(), read unlocked
   std::vector<Fault> pending_;
-  uint64_t counts_[static_cast<int>(Service::Count)] = {};
   uint64_t fired_ = 0;
 };
 

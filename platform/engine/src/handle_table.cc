@@ -1,4 +1,4 @@
-// HandleTable: handle allocation and lookup.
+// HandleTable: handle allocation and lookup, shard by shard.
 #include "handle_table.h"
 
 namespace engine {
@@ -10,78 +10,113 @@ constexpr uint64_t kChunkerTag = 0xC4C0;
 constexpr uint64_t kViewTag = 0x71E0;
 constexpr uint64_t kContentTag = 0xCA00;
 
+// The object of `handle` in `map` with `lock` kept, or a null Locked.
+template <typename T, typename Map>
+Locked<T> lookup(std::unique_lock<std::mutex> lock, const Map& map,
+                 uint64_t handle) {
+  auto it = map.find(handle);
+  if (it == map.end()) return Locked<T>();
+  return Locked<T>(std::move(lock), it->second.get());
+}
+
 }  // namespace
 
 uint64_t HandleTable::openDocument(std::shared_ptr<Document> document) {
+  const unsigned index = nextShard_.fetch_add(1, std::memory_order_relaxed) % kShards;
   auto state = std::make_shared<DocumentHandle>();
+  Shard& shard = shards_[index];
+  std::lock_guard<std::mutex> lock(shard.mutex);
   if (document->hasChunker) {
-    state->chunker = make(kChunkerTag);
-    chunkers_[state->chunker] = document;
+    state->chunker = make(kChunkerTag, index);
+    shard.chunkers[state->chunker] = document;
   }
   state->document = std::move(document);
-  uint64_t handle = make(kDocumentTag);
-  documents_[handle] = std::move(state);
+  uint64_t handle = make(kDocumentTag, index);
+  shard.documents[handle] = std::move(state);
   return handle;
 }
 
 uint64_t HandleTable::openView(uint64_t chunker) {
-  auto it = chunkers_.find(chunker);
-  if (it == chunkers_.end()) return 0;
+  Shard& shard = shardOf(chunker);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  auto it = shard.chunkers.find(chunker);
+  if (it == shard.chunkers.end()) return 0;
   auto state = std::make_shared<DocumentHandle>();
   state->document = it->second;
   state->chunker = chunker;
   state->isView = true;
-  uint64_t handle = make(kViewTag);
-  documents_[handle] = std::move(state);
+  uint64_t handle = make(kViewTag, indexOf(chunker));
+  shard.documents[handle] = std::move(state);
   return handle;
 }
 
-uint64_t HandleTable::openContent(std::shared_ptr<DocumentHandle> view) {
-  std::shared_ptr<const Document> document = view->document;
+uint64_t HandleTable::openContent(uint64_t view) {
+  Shard& shard = shardOf(view);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  auto it = shard.documents.find(view);
+  if (it == shard.documents.end()) return 0;
+  std::shared_ptr<const Document> document = it->second->document;
   std::unique_ptr<ContentHandle> content(
-      new ContentHandle{std::move(view), ContentReader(std::move(document))});
-  uint64_t handle = make(kContentTag);
-  contents_[handle] = std::move(content);
+      new ContentHandle{it->second, ContentReader(std::move(document))});
+  uint64_t handle = make(kContentTag, indexOf(view));
+  shard.contents[handle] = std::move(content);
   return handle;
 }
 
-DocumentHandle* HandleTable::document(uint64_t handle) const {
-  auto it = documents_.find(handle);
-  return it == documents_.end() ? nullptr : it->second.get();
+Locked<DocumentHandle> HandleTable::document(uint64_t handle) {
+  Shard& shard = shardOf(handle);
+  return lookup<DocumentHandle>(std::unique_lock<std::mutex>(shard.mutex),
+                                shard.documents, handle);
 }
 
-std::shared_ptr<DocumentHandle> HandleTable::documentShared(
-    uint64_t handle) const {
-  auto it = documents_.find(handle);
-  return it == documents_.end() ? nullptr : it->second;
+Locked<const Document> HandleTable::chunker(uint64_t handle) {
+  Shard& shard = shardOf(handle);
+  return lookup<const Document>(std::unique_lock<std::mutex>(shard.mutex),
+                                shard.chunkers, handle);
 }
 
-const Document* HandleTable::chunker(uint64_t handle) const {
-  auto it = chunkers_.find(handle);
-  return it == chunkers_.end() ? nullptr : it->second.get();
+Locked<ContentHandle> HandleTable::content(uint64_t handle) {
+  Shard& shard = shardOf(handle);
+  return lookup<ContentHandle>(std::unique_lock<std::mutex>(shard.mutex),
+                               shard.contents, handle);
 }
 
-ContentHandle* HandleTable::content(uint64_t handle) const {
-  auto it = contents_.find(handle);
-  return it == contents_.end() ? nullptr : it->second.get();
+bool HandleTable::isDocument(uint64_t handle) {
+  return document(handle) != nullptr;
 }
 
 bool HandleTable::close(uint64_t handle) {
-  auto it = documents_.find(handle);
-  if (it == documents_.end()) return false;
-  if (!it->second->isView) chunkers_.erase(it->second->chunker);
-  documents_.erase(it);
+  Shard& shard = shardOf(handle);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  auto it = shard.documents.find(handle);
+  if (it == shard.documents.end()) return false;
+  if (!it->second->isView) shard.chunkers.erase(it->second->chunker);
+  shard.documents.erase(it);
   return true;
 }
 
 bool HandleTable::closeContent(uint64_t handle) {
-  return contents_.erase(handle) != 0;
+  Shard& shard = shardOf(handle);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  return shard.contents.erase(handle) != 0;
 }
 
-uint64_t HandleTable::openViews() const {
+uint64_t HandleTable::openViews() {
   uint64_t views = 0;
-  for (const auto& entry : documents_) views += entry.second->isView ? 1 : 0;
+  for (Shard& shard : shards_) {
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    for (const auto& entry : shard.documents) views += entry.second->isView ? 1 : 0;
+  }
   return views;
+}
+
+uint64_t HandleTable::openContents() {
+  uint64_t contents = 0;
+  for (Shard& shard : shards_) {
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    contents += shard.contents.size();
+  }
+  return contents;
 }
 
 }  // namespace engine

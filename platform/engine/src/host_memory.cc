@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kRetiredKept = 4096;
+constexpr size_t kRetiredKept = 4096;  // per shard
 constexpr unsigned char kFreshByte = 0xA5;  // new block contents
 constexpr unsigned char kDeadByte = 0xDD;   // freed block contents
 
@@ -23,26 +23,30 @@ std::string locks(uint32_t n) {
 
 }  // namespace
 
-HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {
-  retired_.reserve(kRetiredKept);
+HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
+
+HostMemory::Shard& HostMemory::shardOf(uint64_t handle) {
+  // Heap addresses share their low bits; a multiplicative hash spreads them.
+  return shards_[((handle >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kShardBits)];
 }
 
-HostMemory::Block* HostMemory::find(uint64_t handle, const char* service) {
-  auto it = blocks_.find(handle);
-  if (it != blocks_.end()) return &it->second;
-  bool freed =
-      std::find(retired_.begin(), retired_.end(), handle) != retired_.end();
+HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle,
+                                    const char* service) {
+  auto it = shard.blocks.find(handle);
+  if (it != shard.blocks.end()) return &it->second;
+  bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) !=
+               shard.retired.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
   return nullptr;
 }
 
-void HostMemory::retire(uint64_t handle) {
-  if (retired_.size() < kRetiredKept) {
-    retired_.push_back(handle);
+void HostMemory::Shard::retire(uint64_t handle) {
+  if (retired.size() < kRetiredKept) {
+    retired.push_back(handle);
   } else {
-    retired_[retiredNext_] = handle;
-    retiredNext_ = (retiredNext_ + 1) % kRetiredKept;
+    retired[retiredNext] = handle;
+    retiredNext = (retiredNext + 1) % kRetiredKept;
   }
 }
 
@@ -52,8 +56,10 @@ uint64_t HostMemory::alloc(uint32_t size) {
   if (block == nullptr) return 0;
   std::memset(block, kFreshByte, bytes);
   uint64_t handle = reinterpret_cast<uintptr_t>(block);
+  Shard& shard = shardOf(handle);
   try {
-    blocks_[handle] = Block{size, 0};
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    shard.blocks[handle] = Block{size, 0};
   } catch (...) {
     std::free(block);
     return 0;
@@ -62,15 +68,19 @@ uint64_t HostMemory::alloc(uint32_t size) {
 }
 
 void* HostMemory::lock(uint64_t handle) {
-  Block* block = find(handle, "SYSNativeLock");
+  Shard& shard = shardOf(handle);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  Block* block = find(shard, handle, "SYSNativeLock");
   if (block == nullptr) return nullptr;
   ++block->locks;
-  ++heldLocks_;
+  ++shard.heldLocks;
   return reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
 }
 
 uint32_t HostMemory::unlock(uint64_t handle) {
-  Block* block = find(handle, "SYSNativeUnlock");
+  Shard& shard = shardOf(handle);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
     misuse_->report("SYSNativeUnlock: block " + hexText(handle) +
@@ -78,12 +88,14 @@ uint32_t HostMemory::unlock(uint64_t handle) {
     return kBadParam;
   }
   --block->locks;
-  --heldLocks_;
+  --shard.heldLocks;
   return 0;
 }
 
 uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
-  Block* block = find(handle, "SYSNativeReAlloc");
+  Shard& shard = shardOf(handle);
+  std::unique_lock<std::mutex> guard(shard.mutex);
+  Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
     misuse_->report("SYSNativeReAlloc: block " + hexText(handle) +
@@ -106,16 +118,28 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
   // Re-keying the node allocates nothing, so the moved block cannot get lost.
-  auto node = blocks_.extract(handle);
+  auto node = shard.blocks.extract(handle);
   node.key() = newHandle;
   node.mapped().size = size;
-  blocks_.insert(std::move(node));
-  if (newHandle != handle) retire(handle);
+  if (newHandle == handle) {
+    shard.blocks.insert(std::move(node));
+    return newHandle;
+  }
+  shard.retire(handle);
+  Shard& target = shardOf(newHandle);
+  if (&target != &shard) {
+    // One shard lock at a time: nobody else knows the new handle yet.
+    guard.unlock();
+    guard = std::unique_lock<std::mutex>(target.mutex);
+  }
+  target.blocks.insert(std::move(node));
   return newHandle;
 }
 
 uint32_t HostMemory::free(uint64_t handle) {
-  Block* block = find(handle, "SYSNativeFree");
+  Shard& shard = shardOf(handle);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
     misuse_->report("SYSNativeFree: block " + hexText(handle) +
@@ -125,9 +149,27 @@ uint32_t HostMemory::free(uint64_t handle) {
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);
   std::free(address);
-  blocks_.erase(handle);
-  retire(handle);
+  shard.blocks.erase(handle);
+  shard.retire(handle);
   return 0;
+}
+
+uint64_t HostMemory::liveBlocks() {
+  uint64_t blocks = 0;
+  for (Shard& shard : shards_) {
+    std::lock_guard<std::mutex> guard(shard.mutex);
+    blocks += shard.blocks.size();
+  }
+  return blocks;
+}
+
+uint64_t HostMemory::heldLocks() {
+  uint64_t held = 0;
+  for (Shard& shard : shards_) {
+    std::lock_guard<std::mutex> guard(shard.mutex);
+    held += shard.heldLocks;
+  }
+  return held;
 }
 
 }  // namespace engine

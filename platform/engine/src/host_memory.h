@@ -2,12 +2,15 @@
 // handle is their address, with a size and a nesting lock count each.
 // Wrong uses are reported to the misuse log and refused, never carried out:
 // a locked block is neither freed nor resized, an unknown handle is never
-// handed to the heap.
+// handed to the heap. The block table is split into shards by handle, each
+// with its own lock, so that threads working on blocks of their own seldom
+// meet.
 #ifndef ENGINE_HOST_MEMORY_H
 #define ENGINE_HOST_MEMORY_H
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -32,25 +35,34 @@ class HostMemory {
   uint64_t resize(uint64_t handle, uint32_t size, uint32_t flags);
   uint32_t free(uint64_t handle);
 
-  uint64_t liveBlocks() const { return blocks_.size(); }
-  uint64_t heldLocks() const { return heldLocks_; }
+  // Sums over the shards.
+  uint64_t liveBlocks();
+  uint64_t heldLocks();
 
  private:
   struct Block {
     uint32_t size;
     uint32_t locks;
   };
-  // The block of a handle; null, after a misuse report naming `service`,
-  // for an unknown one.
-  Block* find(uint64_t handle, const char* service);
-  void retire(uint64_t handle);
+  struct alignas(64) Shard {
+    std::mutex mutex;
+    std::unordered_map<uint64_t, Block> blocks;
+    uint64_t heldLocks = 0;
+    // Recently freed handles, to tell a double free from a wild handle.
+    std::vector<uint64_t> retired;
+    size_t retiredNext = 0;
+
+    void retire(uint64_t handle);
+  };
+  static constexpr unsigned kShardBits = 6;
+
+  Shard& shardOf(uint64_t handle);
+  // The block of a handle in its shard (whose lock is held); null, after a
+  // misuse report naming `service`, for an unknown one.
+  Block* find(Shard& shard, uint64_t handle, const char* service);
 
   MisuseLog* misuse_;
-  std::unordered_map<uint64_t, Block> blocks_;
-  uint64_t heldLocks_ = 0;
-  // Recently freed handles, to tell a double free from a wild handle.
-  std::vector<uint64_t> retired_;
-  size_t retiredNext_ = 0;
+  Shard shards_[1u << kShardBits];
 };
 
 }  // namespace engine

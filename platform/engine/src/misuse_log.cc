@@ -6,12 +6,24 @@
 namespace engine {
 
 void MisuseLog::report(const std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
   ++count_;
   last_ = message;
   std::fprintf(stderr, "engine: misuse: %s\n", message.c_str());
 }
 
+uint64_t MisuseLog::count() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return count_;
+}
+
+std::string MisuseLog::last() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_;
+}
+
 void MisuseLog::reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
   count_ = 0;
   last_.clear();
 }

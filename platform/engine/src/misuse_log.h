@@ -1,11 +1,12 @@
 // Misuse reports: calls that a real host would punish with a crash or a
 // corrupted heap (double free, unlock of an unlocked block, ...). Each is
 // counted, kept as the last report and printed to stderr, so that tests can
-// fail on them and tools show them.
+// fail on them and tools show them. Reports may come from any thread.
 #ifndef ENGINE_MISUSE_LOG_H
 #define ENGINE_MISUSE_LOG_H
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -13,11 +14,12 @@ namespace engine {
 class MisuseLog {
  public:
   void report(const std::string& message);
-  uint64_t count() const { return count_; }
-  const std::string& last() const { return last_; }
+  uint64_t count();
+  std::string last();
   void reset();
 
  private:
+  std::mutex mutex_;
   uint64_t count_ = 0;
   std::string last_;
 };

@@ -1,11 +1,11 @@
-// The frame of every host service entry point: it takes the engine lock,
-// counts the call, answers an injected fault instead of running the body,
-// and keeps C++ exceptions from crossing the C boundary.
+// The frame of every host service entry point: it counts the call, answers
+// an injected fault instead of running the body, and keeps C++ exceptions
+// from crossing the C boundary. It takes no lock: the body locks what it
+// uses (a document's shard, a block's shard).
 #ifndef ENGINE_SERVICE_CALL_H
 #define ENGINE_SERVICE_CALL_H
 
 #include <cstdint>
-#include <mutex>
 #include <new>
 
 #include "engine_state.h"
@@ -17,7 +17,6 @@ namespace engine {
 template <typename Body>
 uint32_t serve(Service service, Body&& body) {
   Engine& engine = Engine::instance();
-  std::lock_guard<std::mutex> lock(engine.mutex());
   uint32_t code = 0;
   if (engine.faults().onCall(service, &code)) return code;
   try {
@@ -34,7 +33,6 @@ uint32_t serve(Service service, Body&& body) {
 template <typename T, typename Body>
 T serveValue(Service service, T failed, Body&& body) {
   Engine& engine = Engine::instance();
-  std::lock_guard<std::mutex> lock(engine.mutex());
   uint32_t code = 0;
   if (engine.faults().onCall(service, &code)) return failed;
   try {

@@ -55,7 +55,7 @@ extern "C" {
 uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item,
                          uint32_t* nextId) {
   return serve(Service::CHGetChangeItem, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || item == nullptr) return kBadParam;
     const Item* found = doc->item(itemId);
     if (found == nullptr) return kNotFound;
@@ -74,7 +74,7 @@ uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
   // although the item has a second) changes nothing.
   (void)flags;
   return serve(Service::CHNextItemId, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || nextId == nullptr) return kBadParam;
     if (kind == 0) {
       if (doc->item(id) == nullptr) return kNotFound;
@@ -93,7 +93,7 @@ uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
 uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind, uint32_t index,
                      uint32_t* itemId) {
   return serve(Service::CHGetItemId, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || itemId == nullptr) return kBadParam;
     if (kind == 1) {
       if (index >= doc->sectionCount()) return kNotFound;
@@ -112,7 +112,7 @@ uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item,
                    uint32_t flags) {
   (void)flags;
   return serve(Service::CHGetItem, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || item == nullptr || kind != 1) return kBadParam;
     if ((id & 0xFFFFu) != 0 || sectionOf(id) >= doc->sectionCount()) {
       return kNotFound;
@@ -131,7 +131,7 @@ uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item,
 uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id,
                             uint32_t* count) {
   return serve(Service::CHGetItemCountById, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || count == nullptr || kind != 2) return kBadParam;
     return doc->positionOfItem(id, count) ? 0u : kNotFound;
   });
@@ -139,7 +139,7 @@ uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id,
 
 uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId, uint32_t* run) {
   return serve(Service::CHGetRunFromItemId, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || run == nullptr) return kBadParam;
     uint32_t position;
     if (!doc->positionOfItem(itemId, &position)) return kNotFound;
@@ -151,7 +151,7 @@ uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId, uint32_t* run) {
 uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind,
                       CHINFO* info) {
   return serve(Service::CHGetRunInfo, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || info == nullptr) return kBadParam;
     if (run >= doc->sectionCount()) return kNotFound;
     const Section& section = doc->sections[run];
@@ -182,7 +182,7 @@ uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind,
 
 uint32_t CHGetSectionInfo(uint64_t hChunker, uint32_t index, CHINFO* info) {
   return serve(Service::CHGetSectionInfo, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || info == nullptr) return kBadParam;
     if (index >= doc->sectionCount()) return kNotFound;
     const Section& section = doc->sections[index];
@@ -197,7 +197,7 @@ uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType,
   (void)flags;
   return engine::serveValue<uint32_t>(
       Service::CHGetTagTypeListSize, 0, [&](Engine& e) -> uint32_t {
-        const Document* doc = e.handles().chunker(hChunker);
+        auto doc = e.handles().chunker(hChunker);
         if (doc == nullptr) return 0;
         auto it = doc->tags.find(tagType);
         return it == doc->tags.end() ? 0
@@ -208,7 +208,7 @@ uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType,
 uint32_t CHGetTagsOfType(uint64_t hChunker, uint32_t tagType, void* buffer,
                          uint32_t count) {
   return serve(Service::CHGetTagsOfType, [&](Engine& e) {
-    const Document* doc = e.handles().chunker(hChunker);
+    auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || (buffer == nullptr && count > 0)) return kBadParam;
     auto it = doc->tags.find(tagType);
     size_t available = it == doc->tags.end() ? 0 : it->second.size();

@@ -14,16 +14,17 @@ extern "C" {
 
 uint32_t CAOpenContent(uint64_t hView, uint64_t* hContent) {
   return serve(Service::CAOpenContent, [&](Engine& e) {
-    auto view = e.handles().documentShared(hView);
-    if (view == nullptr || hContent == nullptr) return kBadParam;
-    *hContent = e.handles().openContent(std::move(view));
+    if (hContent == nullptr) return kBadParam;
+    uint64_t content = e.handles().openContent(hView);
+    if (content == 0) return kBadParam;
+    *hContent = content;
     return 0u;
   });
 }
 
 uint32_t CAReadFirst(uint64_t hContent, CAREADRECORD* rec) {
   return serve(Service::CAReadFirst, [&](Engine& e) {
-    ContentHandle* content = e.handles().content(hContent);
+    auto content = e.handles().content(hContent);
     if (content == nullptr || rec == nullptr) return kBadParam;
     content->reader.prime(rec, engine::charSetOf(*content->view));
     return 0u;
@@ -32,7 +33,7 @@ uint32_t CAReadFirst(uint64_t hContent, CAREADRECORD* rec) {
 
 uint32_t CAReadNext(uint64_t hContent, CAREADRECORD* rec) {
   return serve(Service::CAReadNext, [&](Engine& e) {
-    ContentHandle* content = e.handles().content(hContent);
+    auto content = e.handles().content(hContent);
     if (content == nullptr || rec == nullptr) return kBadParam;
     return content->reader.next(rec, engine::charSetOf(*content->view));
   });
@@ -40,7 +41,7 @@ uint32_t CAReadNext(uint64_t hContent, CAREADRECORD* rec) {
 
 uint32_t CASeek(uint64_t hContent, const CAPOSITION* pos) {
   return serve(Service::CASeek, [&](Engine& e) {
-    ContentHandle* content = e.handles().content(hContent);
+    auto content = e.handles().content(hContent);
     if (content == nullptr || pos == nullptr) return kBadParam;
     return content->reader.seek(engine::sectionOf(pos->itemId)) ? 0u
                                                                 : kSeekFailed;

@@ -13,7 +13,7 @@ extern "C" {
 
 uint32_t DAGetHChunker(uint64_t doc, uint64_t* hChunker) {
   return serve(Service::DAGetHChunker, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(doc);
+    auto handle = e.handles().document(doc);
     if (handle == nullptr || hChunker == nullptr) return kBadParam;
     *hChunker = handle->chunker;
     return 0u;
@@ -24,7 +24,7 @@ uint32_t DARetrieveDocHandle(uint64_t doc, uint64_t* hDoc, uint32_t which,
                              uint32_t flags) {
   (void)flags;
   return serve(Service::DARetrieveDocHandle, [&](Engine& e) {
-    if (e.handles().document(doc) == nullptr || hDoc == nullptr ||
+    if (!e.handles().isDocument(doc) || hDoc == nullptr ||
         which != engine::kNone) {
       return kBadParam;
     }
@@ -35,7 +35,7 @@ uint32_t DARetrieveDocHandle(uint64_t doc, uint64_t* hDoc, uint32_t which,
 
 uint32_t DASetAnno(uint64_t hDoc, uint64_t hRecord) {
   return serve(Service::DASetAnno, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(hDoc);
+    auto handle = e.handles().document(hDoc);
     if (handle == nullptr) return kBadParam;
     handle->anno = hRecord;
     return 0u;
@@ -44,7 +44,7 @@ uint32_t DASetAnno(uint64_t hDoc, uint64_t hRecord) {
 
 uint32_t DAGetAnno(uint64_t hDoc, uint64_t* hRecord) {
   return serve(Service::DAGetAnno, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(hDoc);
+    auto handle = e.handles().document(hDoc);
     if (handle == nullptr || hRecord == nullptr) return kBadParam;
     *hRecord = handle->anno;
     return 0u;
@@ -54,7 +54,7 @@ uint32_t DAGetAnno(uint64_t hDoc, uint64_t* hRecord) {
 uint32_t DAGetOption(uint64_t doc, uint32_t optionId, void* value,
                      uint32_t* size) {
   return serve(Service::DAGetOption, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(doc);
+    auto handle = e.handles().document(doc);
     if (handle == nullptr) return kBadParam;
     return engine::readOption(*handle, optionId, value, size);
   });
@@ -63,9 +63,9 @@ uint32_t DAGetOption(uint64_t doc, uint32_t optionId, void* value,
 uint32_t DASetOption(uint64_t doc, uint32_t optionId, const void* value,
                      uint32_t size) {
   return serve(Service::DASetOption, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(doc);
+    auto handle = e.handles().document(doc);
     if (handle == nullptr) return kBadParam;
-    return engine::writeOption(handle, optionId, value, size);
+    return engine::writeOption(handle.get(), optionId, value, size);
   });
 }
 
@@ -73,7 +73,7 @@ uint32_t DAAddOptionItem(uint64_t hDoc, uint32_t optionId, const void* item,
                          uint32_t itemSize, uint32_t flags) {
   (void)flags;
   return serve(Service::DAAddOptionItem, [&](Engine& e) {
-    DocumentHandle* handle = e.handles().document(hDoc);
+    auto handle = e.handles().document(hDoc);
     if (handle == nullptr) return kBadParam;
     return engine::addOptionItem(handle->document.get(), optionId, item,
                                  itemSize);
@@ -104,8 +104,7 @@ uint32_t DACopyExportStatusInfoFromHandle(uint64_t hView, uint64_t hDoc,
   (void)flags;
   // Reading a view gathers no export status here; only the handles matter.
   return serve(Service::DACopyExportStatusInfoFromHandle, [&](Engine& e) {
-    return e.handles().document(hView) != nullptr &&
-                   e.handles().document(hDoc) != nullptr
+    return e.handles().isDocument(hView) && e.handles().isDocument(hDoc)
                ? 0u
                : kBadParam;
   });
