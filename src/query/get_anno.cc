@@ -6,7 +6,7 @@
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace {
 
