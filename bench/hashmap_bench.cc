@@ -14,7 +14,7 @@
 
 #include "bench_util.h"
 #include "anno/nuk/string.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "document/user_data.h"
+#include "store/user_data.h"
 
 namespace {
 

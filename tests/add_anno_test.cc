@@ -8,7 +8,7 @@
 #include "anno/nuk/string.h"
 #include "store/list_check.h"
 #include "store/text_store.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace anno_test {
 namespace {

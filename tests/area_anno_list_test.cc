@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "anno/nuk/exception.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "document/anno_doc.h"
 #include "util/testutil.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace {
 

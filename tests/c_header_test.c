@@ -1,4 +1,5 @@
-/* The public headers compiled as plain C99 with warnings as errors, linked
+/* The public headers (the host contract's layout checks among them)
+ * compiled as plain C99 with warnings as errors, linked
  * against the shared libraries: a document is opened, annotated and closed
  * through the C interface alone. */
 #include <stdio.h>
@@ -6,6 +7,7 @@
 
 #include "anno/anno.h"
 #include "anno/engine_testing.h"
+#include "anno/host.h"
 
 static int failures = 0;
 

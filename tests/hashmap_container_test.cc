@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "anno/nuk/string.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/services.h"
+#include "anno/host.h"
 #include "json/utf8_string.h"
 #include "json_test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "document/anno_doc.h"
 #include "mapping_fixture.h"
-#include "track/section_map.h"
+#include "mapping/section_map.h"
 
 namespace {
 

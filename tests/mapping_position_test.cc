@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mapping_fixture.h"
-#include "track/section_map.h"
+#include "mapping/section_map.h"
 
 namespace {
 

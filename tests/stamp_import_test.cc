@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/services.h"
+#include "anno/host.h"
 #include "json_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/block_lock.h"
-#include "track/text_track.h"
+#include "text/text_track.h"
 #include "track_list_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "track/anno_track.h"
+#include "cursor/anno_track.h"
 #include "track_list_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "document/anno_doc.h"
 #include "host/block_lock.h"
-#include "track/relevant_entry.h"
+#include "cursor/relevant_entry.h"
 #include "track_list_support.h"
 
 namespace {

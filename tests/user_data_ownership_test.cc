@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "host/services.h"
+#include "anno/host.h"
 #include "store/list_check.h"
 #include "util/testutil.h"
 

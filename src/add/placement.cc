@@ -16,8 +16,8 @@
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
-#include "track/area_anno_list.h"
-#include "track/relevant_entry.h"
+#include "area/area_anno_list.h"
+#include "cursor/relevant_entry.h"
 
 namespace {
 

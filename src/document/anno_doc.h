@@ -38,7 +38,7 @@ struct ANNODOC {
   AreaAnnoList* areaList;             // owned
   AnnoCommentTable* commentTable;     // owned
   AnnoPropertyTable* propertyTable;   // owned
-  UserDataLedger* userData;           // owned; see document/user_data.h
+  UserDataLedger* userData;           // owned; see store/user_data.h
   uint32_t nextAnchorId;  // next id ANNextAnchorId hands out; starts at 1
   uint32_t eventSlot;     // list slot remembered by move events; kNone
   ANNOPOS eventPos;       // position remembered by move events

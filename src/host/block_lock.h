@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/services.h"
+#include "anno/host.h"
 
 // Holds one lock on a host block for its lifetime. A handle of 0 (or a
 // block the host cannot lock) gives a lock that holds nothing.

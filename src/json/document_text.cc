@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/anno_doc.h"
-#include "host/services.h"
-#include "track/section_map.h"
+#include "anno/host.h"
+#include "mapping/section_map.h"
 
 namespace anno {
 

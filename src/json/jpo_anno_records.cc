@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/user_data.h"
+#include "store/user_data.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"

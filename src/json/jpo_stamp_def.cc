@@ -1,7 +1,7 @@
 // Stamp definitions as option items of the document.
 #include "json/jpo_stamp_def.h"
 
-#include "host/services.h"
+#include "anno/host.h"
 #include "json/utf8_string.h"
 #include "anno/nuk/exception.h"
 

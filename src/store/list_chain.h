@@ -1,6 +1,6 @@
 // Small operations on the entries and the chain of an annotation list,
-// shared by insertion (list_insert.cc, list_insertion.cc), removal
-// (track/insert_repair.cc), the block index and the consistency check:
+// shared by insertion (list_inserter.cc, list_inserted_text.cc), removal
+// (list_remover.cc), the block index and the consistency check:
 // how positions and places compare, what an insertion occupies, and
 // taking a slot into or out of the chain.
 #ifndef ANNO_STORE_LIST_CHAIN_H

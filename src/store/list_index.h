@@ -23,7 +23,7 @@
 
 #include "anno/anno.h"
 #include "store/anno_list.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 // The block of a 32-bit item id: its low 8 bits cleared.
 inline uint32_t indexBlockOf(uint32_t itemId) { return itemId & ~0xFFu; }

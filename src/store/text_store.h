@@ -7,7 +7,7 @@
 
 #include "anno/anno.h"
 #include "anno/nuk/string.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {
  public:

@@ -7,7 +7,7 @@
 
 #include "anno/anno.h"
 #include "anno/nuk/string.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 class ANNO_API AnnoCommentTable : public nuk::HashMap<unsigned int, nuk::WString*> {
  public:

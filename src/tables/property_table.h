@@ -9,7 +9,7 @@
 
 #include "anno/anno.h"
 #include "anno/nuk/string.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 class ANNO_API AnnoPropertyList : public nuk::HashMap<nuk::Object*, nuk::WString*> {
  public:

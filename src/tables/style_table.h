@@ -6,7 +6,7 @@
 #define ANNO_TABLES_STYLE_TABLE_H
 
 #include "anno/anno.h"
-#include "tables/hash_map.h"
+#include "containers/hash_map.h"
 
 class ANNO_API HighlightStyleTable
     : public nuk::HashMap<unsigned int, VTRANNOHILITESTYLE81*> {

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "document.h"
-#include "services.h"
+#include "anno/host.h"
 
 namespace engine {
 

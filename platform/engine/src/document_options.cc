@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "result_codes.h"
-#include "services.h"
+#include "anno/host.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// Every service of src/host/services.h.
+// Every service of anno/host.h.
 enum class Service {
   SYSNativeAlloc,
   SYSNativeLock,

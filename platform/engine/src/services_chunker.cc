@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "service_call.h"
-#include "services.h"
+#include "anno/host.h"
 
 using engine::Document;
 using engine::Engine;

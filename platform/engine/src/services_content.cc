@@ -1,7 +1,7 @@
 // The CA content-access services: content readers over document views.
 #include "document_options.h"
 #include "service_call.h"
-#include "services.h"
+#include "anno/host.h"
 
 using engine::ContentHandle;
 using engine::Engine;

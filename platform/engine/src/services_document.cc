@@ -1,7 +1,7 @@
 // The DA document-access services and UTGetOSCharSet.
 #include "document_options.h"
 #include "service_call.h"
-#include "services.h"
+#include "anno/host.h"
 
 using engine::DocumentHandle;
 using engine::Engine;

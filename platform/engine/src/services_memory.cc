@@ -1,6 +1,6 @@
 // The SYSNative host memory services over HostMemory.
 #include "service_call.h"
-#include "services.h"
+#include "anno/host.h"
 
 using engine::Engine;
 using engine::serve;

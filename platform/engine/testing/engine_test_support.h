@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "anno/engine_testing.h"
-#include "host/services.h"
+#include "anno/host.h"
 
 namespace engine_test {
 

@@ -2,7 +2,7 @@
  *
  * The engine is the embedded default host of the annotation module: an
  * in-memory document model (sections of items) behind the host services of
- * src/host/services.h. This header opens and closes documents and shows their structure and the
+ * anno/host.h. This header opens and closes documents and shows their structure and the
  * option items the module added; what tests use to look inside the engine
  * (blocks, locks, misuse, call counts, fault injection) is in
  * anno/engine_testing.h.

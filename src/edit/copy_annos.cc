@@ -11,7 +11,7 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "document/user_data.h"
+#include "store/user_data.h"
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/text_store.h"

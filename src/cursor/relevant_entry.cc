@@ -1,5 +1,5 @@
 // nextRelevantEntry: the scan step of the tracking cursor and its users.
-#include "track/relevant_entry.h"
+#include "cursor/relevant_entry.h"
 
 #include "document/anno_doc.h"
 #include "store/list_index.h"

@@ -1,6 +1,6 @@
 // The document's ledger of user-data blocks: the module's own blocks,
 // freed once, and values borrowed from another document.
-#include "document/user_data.h"
+#include "store/user_data.h"
 
 #include <cstring>
 #include <vector>

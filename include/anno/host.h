@@ -3,15 +3,16 @@
  * The module imports these from the engine's libraries (system memory,
  * document access, chunker, content access, utility); it never contains
  * them. The project's reference engine (platform/engine) implements exactly
- * these declarations, and a real engine replaces it at link time.
+ * these declarations, and a real engine replaces it at link time. Both
+ * build against this installed header, <anno/host.h>.
  *
  * Conventions: every function returns a uint32_t result, 0 meaning success,
  * unless its comment says otherwise. Handles are 64-bit values. Ids are the
  * chunker's: item id = (section << 16) | item index, character id =
  * (section << 16) | character index within the section.
  */
-#ifndef ANNO_HOST_SERVICES_H
-#define ANNO_HOST_SERVICES_H
+#ifndef ANNO_HOST_H
+#define ANNO_HOST_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -211,4 +212,35 @@ HOST_API uint32_t UTGetOSCharSet(void);
 }
 #endif
 
-#endif /* ANNO_HOST_SERVICES_H */
+/* Compile-time checks of the records' layout: the module and the engine are
+ * built apart and exchange these records by address. */
+#ifdef __cplusplus
+#define HOST_STATIC_ASSERT(c, m) static_assert(c, m)
+#else
+#define HOST_STATIC_ASSERT_GLUE(a, b) a##b
+#define HOST_STATIC_ASSERT_NAME(l) HOST_STATIC_ASSERT_GLUE(host_layout_check_, l)
+#define HOST_STATIC_ASSERT(c, m) \
+  typedef char HOST_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
+#endif
+
+HOST_STATIC_ASSERT(offsetof(DASTAMPDEF, source) == sizeof(const char *), "DASTAMPDEF.source");
+HOST_STATIC_ASSERT(offsetof(DASTAMPDEF, kind) == 2 * sizeof(const char *), "DASTAMPDEF.kind");
+HOST_STATIC_ASSERT(sizeof(DASTAMPDEF) == 3 * sizeof(const char *), "DASTAMPDEF");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, room) == 8, "CAREADRECORD.room");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, type) == 12, "CAREADRECORD.type");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, attr) == 16, "CAREADRECORD.attr");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, chars) == 20, "CAREADRECORD.chars");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, charSet) == 24, "CAREADRECORD.charSet");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, itemId) == 28, "CAREADRECORD.itemId");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, written) == 36, "CAREADRECORD.written");
+HOST_STATIC_ASSERT(offsetof(CAREADRECORD, buffer) == 48, "CAREADRECORD.buffer");
+#if UINTPTR_MAX > 0xFFFFFFFFu
+HOST_STATIC_ASSERT(sizeof(CAREADRECORD) == 64, "CAREADRECORD");
+#endif
+HOST_STATIC_ASSERT(sizeof(CAPOSITION) == 16, "CAPOSITION");
+HOST_STATIC_ASSERT(offsetof(CAPOSITION, textIndex) == 12, "CAPOSITION.textIndex");
+HOST_STATIC_ASSERT(sizeof(CHITEM) == 32, "CHITEM");
+HOST_STATIC_ASSERT(offsetof(CHITEM, value) == 4, "CHITEM.value");
+HOST_STATIC_ASSERT(sizeof(CHINFO) == 16, "CHINFO");
+
+#endif /* ANNO_HOST_H */

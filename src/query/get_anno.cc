@@ -6,9 +6,9 @@
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
+#include "area/area_anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_index.h"
-#include "track/area_anno_list.h"
 
 namespace {
 

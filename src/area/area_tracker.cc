@@ -1,12 +1,12 @@
 // The area tracker and the exported functions that walk and order area
 // annotations.
-#include "track/area_tracker.h"
+#include "area/area_tracker.h"
 
 #include <cstring>
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 AreaAnnoTracker::AreaAnnoTracker(AreaAnnoList* list, const void* query,
                                  uint32_t mode)

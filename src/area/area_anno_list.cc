@@ -1,5 +1,5 @@
 // The area annotation list: appending, removing and freeing area records.
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace {
 constexpr int kInitialSlots = 5;

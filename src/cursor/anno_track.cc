@@ -1,6 +1,6 @@
 // The tracking cursor: start, per-position report, stepping and end of an
 // export filter's walk over the annotation list.
-#include "track/anno_track.h"
+#include "cursor/anno_track.h"
 
 #include <cstring>
 
@@ -8,10 +8,10 @@
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
-#include "track/highlight_rules.h"
-#include "track/position_map.h"
-#include "track/relevant_entry.h"
-#include "track/text_track.h"
+#include "cursor/highlight_rules.h"
+#include "mapping/position_map.h"
+#include "cursor/relevant_entry.h"
+#include "text/text_track.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "document/user_data.h"
+#include "store/user_data.h"
 #include "store/list_block.h"
 #include "store/text_store.h"
 #include "tables/comment_table.h"
 #include "tables/property_table.h"
 #include "tables/style_table.h"
-#include "track/area_anno_list.h"
+#include "area/area_anno_list.h"
 
 namespace {
 

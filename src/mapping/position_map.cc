@@ -1,10 +1,10 @@
 // ANMapPosition (character position <-> chunker position, through the
 // cached section maps), ANNextChunkerPos and ANNextAnchorId.
-#include "track/position_map.h"
+#include "mapping/position_map.h"
 
 #include "document/guard.h"
-#include "host/services.h"
-#include "track/section_map.h"
+#include "anno/host.h"
+#include "mapping/section_map.h"
 
 namespace {
 

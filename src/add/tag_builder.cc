@@ -7,7 +7,7 @@
 #include "add/placement.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "host/services.h"
+#include "anno/host.h"
 
 namespace {
 

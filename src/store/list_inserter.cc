@@ -1,7 +1,7 @@
 // insertListEntry: creating the list block, finding an entry's place,
 // merging type-3 spans, linking, growing the block in steps of 10 slots,
 // and interning texts. Insertions (types 5 and 6) are placed by
-// list_insertion.cc.
+// list_inserted_text.cc.
 #include <cstring>
 #include <limits>
 #include <new>

@@ -1,7 +1,7 @@
 // Inserted-text tracking: stepping through the inserted-text positions of
 // the list's insertions and reading their characters through the per-walk
 // cache of one place.
-#include "track/text_track.h"
+#include "text/text_track.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "document/user_data.h"
+#include "store/user_data.h"
 #include "store/anno_list.h"
 
 extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn,

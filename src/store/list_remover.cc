@@ -8,7 +8,7 @@
 // `before` moves positions at or behind that index to what now follows it:
 // the next inserted character (index `before` on), or the place itself
 // when no inserted text follows.
-#include "track/insert_repair.h"
+#include "store/list_remover.h"
 
 #include "anno/nuk/exception.h"
 #include "store/list_chain.h"

@@ -1,8 +1,8 @@
 // The highlight rules of the tracking cursor.
-#include "track/highlight_rules.h"
+#include "cursor/highlight_rules.h"
 
 #include "document/anno_doc.h"
-#include "host/services.h"
+#include "anno/host.h"
 
 namespace {
 

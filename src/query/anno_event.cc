@@ -6,7 +6,7 @@
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
-#include "track/relevant_entry.h"
+#include "cursor/relevant_entry.h"
 
 namespace {
 

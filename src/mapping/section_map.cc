@@ -1,14 +1,14 @@
 // Building and caching section maps: sizing a section from the chunker's
 // run information, opening the second view of the document once, and
 // reading the section's content to learn each character's item.
-#include "track/section_map.h"
+#include "mapping/section_map.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "host/services.h"
+#include "anno/host.h"
 
 namespace {
 
