@@ -28,6 +28,13 @@ uint32_t sectionOfItem(uint64_t chunker, uint32_t itemId, uint32_t* section) {
   return ANERR_OK;
 }
 
+// The id under which a walk visits the text character of main id
+// `mainId` in `item`: the walk steps the second numbering when the item
+// has one (ANNextPos steps with flags 0).
+uint32_t walkedCharId(const CHITEM& item, uint32_t mainId) {
+  return item.value[2] == kNone ? mainId : item.value[2] + (mainId - item.value[0]);
+}
+
 bool covers(const ANNOSECTIONMAP& m, uint32_t p) {
   return p >= m.base && p - m.base < m.count;
 }
@@ -57,8 +64,8 @@ uint32_t mapToChunker(ANNODOC* doc, ANNOMAPPOS* rec) {
   CHITEM item;
   const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr);
   if (code != 0) return code;
-  const bool text = item.type == CHTYPE_TEXT;
-  rec->pos = ANNOPOS{itemId, text ? sectionId(section) + i : kNone, 0, 0};
+  const uint32_t mainId = sectionId(section) + i;
+  rec->pos = ANNOPOS{itemId, item.type == CHTYPE_TEXT ? walkedCharId(item, mainId) : kNone, 0, 0};
   return ANERR_OK;
 }
 
@@ -82,6 +89,17 @@ uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
   if (k != kNone && k < m.count && m.map[k] == j) {
     rec->charPos = m.base + k;
     return ANERR_OK;
+  }
+  // A character of the item's second numbering: its main id places it.
+  CHITEM item;
+  if (k != kNone && CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) == 0 &&
+      item.type == CHTYPE_TEXT && item.value[2] != kNone &&
+      rec->pos.charId - item.value[2] < item.value[1]) {
+    const uint32_t main = item.value[0] + (rec->pos.charId - item.value[2]) - s16;
+    if (main < m.count && m.map[main] == j) {
+      rec->charPos = m.base + main;
+      return ANERR_OK;
+    }
   }
   // The item as a whole, or a character the map places elsewhere: the
   // first character whose item is not before the given one.
