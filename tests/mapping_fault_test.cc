@@ -92,7 +92,8 @@ class MappingFaultTest : public AnnoTest {
 TEST_F(MappingFaultTest, MapAllocationFailureGives13AndTheMapIsBuiltAgain) {
   for (int failing : {1, 2}) {  // the map, then the scratch buffer
     SCOPED_TRACE(failing == 1 ? "map" : "scratch buffer");
-    // Push section 0 out of both slots first.
+    // A document whose other sections are mapped, section 0 not yet.
+    doc_ = openFixture(mappingFixture());
     expectMapped(line_);
     expectMapped(tail_);
     failAllocation(failing);
