@@ -53,8 +53,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::String& value) {
       object_value(tag, nuk::WString(value));
       break;
     case kTokStyle:
-      style.reset();
-      style.reset(new JPOStyle(*parser, doc, value));
+      style = parser->style(value);
       break;
     default:
       break;
@@ -67,8 +66,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::WString& value) {
       label.reset(new nuk::WString(value));
       break;
     case kTokStyle:
-      style.reset();
-      style.reset(new JPOStyle(*parser, doc, value.toString()));
+      style = parser->style(value.toString());
       break;
     case kTokComment:
       comment.reset();

@@ -131,8 +131,11 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
 
 SectionMap::SectionMap(const ANNOSECTIONMAP& read)
     : section_(read.section), base_(read.base), count_(read.count) {
-  for (uint32_t i = 0; i < count_; ++i) {
-    if (runs_.empty() || runs_.back().item != read.map[i]) runs_.push_back(Run{i, read.map[i]});
+  const uint32_t* const end = read.map + count_;
+  for (const uint32_t* at = read.map; at != end;) {
+    const uint32_t item = *at;
+    runs_.push_back(Run{static_cast<uint32_t>(at - read.map), item});
+    at = std::find_if(at, end, [item](uint32_t e) { return e != item; });
   }
   runs_.shrink_to_fit();
 }
