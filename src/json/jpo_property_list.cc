@@ -19,8 +19,7 @@ JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObje
 JPOPropertyList::~JPOPropertyList() {}
 
 void JPOPropertyList::object_value(const char* key, const nuk::WString& value) {
-  if (!list_) list_.reset(new AnnoPropertyList());
-  list_->setProperty(nuk::WString(key), value);
+  properties_.push_back(Property{nuk::WString(key), value});
 }
 
 void JPOPropertyList::object_value(const char* key, const nuk::String& value) {
