@@ -4,13 +4,16 @@
 // (elements per second). The hits use a few styles, as search results do,
 // and carry their quote and two properties, as anno-find writes them.
 // `import_perf_bench --once ORDER E` runs one import without the benchmark
-// loop, for instruction counts (valgrind --tool=callgrind).
+// loop, for instruction counts (valgrind --tool=callgrind), and prints the
+// heap the import keeps per element and the process's peak resident size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,8 +175,16 @@ int importOnce(const char* order, uint32_t count) {
   }
   const std::string json = annotationFile(count, o);
   std::string error;
+  const size_t before = mallinfo2().uordblks;
   const bool ok = importAll(doc, json, count, &error);
+  const size_t after = mallinfo2().uordblks;
   if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+  std::ifstream status("/proc/self/status");
+  std::string line, peak;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) peak = line;
+  std::printf("kept %.0f bytes per element; %s\n",
+              static_cast<double>(after - before) / count, peak.c_str());
   ANClearUserData(doc.handle());
   return ok ? 0 : 1;
 }

@@ -25,6 +25,8 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
 
   // A property as read: its name and value.
   struct Property {
+    Property(const char* name, const nuk::WString& text) : key(name), value(text) {}
+    Property(const char* name, const nuk::String& text) : key(name), value(text) {}
     nuk::WString key;
     nuk::WString value;
   };
@@ -47,6 +49,8 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
 
  private:
   void dropped(const char* why);
+  template <class Text>
+  void add(const char* key, const Text& value);
 
   std::vector<Property> properties_;
 };
