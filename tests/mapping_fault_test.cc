@@ -197,6 +197,29 @@ TEST_F(MappingFaultTest, SectionStartUnknownLeavesTheCacheAlone) {
   EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(1u << 16, kAll), &back));
 }
 
+TEST_F(MappingFaultTest, SectionTableFailureLaterOnKeepsWhatWasRead) {
+  expectMapped(mixed_ + 1);  // the table holds section 0 now
+  EngineResetCallCounts();
+  EngineFailCall("CHGetSectionInfo", 1, 18);
+  ANNOPOS pos;
+  EXPECT_EQ(18u, mapToChunker(line_ + 1, &pos));
+  EXPECT_TRUE(isSentinel(pos));
+  EXPECT_EQ(1u, EngineFaultsFired());
+  expectMapped(line_ + 1);
+  expectMapped(mixed_ + 2);
+  EXPECT_EQ(1u, EngineCallCount("CASeek")) << "section 0 stayed mapped";
+}
+
+TEST_F(MappingFaultTest, SecondNumberingItemThatCannotBeReadIsNotFoundBackwards) {
+  // Item 2 of section 1 is numbered from 1000 in its second numbering.
+  ANNOMAPPOS back;
+  ASSERT_AN_OK(mapToChar(anno_test::pos(1u << 16 | 2, 1003), &back));
+  EXPECT_EQ(numbered_ + 7 + 3, back.charPos);
+  EngineFailCall("CHGetChangeItem", 1, 18);
+  EXPECT_EQ(ANERR_NOTFOUND, mapToChar(anno_test::pos(1u << 16 | 2, 1003), &back));
+  EXPECT_EQ(1u, EngineFaultsFired());
+}
+
 TEST_F(MappingFaultTest, ChunkerCannotPlaceThePosition) {
   struct Case {
     const char* service;

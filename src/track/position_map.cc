@@ -82,14 +82,17 @@ uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
     return ANERR_OK;
   }
   // A character of the item's second numbering: its main id places it.
-  CHITEM item;
-  if (k != kNone && CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) == 0 &&
-      item.type == CHTYPE_TEXT && item.value[2] != kNone &&
-      rec->pos.charId - item.value[2] < item.value[1]) {
-    const uint32_t main = item.value[0] + (rec->pos.charId - item.value[2]) - s16;
-    if (main < m->count() && m->itemAt(main) == j) {
-      rec->charPos = m->base() + main;
-      return ANERR_OK;
+  if (k != kNone) {
+    CHITEM item;
+    if (CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) != 0)
+      return ANERR_NOTFOUND;
+    if (item.type == CHTYPE_TEXT && item.value[2] != kNone &&
+        rec->pos.charId - item.value[2] < item.value[1]) {
+      const uint32_t main = item.value[0] + (rec->pos.charId - item.value[2]) - s16;
+      if (main < m->count() && m->itemAt(main) == j) {
+        rec->charPos = m->base() + main;
+        return ANERR_OK;
+      }
     }
   }
   // The item as a whole, or a character the map places elsewhere: the
