@@ -35,8 +35,7 @@ TEST_F(DocStateTest, InitRegistersARecord) {
   EXPECT_EQ(kNone, rec->eventSlot);
   EXPECT_EQ(kNone, rec->eventPos.itemId);
   EXPECT_EQ(kNone, rec->eventPos.charId);
-  EXPECT_EQ(kNoSection, rec->sectionMap.section);
-  EXPECT_EQ(kNoSection, rec->prevSectionMap.section);
+  EXPECT_EQ(nullptr, rec->sectionMaps);
   EXPECT_EQ(0u, rec->serialCounter);
 }
 

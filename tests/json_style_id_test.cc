@@ -1,7 +1,9 @@
-// Style ids of imported text highlights: a highlight keeps the id of its
-// start position's low 16 bits when that id is free or holds the same
-// style, takes another one otherwise, never shares an id with a different
-// style and never takes the ids of the styles built from document tags.
+// Style ids of imported text highlights: the first highlight of a style
+// keeps the id of its start position's low 16 bits when that id is free or
+// holds the same style, takes another one otherwise; later highlights of
+// the style share its id while it holds the style. No id is shared with a
+// different style, and the ids of the styles built from document tags are
+// never taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +38,9 @@ VTRANNOHILITESTYLE81 textStyle(uint32_t id, uint32_t color) {
   s.textColor = color;
   return s;
 }
+
+// The document the callback of a test changes.
+uint64_t g_callbackDoc = 0;
 
 class StyleIdTest : public ImportTest {
  protected:
@@ -156,6 +161,53 @@ TEST_F(StyleIdTest, NoIdLeftFailsWithAllocationFailure) {
   EXPECT_EQ(1u, r.annotationsAdded);
   EXPECT_EQ(1u, r.failedElement);
   EXPECT_EQ(std::vector<uint32_t>{0x1EE}, styleIds(doc));  // colour 0x0101EE
+}
+
+// The number of style ids of the document that hold a style.
+uint32_t stylesHeld(uint64_t doc) {
+  uint32_t n = 0;
+  for (uint32_t id = 0; id <= 0xFFFF; ++id) n += AN(ANGetHiliteStyle(doc, id, nullptr));
+  return n;
+}
+
+TEST_F(StyleIdTest, HighlightsOfOneStyleShareOneId) {
+  const uint64_t doc = text(longText(5000));
+  std::string json = "[";
+  for (uint32_t k = 0; k < 60; ++k) {
+    // Two styles, one of them also spelled differently.
+    const char* css = k % 3 == 0 ? "color: blue" : k % 3 == 1 ? "color: red" : "color:#f00";
+    json += (k > 0 ? "," : "") + highlight(10 + 37 * k, css);
+  }
+  ASSERT_AN_OK(ANParseAnnos(doc, (json + "]").c_str()));
+  const std::vector<uint32_t> ids = styleIds(doc);
+  ASSERT_EQ(60u, ids.size());
+  EXPECT_EQ(10u, ids[0]);  // the first of a style keeps its start's id
+  EXPECT_EQ(47u, ids[1]);
+  for (uint32_t k = 0; k < 60; ++k) EXPECT_EQ(ids[k % 3 == 0 ? 0 : 1], ids[k]) << "element " << k;
+  EXPECT_EQ(2u, stylesHeld(doc));
+  EXPECT_EQ(0x00FF0000u, json_test::styleOf(doc, 10).textColor);
+  EXPECT_EQ(0x000000FFu, json_test::styleOf(doc, 47).textColor);
+}
+
+// Replaces style 10 by another one when the first annotation is added.
+int replaceStyleTen(uint32_t message, uint32_t, void*, uint64_t) {
+  if (message == 1) {
+    VTRANNOHILITESTYLE81 other = textStyle(10, 0x00123456);
+    EXPECT_EQ(ANERR_OK, ANAddHiliteStyle(g_callbackDoc, &other));
+  }
+  return 0;
+}
+
+TEST_F(StyleIdTest, AnIdThatNoLongerHoldsTheStyleIsNotShared) {
+  const uint64_t doc = text(longText(5000));
+  g_callbackDoc = doc;
+  ASSERT_AN_OK(ANSetCallback(doc, replaceStyleTen, 0));
+  ASSERT_AN_OK(ANParseAnnos(doc, ("[" + highlight(10, "color: red") + "," +
+                                  highlight(20, "color: red") + "]").c_str()));
+  ASSERT_AN_OK(ANSetCallback(doc, nullptr, 0));
+  EXPECT_EQ((std::vector<uint32_t>{10, 20}), styleIds(doc));
+  EXPECT_EQ(0x00123456u, json_test::styleOf(doc, 10).textColor);
+  EXPECT_EQ(0x000000FFu, json_test::styleOf(doc, 20).textColor);
 }
 
 }  // namespace

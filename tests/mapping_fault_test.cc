@@ -92,7 +92,8 @@ class MappingFaultTest : public AnnoTest {
 TEST_F(MappingFaultTest, MapAllocationFailureGives13AndTheMapIsBuiltAgain) {
   for (int failing : {1, 2}) {  // the map, then the scratch buffer
     SCOPED_TRACE(failing == 1 ? "map" : "scratch buffer");
-    // Push section 0 out of both slots first.
+    // A document whose other sections are mapped, section 0 not yet.
+    doc_ = openFixture(mappingFixture());
     expectMapped(line_);
     expectMapped(tail_);
     failAllocation(failing);
@@ -194,6 +195,29 @@ TEST_F(MappingFaultTest, SectionStartUnknownLeavesTheCacheAlone) {
   EngineFailCall("CHGetItemCountById", 1, 25);
   ANNOMAPPOS back;
   EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(1u << 16, kAll), &back));
+}
+
+TEST_F(MappingFaultTest, SectionTableFailureLaterOnKeepsWhatWasRead) {
+  expectMapped(mixed_ + 1);  // the table holds section 0 now
+  EngineResetCallCounts();
+  EngineFailCall("CHGetSectionInfo", 1, 18);
+  ANNOPOS pos;
+  EXPECT_EQ(18u, mapToChunker(line_ + 1, &pos));
+  EXPECT_TRUE(isSentinel(pos));
+  EXPECT_EQ(1u, EngineFaultsFired());
+  expectMapped(line_ + 1);
+  expectMapped(mixed_ + 2);
+  EXPECT_EQ(1u, EngineCallCount("CASeek")) << "section 0 stayed mapped";
+}
+
+TEST_F(MappingFaultTest, SecondNumberingItemThatCannotBeReadIsNotFoundBackwards) {
+  // Item 2 of section 1 is numbered from 1000 in its second numbering.
+  ANNOMAPPOS back;
+  ASSERT_AN_OK(mapToChar(anno_test::pos(1u << 16 | 2, 1003), &back));
+  EXPECT_EQ(numbered_ + 7 + 3, back.charPos);
+  EngineFailCall("CHGetChangeItem", 1, 18);
+  EXPECT_EQ(ANERR_NOTFOUND, mapToChar(anno_test::pos(1u << 16 | 2, 1003), &back));
+  EXPECT_EQ(1u, EngineFaultsFired());
 }
 
 TEST_F(MappingFaultTest, ChunkerCannotPlaceThePosition) {

@@ -39,7 +39,8 @@ struct CharAt {
   uint32_t pos;           // document character position
   uint32_t section;
   uint32_t itemId;
-  uint32_t charId;        // main numbering; all ones for a non-text item
+  uint32_t charId;        // the id a walk visits (the second numbering when the
+                          // item has one); all ones for a non-text item
   uint32_t sectionChars;
 };
 
@@ -75,7 +76,8 @@ inline std::vector<CharAt> allChars(uint64_t doc) {
     EngineSectionInfo(doc, s, &type, &items, &chars);
     for (const ENGINEITEM& item : itemsOfSection(doc, s)) {
       for (uint32_t k = 0; k < item.chars; ++k) {
-        uint32_t charId = item.type == 7 ? item.value[0] + k : kAll;
+        const uint32_t first = item.value[2] != kAll ? item.value[2] : item.value[0];
+        uint32_t charId = item.type == 7 ? first + k : kAll;
         out.push_back({item.firstPos + k, s, item.itemId, charId, chars});
       }
     }

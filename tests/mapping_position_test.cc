@@ -1,7 +1,7 @@
 // ANMapPosition: character positions to chunker positions and back over
 // every character of a multi-section document, the first character of a
-// section, items as a whole, the two-slot section map cache and the
-// rejected requests.
+// section, items as a whole, the section map cache and the rejected
+// requests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,7 +142,7 @@ TEST_F(MappingTest, TwoSectionsAlternateWithoutRereading) {
   EXPECT_EQ(1u, EngineCallCount("CAOpenContent"));
 }
 
-TEST_F(MappingTest, ThreeSectionsAlternatingRebuildEveryTime) {
+TEST_F(MappingTest, SectionsInAnyOrderAreEachReadOnce) {
   uint64_t doc = openFixture(mappingFixture());
   const uint32_t starts[] = {sectionStart(doc, kMixed), sectionStart(doc, kNumbered),
                              sectionStart(doc, kLine)};
@@ -150,7 +150,7 @@ TEST_F(MappingTest, ThreeSectionsAlternatingRebuildEveryTime) {
   for (int round = 0; round < 3; ++round) {
     for (uint32_t s : starts) mapToChunker(doc, s + 1);
   }
-  EXPECT_EQ(9u, EngineCallCount("CASeek"));
+  EXPECT_EQ(3u, EngineCallCount("CASeek"));
   EXPECT_EQ(1u, EngineCallCount("DAOpenDocument"));
 }
 

@@ -13,16 +13,8 @@ class AreaAnnoList;
 class AnnoCommentTable;
 class AnnoPropertyTable;
 class UserDataLedger;
+class SectionMapCache;
 
-// One cached character-to-item table of a section (position mapping).
-struct ANNOSECTIONMAP {
-  uint16_t section;  // 0xFFFF: empty slot
-  uint32_t* map;     // malloc'ed; entry i: item index of the section's character i
-  uint32_t count;    // entries of map = characters of the section
-  uint32_t base;     // document character position of the section's first character
-};
-
-constexpr uint16_t kNoSection = 0xFFFF;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // The annotation record of a document. It lives in one host memory block,
@@ -46,8 +38,7 @@ struct ANNODOC {
   uint64_t callbackData;
   uint32_t tagCounter;    // ids of annotations built from tags
   uint32_t charSet;       // character set of the position mapper's view
-  ANNOSECTIONMAP sectionMap;      // current section map
-  ANNOSECTIONMAP prevSectionMap;  // previous section map
+  SectionMapCache* sectionMaps;   // owned; the position mapper's, null until it maps
   uint64_t hView;         // second view opened by the position mapper; 0 none
   uint64_t hContent;      // content handle on hView; 0 none
   uint32_t viewFailed;    // bit 0x1: opening the mapper's content failed

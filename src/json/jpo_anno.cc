@@ -53,8 +53,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::String& value) {
       object_value(tag, nuk::WString(value));
       break;
     case kTokStyle:
-      style.reset();
-      style.reset(new JPOStyle(*parser, doc, value));
+      style = parser->style(value);
       break;
     default:
       break;
@@ -67,8 +66,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::WString& value) {
       label.reset(new nuk::WString(value));
       break;
     case kTokStyle:
-      style.reset();
-      style.reset(new JPOStyle(*parser, doc, value.toString()));
+      style = parser->style(value.toString());
       break;
     case kTokComment:
       comment.reset();
@@ -162,13 +160,9 @@ uint32_t JPOAnno::addAnnoComment(unsigned id) {
 }
 
 uint32_t JPOAnno::addProperties(const JPOPropertyList* p, unsigned id) {
-  if (p == nullptr || p->list() == nullptr) return ANERR_OK;
-  const AnnoPropertyList& list = *p->list();
-  std::unique_ptr<const nuk::WString*, void (*)(const nuk::WString**)> keys(
-      list.getPropertyKeys(), &AnnoPropertyList::freePropertyKeys);
-  for (uint32_t i = 0; i < list.size(); ++i) {
-    const nuk::WString* key = keys.get()[i];
-    const uint32_t r = ANAddAnnoProperty(doc, id, key->chars(), list.getProperty(*key)->chars());
+  if (p == nullptr) return ANERR_OK;
+  for (const JPOPropertyList::Property& property : p->properties()) {
+    const uint32_t r = ANAddAnnoProperty(doc, id, property.key.chars(), property.value.chars());
     if (r != ANERR_OK) return fail(r, "a property could not be attached" + codeText(r));
   }
   return ANERR_OK;

@@ -76,7 +76,7 @@ class ANNO_API JPOAnno : public JSONParserObject {
   // Hands `record` to ANAddAnno; a failure is recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record);
 
-  std::unique_ptr<JPOStyle> style;
+  std::shared_ptr<const JPOStyle> style;
   std::unique_ptr<JPORange> range;
   std::unique_ptr<JPOComment> comment;
   std::unique_ptr<JPOPropertyList> properties;

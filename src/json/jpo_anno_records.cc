@@ -140,13 +140,17 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   uint32_t display = kPlainDisplay;
   VTRANNOHILITESTYLE81 hilite{};
   if (!isRedaction() && style->makeHiliteStyle(0, &hilite)) {
+    // Highlights of one style share its id, so the style is stored once.
     uint32_t styleId = 0;
-    code = chooseStyleId(doc, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
-    if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
-    hilite.styleId = styleId;
-    code = ANAddHiliteStyle(doc, &hilite);
-    if (code != ANERR_OK)
-      return fail(code, "the highlight style could not be added" + codeText(code));
+    if (!parser->sharedStyleId(hilite, &styleId)) {
+      code = chooseStyleId(doc, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
+      if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
+      hilite.styleId = styleId;
+      code = ANAddHiliteStyle(doc, &hilite);
+      if (code != ANERR_OK)
+        return fail(code, "the highlight style could not be added" + codeText(code));
+      parser->noteStyleId(hilite);
+    }
     display = ANDISPLAY_STYLE | styleId;
   }
   const uint32_t anchorId = newAnchorId();

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kNotAString = "its value is not a string";
 constexpr const char* kReservedName = "its name is a member name of the format";
+constexpr size_t kUsualProperties = 4;
 
 }  // namespace
 
@@ -19,12 +20,18 @@ JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObje
 JPOPropertyList::~JPOPropertyList() {}
 
 void JPOPropertyList::object_value(const char* key, const nuk::WString& value) {
-  if (!list_) list_.reset(new AnnoPropertyList());
-  list_->setProperty(nuk::WString(key), value);
+  add(key, value);
 }
 
 void JPOPropertyList::object_value(const char* key, const nuk::String& value) {
-  object_value(key, nuk::WString(value));
+  add(key, value);
+}
+
+template <class Text>
+void JPOPropertyList::add(const char* key, const Text& value) {
+  // Room for the usual few, so that growing copies no texts.
+  if (properties_.empty()) properties_.reserve(kUsualProperties);
+  properties_.emplace_back(key, value);
 }
 
 void JPOPropertyList::end_object() { parser->pop(); }

@@ -5,10 +5,10 @@
 #ifndef ANNO_JSON_JPO_PROPERTY_LIST_H
 #define ANNO_JSON_JPO_PROPERTY_LIST_H
 
-#include <memory>
+#include <vector>
 
 #include "json/parser_object.h"
-#include "tables/property_table.h"
+#include "anno/nuk/string.h"
 
 namespace anno {
 
@@ -23,8 +23,16 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
   // Takes itself off the parser's stack.
   void end_object() override;
 
-  // The properties read, or null before the first one.
-  const AnnoPropertyList* list() const { return list_.get(); }
+  // A property as read: its name and value.
+  struct Property {
+    Property(const char* name, const nuk::WString& text) : key(name), value(text) {}
+    Property(const char* name, const nuk::String& text) : key(name), value(text) {}
+    nuk::WString key;
+    nuk::WString value;
+  };
+  // The properties in reading order; a name read again is listed again
+  // (adding them in this order leaves the first name with the last value).
+  const std::vector<Property>& properties() const { return properties_; }
 
   // Dropped members: counted, otherwise as the defaults.
   void start_object(JSONTokentag tag) override;
@@ -41,8 +49,10 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
 
  private:
   void dropped(const char* why);
+  template <class Text>
+  void add(const char* key, const Text& value);
 
-  std::unique_ptr<AnnoPropertyList> list_;
+  std::vector<Property> properties_;
 };
 
 }  // namespace anno

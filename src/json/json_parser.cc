@@ -3,9 +3,12 @@
 // element's root handler.
 #include "json/json_parser.h"
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
+#include "json/jpo_style.h"
+#include "json/style_id.h"
 #include "json/jpo_unknown.h"
 #include "json/parser_object.h"
 #include "anno/nuk/exception.h"
@@ -22,6 +25,42 @@ bool isPagedSectionType(uint32_t type) { return type == 0 || type == 11 || type 
 bool isBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
 }  // namespace
+
+namespace {
+
+// Parsed styles kept per import at most; a file with more distinct styles
+// starts the cache afresh.
+constexpr size_t kStyleCacheSize = 1024;
+
+// The bytes of a highlight style record other than its id, as a key.
+std::string styleKey(const VTRANNOHILITESTYLE81& style) {
+  VTRANNOHILITESTYLE81 keyed = style;
+  keyed.styleId = 0;
+  return std::string(reinterpret_cast<const char*>(&keyed), sizeof keyed);
+}
+
+}  // namespace
+
+std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
+  std::string key(css.chars(), static_cast<size_t>(css.length()));
+  const auto found = styles_.find(key);
+  if (found != styles_.end()) return found->second;
+  if (styles_.size() >= kStyleCacheSize) styles_.clear();
+  std::shared_ptr<const JPOStyle> parsed = std::make_shared<JPOStyle>(*this, doc, css);
+  styles_.emplace(std::move(key), parsed);
+  return parsed;
+}
+
+bool JSONAnnoParser::sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const {
+  const auto found = styleIds_.find(styleKey(style));
+  if (found == styleIds_.end() || !holdsStyle(doc, style, found->second)) return false;
+  *id = found->second;
+  return true;
+}
+
+void JSONAnnoParser::noteStyleId(const VTRANNOHILITESTYLE81& style) {
+  styleIds_[styleKey(style)] = style.styleId;
+}
 
 JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
     : doc(d),

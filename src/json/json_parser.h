@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "anno/anno.h"
 #include "json/document_text.h"
@@ -25,6 +26,7 @@
 namespace anno {
 
 class JSONParserObject;
+class JPOStyle;
 
 // The message of a text whose first non-blank byte is not '['.
 constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
@@ -74,6 +76,14 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   [[noreturn]] void failElement(const std::string& cause);
   // The document's text, read at the first need and kept for the import.
   DocumentText& documentText();
+  // The style of the CSS text `css`; a text met before in this import is
+  // not parsed again.
+  std::shared_ptr<const JPOStyle> style(const nuk::String& css);
+  // The id an equal highlight style (every field but styleId) was added
+  // under earlier in this import, while the document still holds it there.
+  bool sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const;
+  // Remembers that `style` was added under its styleId.
+  void noteStyleId(const VTRANNOHILITESTYLE81& style);
   ImportReport& report() { return report_; }
   const ImportReport& report() const { return report_; }
 
@@ -125,6 +135,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   int32_t stackCapacity;
   int32_t stackCount;
   ImportReport report_;
+  std::unordered_map<std::string, std::shared_ptr<const JPOStyle>> styles_;  // by CSS text
+  std::unordered_map<std::string, uint32_t> styleIds_;  // by style record, styleId 0
 };
 
 }  // namespace anno

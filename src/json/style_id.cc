@@ -13,14 +13,18 @@ constexpr uint32_t kTagStyleB = 0x1004;
 
 // True when `id` can take `style`: no style, or the same style, is there.
 bool usable(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t id) {
+  return ANGetHiliteStyle(doc, id, nullptr) == 0 || holdsStyle(doc, style, id);
+}
+
+}  // namespace
+
+bool holdsStyle(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t id) {
   VTRANNOHILITESTYLE81 present{};
-  if (ANGetHiliteStyle(doc, id, &present) == 0) return true;
+  if (ANGetHiliteStyle(doc, id, &present) == 0) return false;
   VTRANNOHILITESTYLE81 wanted = style;
   wanted.styleId = present.styleId = id;
   return std::memcmp(&wanted, &present, sizeof wanted) == 0;
 }
-
-}  // namespace
 
 uint32_t chooseStyleId(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t preferred,
                        uint32_t* id) {

@@ -2,6 +2,8 @@
 // by a 16-bit id in the document's style tables, so two different styles
 // must never share one: the id is the preferred one when that is free or
 // already holds the same style, else the next id (cyclically) that is.
+// The import gives later highlights of the same style the id the first one
+// got (JSONAnnoParser::sharedStyleId), so a style is stored once.
 #ifndef ANNO_JSON_STYLE_ID_H
 #define ANNO_JSON_STYLE_ID_H
 
@@ -18,6 +20,10 @@ namespace anno {
 // ANERR_ALLOCFAILED when no id is left.
 uint32_t chooseStyleId(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t preferred,
                        uint32_t* id);
+
+// Whether style id `id` of `doc` holds a style equal to `style` in every
+// field but styleId.
+bool holdsStyle(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t id);
 
 }  // namespace anno
 

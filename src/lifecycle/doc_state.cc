@@ -1,7 +1,6 @@
 // The life cycle of a document's annotation record: ANInit creates the
 // record with its tables and registers it with the document, ANDeInit
 // releases everything it owns, GetAnnoFromDoc finds it for every call.
-#include <cstdlib>
 #include <new>
 
 #include "document/anno_doc.h"
@@ -13,16 +12,9 @@
 #include "tables/property_table.h"
 #include "tables/style_table.h"
 #include "area/area_anno_list.h"
+#include "mapping/section_map.h"
 
 namespace {
-
-void clearSectionMap(ANNOSECTIONMAP& map) {
-  std::free(map.map);
-  map.map = nullptr;
-  map.section = kNoSection;
-  map.count = 0;
-  map.base = 0;
-}
 
 // Everything the record owns, in ANDeInit's order; the record's own block
 // stays. False, with nothing released, when the list cannot be pinned.
@@ -31,8 +23,8 @@ bool releaseRecordContents(ANNODOC* doc) {
   if (doc->userData != nullptr) doc->userData->releaseUnheld(nullptr);
   delete doc->userData;
   doc->userData = nullptr;
-  clearSectionMap(doc->prevSectionMap);
-  clearSectionMap(doc->sectionMap);
+  delete doc->sectionMaps;
+  doc->sectionMaps = nullptr;
   ANDeInitGlobalHiliteStyles(&doc->ownStyles);
   if (doc->hView != 0) {
     DACopyExportStatusInfoFromHandle(doc->hView, doc->hDoc, 0);
@@ -65,8 +57,6 @@ void fillRecord(ANNODOC* doc, uint64_t handle, uint64_t hDoc, uint64_t chunker,
   doc->callbackData = callbackData;
   doc->sharedStyles = sharedStyles;
   doc->nextAnchorId = 1;
-  doc->sectionMap.section = kNoSection;
-  doc->prevSectionMap.section = kNoSection;
 }
 
 // The owned tables, in their creation order.

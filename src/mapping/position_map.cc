@@ -1,5 +1,5 @@
 // ANMapPosition (character position <-> chunker position, through the
-// cached section maps), ANNextChunkerPos and ANNextAnchorId.
+// document's section maps), ANNextChunkerPos and ANNextAnchorId.
 #include "mapping/position_map.h"
 
 #include "document/guard.h"
@@ -28,37 +28,35 @@ uint32_t sectionOfItem(uint64_t chunker, uint32_t itemId, uint32_t* section) {
   return ANERR_OK;
 }
 
-bool covers(const ANNOSECTIONMAP& m, uint32_t p) {
-  return p >= m.base && p - m.base < m.count;
+// The id under which a walk visits the text character of main id
+// `mainId` in `item`: the walk steps the second numbering when the item
+// has one (ANNextPos steps with flags 0).
+uint32_t walkedCharId(const CHITEM& item, uint32_t mainId) {
+  return item.value[2] == kNone ? mainId : item.value[2] + (mainId - item.value[0]);
 }
 
 uint32_t mapToChunker(ANNODOC* doc, ANNOMAPPOS* rec) {
   const uint32_t p = rec->charPos;
-  uint32_t section = 0;
-  if (doc->sectionMap.map != nullptr && covers(doc->sectionMap, p)) {
-    section = doc->sectionMap.section;
-  } else {
-    uint32_t itemId = 0;
+  const SectionMap* m = doc->sectionMaps != nullptr ? doc->sectionMaps->find(p) : nullptr;
+  if (m == nullptr) {
+    uint32_t itemId = 0, section = 0;
     if (CHGetItemId(doc->hChunker, 2, p, &itemId) != 0) return ANERR_NOTFOUND;
     if (sectionOfItem(doc->hChunker, itemId, &section) != ANERR_OK) return ANERR_NOTFOUND;
-    // The chunker names the section whose map does not hold p.
-    if (section == doc->sectionMap.section && doc->sectionMap.map != nullptr)
-      return ANERR_NOTFOUND;
+    if (section == kNoSection) return ANERR_NOTFOUND;
+    const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section), &m);
+    if (rc != ANERR_OK) return rc;
+    if (m->count() == 0) return ANERR_OK;  // nothing of the section can be placed
+    // The chunker names a section whose map does not hold p.
+    if (!m->covers(p)) return ANERR_NOTFOUND;
   }
-  if (section == kNoSection) return ANERR_NOTFOUND;
 
-  const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section));
-  if (rc != ANERR_OK) return rc;
-  const ANNOSECTIONMAP& m = doc->sectionMap;
-  if (!covers(m, p)) return ANERR_NOTFOUND;
-
-  const uint32_t i = p - m.base;
-  const uint32_t itemId = m.map[i] + sectionId(section);
+  const uint32_t i = p - m->base();
+  const uint32_t s16 = sectionId(m->section());
+  const uint32_t itemId = m->itemAt(i) + s16;
   CHITEM item;
   const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr);
   if (code != 0) return code;
-  const bool text = item.type == CHTYPE_TEXT;
-  rec->pos = ANNOPOS{itemId, text ? sectionId(section) + i : kNone, 0, 0};
+  rec->pos = ANNOPOS{itemId, item.type == CHTYPE_TEXT ? walkedCharId(item, s16 + i) : kNone, 0, 0};
   return ANERR_OK;
 }
 
@@ -70,24 +68,36 @@ uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
   const uint32_t s16 = sectionId(section);
   const uint32_t k = rec->pos.charId == kNone ? kNone : rec->pos.charId - s16;
 
-  const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section));
+  const SectionMap* m = nullptr;
+  const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section), &m);
   if (rc != ANERR_OK) return rc == kSeekFailed ? kSeekFailed : ANERR_BADPARAM;
-  const ANNOSECTIONMAP& m = doc->sectionMap;
-  rec->sectionChars = m.count;
-  if (m.count == 0) {
-    rec->charPos = m.base;
+  rec->sectionChars = m->count();
+  if (m->count() == 0) {
+    rec->charPos = m->base();
     return ANERR_OK;
   }
   const uint32_t j = rec->pos.itemId - s16;
-  if (k != kNone && k < m.count && m.map[k] == j) {
-    rec->charPos = m.base + k;
+  if (k != kNone && k < m->count() && m->itemAt(k) == j) {
+    rec->charPos = m->base() + k;
     return ANERR_OK;
+  }
+  // A character of the item's second numbering: its main id places it.
+  if (k != kNone) {
+    CHITEM item;
+    if (CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) != 0)
+      return ANERR_NOTFOUND;
+    if (item.type == CHTYPE_TEXT && item.value[2] != kNone &&
+        rec->pos.charId - item.value[2] < item.value[1]) {
+      const uint32_t main = item.value[0] + (rec->pos.charId - item.value[2]) - s16;
+      if (main < m->count() && m->itemAt(main) == j) {
+        rec->charPos = m->base() + main;
+        return ANERR_OK;
+      }
+    }
   }
   // The item as a whole, or a character the map places elsewhere: the
   // first character whose item is not before the given one.
-  uint32_t i = 0;
-  while (i < m.count && (m.map[i] == kNoItemEntry || m.map[i] < j)) ++i;
-  rec->charPos = m.base + i;
+  rec->charPos = m->base() + m->firstFromItem(j);
   return ANERR_OK;
 }
 

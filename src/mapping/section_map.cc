@@ -1,11 +1,13 @@
-// Building and caching section maps: sizing a section from the chunker's
-// run information, opening the second view of the document once, and
-// reading the section's content to learn each character's item.
+// Building and caching section maps: finding a section in the table of
+// sections, sizing it from the chunker's run information, opening the
+// second view of the document once, and reading the section's content to
+// learn each character's item.
 #include "mapping/section_map.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "anno/host.h"
@@ -13,6 +15,10 @@
 namespace {
 
 SectionMapAllocFn g_sectionMapAlloc = std::malloc;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
 
 constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
 constexpr uint32_t kRunInfoChars = 2;      // run's main character id range
@@ -30,19 +36,12 @@ bool addRange(const CHINFO& info, uint64_t* n) {
   return true;
 }
 
-// The number of character ids of the section, over both numberings, in
-// *n (0: the section holds no character). A failing chunker call gives
-// its code; a range that ends before it starts gives 18.
-uint32_t mapEntries(uint64_t chunker, uint16_t section, uint64_t* n) {
+// The number of character ids of the section of index `index`, over both
+// numberings, in *n (0: the section holds no character). A failing
+// chunker call gives its code; a range that ends before it starts gives 18.
+uint32_t mapEntries(uint64_t chunker, uint16_t section, uint32_t index, uint64_t* n) {
   *n = 0;
   const uint32_t sid = sectionId(section);
-  CHINFO info;
-  uint32_t index = 0;
-  for (;; ++index) {
-    const uint32_t rc = CHGetSectionInfo(chunker, index, &info);
-    if (rc != 0) return rc;
-    if (info.word[2] >= sid) break;
-  }
   uint32_t run = 0;
   uint32_t rc = CHGetRunFromItemId(chunker, sid, &run);
   if (rc != 0) return rc;
@@ -130,6 +129,64 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
 
 }  // namespace
 
+SectionMap::SectionMap(const ANNOSECTIONMAP& read)
+    : section_(read.section), base_(read.base), count_(read.count) {
+  const uint32_t* const end = read.map + count_;
+  for (const uint32_t* at = read.map; at != end;) {
+    const uint32_t item = *at;
+    runs_.push_back(Run{static_cast<uint32_t>(at - read.map), item});
+    at = std::find_if(at, end, [item](uint32_t e) { return e != item; });
+  }
+  runs_.shrink_to_fit();
+}
+
+uint32_t SectionMap::itemAt(uint32_t i) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](uint32_t k, const Run& r) { return k < r.first; });
+  return std::prev(after)->item;
+}
+
+uint32_t SectionMap::firstFromItem(uint32_t j) const {
+  for (const Run& r : runs_)
+    if (r.item != kNoItemEntry && r.item >= j) return r.first;
+  return count_;
+}
+
+uint32_t SectionMapCache::lowerIndex(uint32_t sid) const {
+  return static_cast<uint32_t>(std::lower_bound(firstItems_.begin(), firstItems_.end(), sid) -
+                               firstItems_.begin());
+}
+
+bool SectionMapCache::indexOf(uint64_t chunker, uint32_t sid, uint32_t* index, uint32_t* rc) {
+  // The table is read in section order: the first index whose first item
+  // is not before sid is the section's.
+  while (firstItems_.empty() || firstItems_.back() < sid) {
+    CHINFO info;
+    const uint32_t i = static_cast<uint32_t>(firstItems_.size());
+    *rc = CHGetSectionInfo(chunker, i, &info);
+    if (*rc != 0) return false;
+    firstItems_.push_back(info.word[2]);
+    starts_.push_back(nextStart_);
+    nextStart_ += info.word[3];
+    maps_.emplace_back();
+  }
+  *index = lowerIndex(sid);
+  return true;
+}
+
+const SectionMap* SectionMapCache::get(uint16_t section) const {
+  const uint32_t i = lowerIndex(sectionId(section));
+  if (i == maps_.size() || maps_[i] == nullptr || maps_[i]->section() != section) return nullptr;
+  return maps_[i].get();
+}
+
+const SectionMap* SectionMapCache::find(uint32_t p) const {
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), p);
+  if (after == starts_.begin()) return nullptr;
+  const SectionMap* m = maps_[static_cast<size_t>(after - starts_.begin()) - 1].get();
+  return m != nullptr && m->covers(p) ? m : nullptr;
+}
+
 bool contentHidesText(uint32_t attr) {
   return attr == CAATTR_HIDDEN || attr == (CAATTR_HIDDEN | 0x20000u) ||
          attr == CAATTR_NOTEXT;
@@ -148,49 +205,42 @@ SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn) {
   return old;
 }
 
-uint32_t loadSectionMap(ANNODOC* doc, uint16_t section) {
-  ANNOSECTIONMAP& cur = doc->sectionMap;
-  ANNOSECTIONMAP& prev = doc->prevSectionMap;
-  if (prev.section == section) std::swap(cur, prev);
-  if (cur.section == section) return ANERR_OK;
+uint32_t loadSectionMap(ANNODOC* doc, uint16_t section, const SectionMap** out) {
+  if (doc->sectionMaps == nullptr) doc->sectionMaps = new SectionMapCache();
+  SectionMapCache& cache = *doc->sectionMaps;
+  *out = cache.get(section);
+  if (*out != nullptr) return ANERR_OK;
 
-  // Without the section's start nothing could be mapped; leave the cache
-  // as it is rather than start a map on a wrong base.
+  // Without the section's start nothing could be mapped; keep nothing
+  // rather than a map on a wrong base.
   uint32_t base = 0;
   uint32_t rc = CHGetItemCountById(doc->hChunker, 2, sectionId(section), &base);
   if (rc != 0) return rc;
 
-  std::free(prev.map);
-  prev = cur;
-  cur = ANNOSECTIONMAP{section, nullptr, 0, base};
-
+  uint32_t index = 0;
+  if (!cache.indexOf(doc->hChunker, sectionId(section), &index, &rc)) return rc;
   uint64_t n = 0;
-  rc = mapEntries(doc->hChunker, section, &n);
-  unsigned char* scratch = nullptr;
+  rc = mapEntries(doc->hChunker, section, index, &n);
+  std::unique_ptr<uint32_t, FreeDeleter> entries;
+  std::unique_ptr<unsigned char, FreeDeleter> scratch;
   if (rc == ANERR_OK && n > 0) {
     if (n <= kMaxEntries) {
-      cur.map = static_cast<uint32_t*>(g_sectionMapAlloc(n * sizeof(uint32_t)));
-      scratch = static_cast<unsigned char*>(g_sectionMapAlloc(2 * n));
+      entries.reset(static_cast<uint32_t*>(g_sectionMapAlloc(n * sizeof(uint32_t))));
+      scratch.reset(static_cast<unsigned char*>(g_sectionMapAlloc(2 * n)));
     }
-    if (cur.map == nullptr || scratch == nullptr) rc = ANERR_ALLOCFAILED;
+    if (entries == nullptr || scratch == nullptr) rc = ANERR_ALLOCFAILED;
   }
+  ANNOSECTIONMAP read{section, entries.get(), 0, base};
   if (rc == ANERR_OK && n > 0) {
     CAREADRECORD rec;
     std::memset(&rec, 0, sizeof rec);
     rc = openContent(doc, &rec);
-    if (rc == ANERR_OK) rc = readSection(doc, cur, static_cast<uint32_t>(n), scratch, &rec);
+    if (rc == ANERR_OK) rc = readSection(doc, read, static_cast<uint32_t>(n), scratch.get(), &rec);
   }
-  std::free(scratch);
-  if (rc != ANERR_OK) {
-    // A map that could not be built whole is not kept: the next mapping in
-    // the section builds it again.
-    cur.section = kNoSection;
-    cur.count = 0;
-  }
-  if (cur.count == 0) {
-    // An empty map holds no array: the section holds no character.
-    std::free(cur.map);
-    cur.map = nullptr;
-  }
-  return rc;
+  // A map that could not be built whole is not kept: the next mapping in
+  // the section builds it again.
+  if (rc != ANERR_OK) return rc;
+  cache.maps_[index].reset(new SectionMap(read));
+  *out = cache.maps_[index].get();
+  return ANERR_OK;
 }
