@@ -10,6 +10,12 @@
 #include "anno/host.h"
 
 static int failures = 0;
+static int warningsHeard = 0;
+
+static void countWarning(void *context, const char *warning) {
+  (void)context;
+  if (warning != NULL && strstr(warning, "warning: ") != NULL) ++warningsHeard;
+}
 
 #define CHECK(cond)                                              \
   do {                                                           \
@@ -50,6 +56,16 @@ int main(void) {
   CHECK((ANTrackAnno(doc, &at, &track) & ANTRACK_HILITE) != 0);
   CHECK(track.annoId == 7);
   CHECK(ANEndAnnoTrack(doc, &track) == ANERR_OK);
+
+  {
+    static const char json[] =
+        "[{\"type\":\"hl-text\",\"style\":\"color:red\","
+        "\"range\":{\"acc\":1,\"accend\":3,\"start\":1}}]";
+    CHECK(ANParseAnnosWithWarnings(doc, json, sizeof json - 1, NULL, countWarning, NULL) ==
+          ANERR_OK);
+    CHECK(warningsHeard == 1);
+    CHECK(ANClearUserData(doc) == ANERR_OK);
+  }
 
   CHECK(ANDeInit(doc) == ANERR_OK);
   CHECK(EngineCloseDocument(doc) == ENGINE_OK);

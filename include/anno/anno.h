@@ -442,6 +442,17 @@ ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char *text);
 ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text,
                                          size_t length,
                                          ANNOPARSEREPORT *report);
+/* Receives one warning of an import: a zero-terminated UTF-8 line such as
+ * "element 3 (\"hl-text\") at line 4, column 3: warning: ...", valid for
+ * the call only. */
+typedef void (*ANWARNINGFN)(void *context, const char *warning);
+/* ANParseAnnosWithReport that also hands every warning, in the order they
+ * arose, to `fn` (may be null) before it returns, however many there are:
+ * the report's message holds only as many as fit. */
+ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char *text,
+                                           size_t length,
+                                           ANNOPARSEREPORT *report,
+                                           ANWARNINGFN fn, void *context);
 ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber,
                                  uint32_t *type);
 /* mode 0: entries whose annoId has bit 31 clear; 0x2000: annoId equals

@@ -1,7 +1,8 @@
-// The entry points of the JSON import. ANParseAnnos and
-// ANParseAnnosWithReport run the same import; the report tells a producer
-// what was read and, when the import stopped, which element stopped it,
-// where it begins and why. GetSectionType serves the import's choice
+// The entry points of the JSON import. ANParseAnnos,
+// ANParseAnnosWithReport and ANParseAnnosWithWarnings run the same import;
+// the report tells a producer what was read and, when the import stopped,
+// which element stopped it, where it begins and why; the warnings callback
+// hears every warning. GetSectionType serves the import's choice
 // between page and section numbers.
 #include <cstdio>
 #include <cstring>
@@ -76,24 +77,36 @@ void describe(const char* text, size_t length, const JSONAnnoParser* parser,
     describeTextFailure(text, length, what, o);
 }
 
-// The report's message: the failure, or else one line per warning as far
-// as they fit, then how many did not.
-std::string reportMessage(const char* text, size_t length, const ImportReport& report,
-                          const std::string& failure, size_t room) {
-  if (!failure.empty()) return failure;
+// Every warning of the import as a line, each naming its element and where
+// the element begins.
+std::vector<std::string> warningLines(const char* text, size_t length,
+                                      const ImportReport& report) {
   const std::vector<ImportReport::Warning>& warnings = report.warningList();
   std::vector<uint32_t> elements;
   elements.reserve(warnings.size());
   for (const ImportReport::Warning& w : warnings) elements.push_back(w.element);
   const std::vector<TextLocation> at = locateElements(text, length, elements);
+  std::vector<std::string> lines;
+  lines.reserve(warnings.size());
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    const ImportReport::Warning& w = warnings[i];
+    lines.push_back(w.element == ImportReport::kNoElement
+                        ? "warning: " + w.text
+                        : elementHead(w.element, w.typeName, at[i]) + ": warning: " + w.text);
+  }
+  return lines;
+}
+
+// The report's message: the failure, or else one line per warning as far
+// as they fit, then how many did not.
+std::string reportMessage(const std::vector<std::string>& warnings, const std::string& failure,
+                          size_t room) {
+  if (!failure.empty()) return failure;
   constexpr size_t kTailRoom = 40;  // for the count of warnings left out
   std::string out;
   size_t shown = 0;
   for (; shown < warnings.size(); ++shown) {
-    const ImportReport::Warning& w = warnings[shown];
-    std::string line = w.element == ImportReport::kNoElement
-                           ? "warning: " + w.text
-                           : elementHead(w.element, w.typeName, at[shown]) + ": warning: " + w.text;
+    const std::string& line = warnings[shown];
     if (out.size() + 1 + line.size() + kTailRoom >= room) break;
     if (!out.empty()) out += '\n';
     out += line;
@@ -105,8 +118,9 @@ std::string reportMessage(const char* text, size_t length, const ImportReport& r
   return out;
 }
 
-// The one import behind both entry points.
-uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREPORT* report) {
+// The one import behind the entry points.
+uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREPORT* report,
+                     ANWARNINGFN warn = nullptr, void* context = nullptr) {
   if (report != nullptr && report->size != sizeof(ANNOPARSEREPORT)) return ANERR_BADPARAM;
   Outcome o;
   std::unique_ptr<JSONAnnoParser> parser;
@@ -129,6 +143,11 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
       describe(text, length, parser.get(), "out of memory", &o);
     }
   }
+  std::vector<std::string> warnings;
+  if (parser && (report != nullptr || warn != nullptr))
+    warnings = warningLines(text, length, parser->report());
+  if (warn != nullptr)
+    for (const std::string& line : warnings) warn(context, line.c_str());
   if (report != nullptr) {
     const uint32_t size = report->size;
     *report = ANNOPARSEREPORT{};
@@ -136,7 +155,7 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
     std::string message = o.message;
     if (parser) {
       parser->report().fillCounts(report);
-      message = reportMessage(text, length, parser->report(), o.message, sizeof report->message);
+      message = reportMessage(warnings, o.message, sizeof report->message);
     }
     report->result = o.code;
     report->failedElement = o.failedElement;
@@ -161,6 +180,12 @@ extern "C" ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char* text) {
 extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* text, size_t length,
                                                     ANNOPARSEREPORT* report) {
   return guardCall([&] { return anno::importAnnos(doc, text, length, report); });
+}
+
+extern "C" ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char* text,
+                                                      size_t length, ANNOPARSEREPORT* report,
+                                                      ANWARNINGFN fn, void* context) {
+  return guardCall([&] { return anno::importAnnos(doc, text, length, report, fn, context); });
 }
 
 extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber, uint32_t* type) {

@@ -693,6 +693,14 @@ def check_case(tool, work):
     r = tool.run(["--check", "-o", out, "highlights.txt", "highlights.annotations.json"])
     expect_status(r, 0)
     expect(not os.path.exists(out), "--check writes no output file", r)
+    # Every warning is printed, more than the import report's message holds.
+    many = os.path.join(work, "many-warnings.json")
+    write(many, json.dumps([{"type": "hl-text", "style": "color: red",
+                             "range": {"acc": 1, "accend": 3, "acend": 4}}] * 60))
+    r = tool.run(["--check", "highlights.txt", many])
+    expect_status(r, 1)
+    lines = [l for l in r.err.splitlines() if l.startswith(many + ": element ") and "acend" in l]
+    expect(len(lines) == 60, "--check prints all 60 warnings, one a line", r)
 
 
 @case("keep-going")

@@ -81,7 +81,13 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
                   std::vector<std::pair<int64_t, int64_t>>& redacted) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
-  uint32_t rc = ANParseAnnosWithReport(doc, text.data(), text.size(), &report);
+  std::vector<std::string> warnings;
+  uint32_t rc = ANParseAnnosWithWarnings(
+      doc, text.data(), text.size(), &report,
+      [](void* context, const char* warning) {
+        static_cast<std::vector<std::string>*>(context)->push_back(warning);
+      },
+      &warnings);
   if (rc != ANERR_OK) {
     result.messages += file + ": " +
                        (report.message[0] != 0 ? std::string(report.message)
@@ -93,13 +99,7 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
   bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
   if (options.check || doubtful) {
     result.messages += reportLine(file, report) + "\n";
-    // The report's message holds the warnings, one a line.
-    if (report.warnings != 0) {
-      std::istringstream lines(
-          std::string(report.message, strnlen(report.message, sizeof report.message)));
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) result.messages += file + ": " + line + "\n";
-    }
+    for (const std::string& warning : warnings) result.messages += file + ": " + warning + "\n";
   }
   RedactionScan scan = scanRedactions(text);
   if (!scan.problem.empty()) {
