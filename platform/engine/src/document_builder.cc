@@ -151,6 +151,7 @@ void DocumentBuilder::collectTags() {
       }
     }
   }
+  for (auto& entry : doc_->tags) entry.second.shrink_to_fit();
 }
 
 void DocumentBuilder::trim(Section& section) {
