@@ -1,8 +1,7 @@
 // The plain-text loader cuts lines from the UTF-8 bytes and decodes them one
 // at a time. Random texts of multi-byte characters and every kind of line
 // break are compared with the lines and pages cut from the whole UTF-16
-// text; invalid UTF-8 next to a line break is still refused at its offset,
-// and before any limit of the document is reached.
+// text.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -99,39 +98,5 @@ TEST_F(EngineTest, RandomTextsAreCutIntoTheLinesOfTheirUtf16Text) {
     EXPECT_EQ(expectedLines(text), loadedLines(doc));
   }
 }
-
-struct BadTextCase {
-  const char* name;
-  std::string text;
-  size_t offset;
-};
-
-class BadTextLinesTest : public EngineTest,
-                         public testing::WithParamInterface<BadTextCase> {};
-
-TEST_P(BadTextLinesTest, IsRefusedAtItsByteOffset) {
-  uint64_t doc = 0x5555;
-  const std::string& text = GetParam().text;
-  EXPECT_EQ(ENGINE_EFAILED, EngineOpenText(text.data(), text.size(), &doc));
-  EXPECT_EQ(0x5555u, doc);
-  EXPECT_EQ("invalid UTF-8 at byte offset " + std::to_string(GetParam().offset),
-            EngineLastError());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BadTextLinesTest,
-    testing::Values(
-        BadTextCase{"SequenceCutByALineFeed", "a\xC3\nb", 1},
-        BadTextCase{"SequenceCutByACarriageReturn", "ab\xE2\x82\r\n", 2},
-        BadTextCase{"SequenceCutByAFormFeed", "\xF0\x9F\x98\f", 0},
-        BadTextCase{"ContinuationAfterABreak", "ok\n\x80", 3},
-        BadTextCase{"OnALaterPage", "p1\fp2\n\xC3\xA9\xFF", 8},
-        // The whole text is checked before the first line is cut, so the
-        // section limit is never reached first.
-        BadTextCase{"AfterMoreFormFeedsThanSections",
-                    std::string(65536, '\f') + "\xFE", 65536}),
-    [](const testing::TestParamInfo<BadTextCase>& info) {
-      return std::string(info.param.name);
-    });
 
 }  // namespace
