@@ -103,7 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xFF",
                                 4},
                     BadUtf8Case{"FarIntoTheText", std::string(17, 'x') + "\xFE",
-                                17}),
+                                17},
+                    BadUtf8Case{"CutByALineFeed", "a\xC3\nb", 1},
+                    BadUtf8Case{"CutByACarriageReturn", "ab\xE2\x82\r\n", 2},
+                    BadUtf8Case{"CutByAFormFeed", "\xF0\x9F\x98\f", 0},
+                    BadUtf8Case{"ContinuationAfterABreak", "ok\n\x80", 3},
+                    BadUtf8Case{"OnALaterPage", "p1\fp2\n\xC3\xA9\xFF", 8},
+                    // The whole text is checked before any line is cut, so
+                    // the section limit is never reached first.
+                    BadUtf8Case{"AfterMoreFormFeedsThanSections",
+                                std::string(65536, '\f') + "\xFE", 65536}),
     [](const testing::TestParamInfo<BadUtf8Case>& info) {
       return std::string(info.param.name);
     });

@@ -60,7 +60,7 @@ uint32_t ContentReader::next(CAREADRECORD* rec, uint32_t charSet) {
     setRecord(rec, CAREC_END, 0, 0, charSet, kNone, 0);
     return 0;
   }
-  const Item& item = section.items[item_];
+  const ItemRecord& item = section.items[item_];
   uint32_t id = makeId(section_, item_);
   if (item.hidden) {
     switch (hidden_) {

@@ -12,12 +12,31 @@ uint32_t Document::totalChars() const {
   return last.firstPos + last.chars();
 }
 
-const Item* Document::item(uint32_t id) const {
+Item ItemRecord::unpack(uint32_t section) const {
+  Item item;
+  item.type = type;
+  item.firstChar = firstChar;
+  item.chars = chars;
+  item.hidden = hidden != 0;
+  if (type == kTypeText) {
+    item.value[0] = makeId(section, firstChar);
+    item.value[1] = chars;
+    item.value[2] = word;
+  } else {
+    item.value[0] = word;
+    if (item.isObject()) item.value[1] = makeId(section, firstChar);
+  }
+  return item;
+}
+
+bool Document::hasItem(uint32_t id) const {
   uint32_t s = sectionOf(id);
-  if (s >= sections.size()) return nullptr;
-  const Section& section = sections[s];
-  uint32_t i = indexOf(id);
-  return i < section.items.size() ? &section.items[i] : nullptr;
+  return s < sections.size() && indexOf(id) < sections[s].items.size();
+}
+
+std::optional<Item> Document::item(uint32_t id) const {
+  if (!hasItem(id)) return std::nullopt;
+  return sections[sectionOf(id)].items[indexOf(id)].unpack(sectionOf(id));
 }
 
 uint32_t Document::nextItemId(uint32_t id) const {
@@ -43,7 +62,7 @@ uint32_t Document::itemAtPosition(uint32_t pos) const {
   // Item ends (firstChar + chars) never decrease, so the holder is the first
   // item ending after the index.
   auto it = std::partition_point(sec->items.begin(), sec->items.end(),
-                                 [index](const Item& item) {
+                                 [index](const ItemRecord& item) {
                                    return item.firstChar + item.chars <= index;
                                  });
   uint32_t s = static_cast<uint32_t>(sec - sections.begin());
@@ -67,9 +86,11 @@ bool Document::positionOfItem(uint32_t id, uint32_t* pos) const {
 bool Document::secondNumberingRange(uint32_t section, uint32_t* first,
                                     uint32_t* last) const {
   bool found = false;
-  for (const Item& item : sections[section].items) {
-    if (!item.hasSecondNumbering() || item.chars == 0) continue;
-    uint32_t a = item.value[2];
+  for (const ItemRecord& item : sections[section].items) {
+    if (item.type != kTypeText || item.word == kNone || item.chars == 0) {
+      continue;
+    }
+    uint32_t a = item.word;
     uint32_t b = a + item.chars - 1;
     if (!found || a < *first) *first = a;
     if (!found || b > *last) *last = b;
@@ -79,9 +100,11 @@ bool Document::secondNumberingRange(uint32_t section, uint32_t* first,
 }
 
 const uint16_t* Document::textOf(uint32_t id) const {
-  const Item* it = item(id);
-  if (it == nullptr || it->chars == 0) return nullptr;
-  return sections[sectionOf(id)].text.data() + it->firstChar;
+  if (!hasItem(id)) return nullptr;
+  const Section& section = sections[sectionOf(id)];
+  const ItemRecord& it = section.items[indexOf(id)];
+  if (it.chars == 0) return nullptr;
+  return section.text.data() + it.firstChar;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ inline uint32_t makeId(uint32_t section, uint32_t index) {
   return (section << 16) | index;
 }
 
+// An item as the services report it, unpacked from its ItemRecord.
 struct Item {
   uint32_t type = 0;
   uint32_t value[3] = {0, 0, 0};  // as the chunker reports them
@@ -50,13 +52,31 @@ struct Item {
   bool hasSecondNumbering() const { return isText() && value[2] != kNone; }
 };
 
+// What a section keeps of an item: 12 bytes. The words the chunker reports
+// that follow from the item's place (its character ids, its length) are
+// computed when asked for.
+struct ItemRecord {
+  uint32_t firstChar = 0;  // as Item::firstChar
+  // Text: the second numbering's first id (kNone: none); any other item:
+  // its value[0] (1 object / 0 break, the tag type, 0 invisible).
+  uint32_t word = 0;
+  uint32_t chars : 17;  // at most kMaxSectionChars
+  uint32_t hidden : 1;
+  uint32_t type : 8;  // every change type an item can have is below 256
+
+  ItemRecord() : chars(0), hidden(0), type(0) {}
+  // Unpacked; `section` is the number of the section holding it.
+  Item unpack(uint32_t section) const;
+};
+static_assert(sizeof(ItemRecord) == 12, "a small record per item");
+
 struct Section {
   uint32_t type = 0;
   // Started only because the section before it ran out of ids: the same
   // page goes on here, so a filter draws no page break before it.
   bool continuation = false;
   uint32_t firstPos = 0;  // document position of its first character
-  std::vector<Item> items;
+  std::vector<ItemRecord> items;
   std::vector<uint16_t> text;  // one unit per position; U+FFFC for objects
 
   uint32_t chars() const { return static_cast<uint32_t>(text.size()); }
@@ -101,8 +121,9 @@ class Document {
   }
   uint32_t totalChars() const;
 
-  // The item `id`, or null when there is none.
-  const Item* item(uint32_t id) const;
+  // The item `id`, or nothing when there is none.
+  std::optional<Item> item(uint32_t id) const;
+  bool hasItem(uint32_t id) const;
   // The id of the item after `id` in document order, skipping empty
   // sections; kNone after the last. REQUIRES: item(id) is not null.
   uint32_t nextItemId(uint32_t id) const;

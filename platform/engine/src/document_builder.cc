@@ -15,6 +15,7 @@ void DocumentBuilder::startSection(uint32_t type) {
   if (doc_->sections.size() >= kMaxSections) {
     throw LoadError("document too large: more than 65,535 sections");
   }
+  if (started_) trim(doc_->sections.back());
   Section section;
   section.type = type;
   section.firstPos = doc_->totalChars();
@@ -60,24 +61,22 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
         text[take - 1] <= 0xDBFF) {
       --take;
     }
-    Item item;
+    uint32_t own = makeId(sectionIndex(), section->chars());
+    // Stepping tells the numberings apart by their ids: they must not
+    // share one.
+    if (second != kNone && uint64_t{second} < uint64_t{own} + take &&
+        uint64_t{own} < uint64_t{second} + take) {
+      throw NumberingOverlap("the second numbering " + hexText(second) + "-" +
+                      hexText(second + take - 1) +
+                      " overlaps the item's own character ids " +
+                      hexText(own) + "-" + hexText(own + take - 1));
+    }
+    ItemRecord item;
     item.type = kTypeText;
     item.firstChar = section->chars();
     item.chars = take;
     item.hidden = hidden;
-    item.value[0] = makeId(sectionIndex(), item.firstChar);
-    item.value[1] = take;
-    item.value[2] = second;
-    // Stepping tells the numberings apart by their ids: they must not
-    // share one.
-    if (second != kNone && uint64_t{second} < uint64_t{item.value[0]} + take &&
-        uint64_t{item.value[0]} < uint64_t{second} + take) {
-      throw NumberingOverlap("the second numbering " + hexText(second) + "-" +
-                      hexText(second + take - 1) +
-                      " overlaps the item's own character ids " +
-                      hexText(item.value[0]) + "-" +
-                      hexText(item.value[0] + take - 1));
-    }
+    item.word = second;
     section->items.push_back(item);
     section->text.insert(section->text.end(), text, text + take);
     text += take;
@@ -88,22 +87,21 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
 
 void DocumentBuilder::addObject() {
   Section& section = roomFor(1);
-  Item item;
+  ItemRecord item;
   item.type = kTypeStruct;
   item.firstChar = section.chars();
   item.chars = 1;
-  item.value[0] = 1;
-  item.value[1] = makeId(sectionIndex(), item.firstChar);
+  item.word = 1;
   section.items.push_back(item);
   section.text.push_back(kObjectChar);
 }
 
 void DocumentBuilder::addPositionless(uint32_t type, uint32_t value0) {
   Section& section = roomFor(0);
-  Item item;
+  ItemRecord item;
   item.type = type;
   item.firstChar = section.chars();
-  item.value[0] = value0;
+  item.word = value0;
   section.items.push_back(item);
 }
 
@@ -137,8 +135,8 @@ void DocumentBuilder::collectTags() {
   for (uint32_t s = 0; s < doc_->sections.size(); ++s) {
     const Section& section = doc_->sections[s];
     for (uint32_t i = 0; i < section.items.size(); ++i) {
-      const Item& item = section.items[i];
-      uint32_t tagType = item.value[0];
+      const ItemRecord& item = section.items[i];
+      uint32_t tagType = item.word;
       if (item.type == kTypeTagStart) {
         std::vector<TagRange>& ranges = doc_->tags[tagType];
         open[tagType].push_back(ranges.size());
@@ -153,10 +151,17 @@ void DocumentBuilder::collectTags() {
       }
     }
   }
+  for (auto& entry : doc_->tags) entry.second.shrink_to_fit();
+}
+
+void DocumentBuilder::trim(Section& section) {
+  section.items.shrink_to_fit();
+  section.text.shrink_to_fit();
 }
 
 std::unique_ptr<Document> DocumentBuilder::finish() {
-  current();
+  trim(current());
+  doc_->sections.shrink_to_fit();
   collectTags();
   return std::move(doc_);
 }

@@ -64,6 +64,8 @@ class DocumentBuilder {
   Section& roomFor(uint32_t chars);
   void addPositionless(uint32_t type, uint32_t value0);
   void collectTags();
+  // Gives back what a finished section's vectors hold beyond their size.
+  static void trim(Section& section);
 
   std::unique_ptr<Document> doc_;
   bool started_ = false;  // a section exists

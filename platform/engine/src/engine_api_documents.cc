@@ -2,6 +2,7 @@
 // and at the options and option items.
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "document_builder.h"
@@ -147,8 +148,8 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
   const Document& d = *handle->document;
-  const engine::Item* found = d.item(itemId);
-  if (found == nullptr)
+  std::optional<engine::Item> found = d.item(itemId);
+  if (!found)
     return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
   item->itemId = itemId;
   item->type = found->type;

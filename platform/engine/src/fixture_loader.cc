@@ -119,6 +119,7 @@ class FixtureReader {
   void readOptions(element options);
 
   DocumentBuilder builder_;
+  std::vector<uint16_t> text_;  // the text item being added, reused
 };
 
 std::unique_ptr<Document> FixtureReader::read(element root) {
@@ -301,7 +302,8 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
 
 void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
                             const std::string& path) {
-  std::vector<uint16_t> text;
+  std::vector<uint16_t>& text = text_;
+  text.clear();
   if (decodeUtf8(utf8.data(), utf8.size(), &text) != utf8.size()) {
     refuse(path, "the text is not valid Unicode (a lone surrogate escape?)");
   }

@@ -1,6 +1,7 @@
 // The CH chunker services: items, stepping, sections and runs (a run is a
 // section here) and tags, over the document of a chunker handle.
 #include <cstring>
+#include <optional>
 
 #include "service_call.h"
 #include "anno/host.h"
@@ -57,8 +58,8 @@ uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item,
   return serve(Service::CHGetChangeItem, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || item == nullptr) return kBadParam;
-    const Item* found = doc->item(itemId);
-    if (found == nullptr) return kNotFound;
+    std::optional<Item> found = doc->item(itemId);
+    if (!found) return kNotFound;
     std::memset(item, 0, sizeof *item);
     item->type = found->type;
     for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
@@ -77,15 +78,15 @@ uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || nextId == nullptr) return kBadParam;
     if (kind == 0) {
-      if (doc->item(id) == nullptr) return kNotFound;
+      if (!doc->hasItem(id)) return kNotFound;
       uint32_t next = doc->nextItemId(id);
       if (next == kNone) return kNotFound;
       *nextId = next;
       return 0u;
     }
     if (kind != 2 && kind != 19) return kBadParam;
-    const Item* item = doc->item(itemId);
-    if (item == nullptr || !item->isText()) return kNotFound;
+    std::optional<Item> item = doc->item(itemId);
+    if (!item || !item->isText()) return kNotFound;
     return nextCharId(*item, kind, id, other, nextId);
   });
 }
