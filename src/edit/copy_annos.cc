@@ -7,6 +7,7 @@
 // destination's ANClearUserData leaves it alone).
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/anno_doc.h"
@@ -27,6 +28,23 @@ struct EntryCopy {
   std::unique_ptr<nuk::WString> text;
   bool hostBlock;  // the user data is a host block the source frees
 };
+
+// The host blocks that the entries of `hList` hold and their document
+// frees: neither made by the module nor borrowed from another document.
+std::unordered_set<uint64_t> ownedHostBlocks(uint64_t hList, const UserDataLedger* ledger) {
+  std::unordered_set<uint64_t> owned;
+  if (hList == 0 || ledger == nullptr) return owned;
+  BlockLock<ANNOLIST> list(hList);
+  if (!list) return owned;
+  for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
+    const ANNOLISTENTRY& e = listEntry(list.get(), s);
+    const uint64_t data = e.anno.list.userData;
+    if (data != 0 && hasUserDataBlock(e.type) && ownsUserDataBlock(e) &&
+        ledger->madeSize(data) == 0 && !ledger->isBorrowed(data))
+      owned.insert(data);
+  }
+  return owned;
+}
 
 // The source's entries in chain order. Taken before anything is inserted,
 // so that copying a document into itself copies each entry once.
@@ -64,12 +82,15 @@ void adoptTexts(ANNODOC* dst, EntryCopy* c) {
 // Gives the copy user data that does not make the destination a second
 // owner. False when a block could not be copied.
 bool adoptUserData(UserDataLedger* from, UserDataLedger* to, EntryCopy* c,
+                   const std::unordered_set<uint64_t>& owned,
                    std::unordered_map<uint64_t, uint64_t>* copied) {
   uint64_t& data = c->anno.list.userData;
   if (data == 0 || from == nullptr || to == nullptr) return true;
   const uint32_t size = from->madeSize(data);
   if (size == 0) {
-    if (c->hostBlock) to->addBorrowed(data);
+    // A host block the destination frees already (a copy into itself, or
+    // back from a document that borrowed it) stays the destination's.
+    if (c->hostBlock && owned.count(data) == 0) to->addBorrowed(data);
     return true;
   }
   const auto known = copied->find(data);
@@ -102,10 +123,11 @@ extern "C" ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src) {
     DocRecord to(dst);
     if (!to.ok()) return to.status();
     std::vector<EntryCopy> entries = copyEntries(from->hList);
+    const std::unordered_set<uint64_t> owned = ownedHostBlocks(to->hList, to->userData);
     std::unordered_map<uint64_t, uint64_t> copied;  // source block -> its copy
     uint32_t result = ANERR_OK;
     for (EntryCopy& c : entries) {
-      if (!adoptUserData(from->userData, to->userData, &c, &copied)) {
+      if (!adoptUserData(from->userData, to->userData, &c, owned, &copied)) {
         result = ANERR_ALLOCFAILED;  // the entry is left out
         continue;
       }
