@@ -1,22 +1,24 @@
 // A byte stream read as a sequence of API calls on one document: adds of
-// every type at positions the document has (and inside the text already
-// inserted there), clears, copies to and from a second document, finds,
-// events, position mappings, inserted-text queries and walks. The list
-// check runs after every call and every walk is bounded.
-#include <algorithm>
+// every type at any position (the document's, ones inside or past the text
+// inserted there, and ones it does not have, which must be refused), with
+// host blocks as user data, clears of annotations and of user data, copies
+// to and from a second document, finds, events, position mappings,
+// inserted-text queries and walks. The list check runs after every call
+// and every walk is bounded.
+#include <utility>
+#include <set>
 
+#include "document/user_data.h"
 #include "fuzz_support.h"
 
 namespace {
 
-// Two sections of text with an object, a break, a tag and hidden text; no
-// second numbering (an insertion at the main-numbering id that
-// ANMapPosition gives inside a renumbered item makes walks endless, being
-// mended).
+// Two sections of text with an object, a break, a tag, hidden text and
+// items with a second numbering.
 const char kFixture[] = R"({"sections":[
-  {"type":0,"items":["Hello ",{"object":"logo"},"world\n",{"tag":"0x8003000C"},
-    "tagged",{"endtag":"0x8003000C"},{"text":"hidden","hidden":true},"end"]},
-  {"type":0,"items":[{"break":0},"Two\n",{"object":1},"x"]}
+  {"type":0,"items":["Hello ",{"object":"logo"},{"text":"world\n","second":"0x40"},
+    {"tag":"0x8003000C"},"tagged",{"endtag":"0x8003000C"},{"text":"hidden","hidden":true},"end"]},
+  {"type":0,"items":[{"break":0},"Two\n",{"object":1},{"text":"xy","second":"0x100"}]}
 ]})";
 
 int callback(uint32_t message, uint32_t, void*, uint64_t) { return message == 3 ? 1 : 0; }
@@ -29,20 +31,18 @@ uint64_t open() {
   return doc;
 }
 
-// The positions of the plain walk of the document without annotations:
-// every position an annotation may name. The item as a whole is left out
-// for items that have characters: a point span there, then an insert mark
-// at the item's first character, is never reported again (being mended).
+// The positions of the plain walk of the document without annotations,
+// then what ANMapPosition makes of every character position (inside a
+// renumbered item an id of the main numbering, which the walk does not
+// visit).
 const std::vector<ANNOPOS>& places() {
   static const std::vector<ANNOPOS> list = [] {
     const uint64_t doc = open();
-    std::vector<ANNOPOS> all = fuzz::boundedWalk(doc, false);
-    std::vector<ANNOPOS> out;
-    for (const ANNOPOS& p : all) {
-      const bool hasChars = std::any_of(all.begin(), all.end(), [&](const ANNOPOS& q) {
-        return q.itemId == p.itemId && q.charId != ANPOS_NONE;
-      });
-      if (p.charId != ANPOS_NONE || !hasChars) out.push_back(p);
+    std::vector<ANNOPOS> out = fuzz::boundedWalk(doc, false);
+    const uint64_t chars = fuzz::documentPositions(doc);
+    for (uint32_t c = 0; c < chars; ++c) {
+      ANNOMAPPOS m = {sizeof m, 0x1, {0, 0, 0, 0}, c, 0};
+      if (ANMapPosition(doc, &m) == ANERR_OK) out.push_back(m.pos);
     }
     ANDeInit(doc);
     EngineCloseDocument(doc);
@@ -70,11 +70,19 @@ uint32_t entries(uint64_t doc) {
 class Session {
  public:
   explicit Session(fuzz::Bytes& in) : in_(in), doc_(open()), other_(open()) {}
+  // The end of both documents as the README has it (ANClearUserData, then
+  // ANDeInit); then the host frees the blocks it gave that the list of
+  // doc_ no longer held (cleared, merged away or refused).
   ~Session() {
     for (uint64_t d : {doc_, other_}) {
+      clearUserData(d);
       if (ANDeInit(d) != ANERR_OK) fuzz::finding("ANDeInit failed");
       EngineCloseDocument(d);
     }
+    for (uint64_t block : given_) SYSNativeFree(block);
+    if (EngineMisuseCount() != 0)
+      fuzz::finding(std::string("a host block the module should have kept was freed: ") +
+                    EngineLastMisuse());
   }
 
   void run() {
@@ -84,25 +92,63 @@ class Session {
   }
 
  private:
-  // A document position; now and then one inside the text inserted at it
-  // (up to just after its last character when `insertion`).
-  ANNOPOS position(bool insertion) {
+  // Mostly a position of the document, now and then one it does not have
+  // (an item or character id out of reach, another kind); a third of them
+  // inside the text inserted at the place, up to a few characters past its
+  // end.
+  ANNOPOS position() {
     ANNOPOS p = places()[in_.below(static_cast<uint32_t>(places().size()))];
+    const uint8_t how = in_.u8();
+    if (how % 16 == 0) {
+      p.itemId = (in_.below(3) << 16) | in_.below(16);
+      p.charId = in_.u8() % 4 == 0 ? ANPOS_NONE : in_.below(0x140);
+    } else if (how % 16 == 1) {
+      p.kind = in_.below(8);
+      p.textIndex = in_.u8();
+      return p;
+    }
     if (in_.u8() % 3 == 0) {
-      const uint32_t n = fuzz::placeChars(doc_, p.itemId, p.charId);
-      if (insertion || n > 0) {
-        p.kind = ANPOS_INSERTED;
-        p.textIndex = in_.below(insertion ? n + 1 : n);
-      }
+      p.kind = ANPOS_INSERTED;
+      p.textIndex = in_.below(fuzz::placeChars(doc_, p.itemId, p.charId) + 4);
     }
     return p;
   }
 
-  // A range: two positions in order.
+  // A range: two positions, mostly in order.
   void range(ANNOPOS* start, ANNOPOS* end) {
-    *start = position(false);
-    *end = position(false);
-    if (ANCompPos(end, start) < 0) std::swap(*start, *end);
+    *start = position();
+    *end = position();
+    if (in_.u8() % 8 != 0 && ANCompPos(end, start) < 0) std::swap(*start, *end);
+  }
+
+  // User data of types 1, 3 and 5: mostly a host block that the document
+  // is to free on ANClearUserData, at times none.
+  uint64_t hostBlock() {
+    if (in_.u8() % 4 == 0) return 0;
+    const uint64_t block = SYSNativeAlloc(4 + in_.below(28));
+    if (block != 0) given_.insert(block);
+    return block;
+  }
+
+  // ANClearUserData on `d`. The blocks the host gave that the list of
+  // `doc_` holds are freed by it (the copies in `other_` are borrowed);
+  // the rest stay the host's.
+  void clearUserData(uint64_t d) {
+    std::set<uint64_t> held;
+    if (d == doc_) {
+      DocRecord rec(d);
+      if (rec.ok() && rec->hList != 0) {
+        BlockLock<ANNOLIST> list(rec->hList);
+        for (uint32_t s = list ? list->head : kNone; s != kNone; s = listEntry(list.get(), s).next) {
+          const ANNOLISTENTRY& e = listEntry(list.get(), s);
+          if (hasUserDataBlock(e.type) && ownsUserDataBlock(e) && given_.count(e.anno.list.userData))
+            held.insert(e.anno.list.userData);
+        }
+      }
+    }
+    trace(std::string("ANClearUserData(") + (d == doc_ ? "doc" : "other") + ")", ANClearUserData(d));
+    fuzz::checkDoc(d, "ANClearUserData");
+    for (uint64_t block : held) given_.erase(block);
   }
 
   // 1 to 6 UTF-16 units: letters, other BMP characters and whole
@@ -127,7 +173,10 @@ class Session {
   }
 
   void addList(uint16_t type) {
-    const uint32_t annoId = in_.u8() % 4 == 0 ? 0x80000000u | in_.u8() : in_.u8();
+    const uint8_t idKind = in_.u8();
+    const uint32_t annoId = idKind % 4 == 0   ? 0x80000000u | in_.u8()
+                            : idKind % 8 == 1 ? 0x84000000u | in_.u8()
+                                              : in_.u8();
     VTRANNOTYPES r{};
     std::u16string label;
     switch (type) {
@@ -136,6 +185,8 @@ class Session {
         range(&r.list.start, &r.list.end);
         r.list.data.hilite.display = in_.u32() & 0xF000FFFFu;
         r.list.data.hilite.anchorId = in_.u8();
+        // Highlights built from tags carry an item id, not a block.
+        r.list.userData = annoId >> 24 == 0x84 ? in_.u32() : hostBlock();
         if (in_.u8() % 2 == 0) {
           label = text();
           r.list.data.hilite.label = label.c_str();
@@ -145,7 +196,7 @@ class Session {
       case ANTYPE_POINTVALUE:
       case ANTYPE_POINTVALUE2:
         r.list.size = 72;
-        r.list.start = r.list.end = position(false);
+        r.list.start = r.list.end = position();
         r.list.userData = in_.u64();
         r.list.data.value = in_.u64();
         break;
@@ -153,12 +204,14 @@ class Session {
         ANNOSPAN48* s = reinterpret_cast<ANNOSPAN48*>(&r);
         s->size = sizeof *s;
         range(&s->start, &s->end);
+        s->userData = hostBlock();
         break;
       }
       case ANTYPE_INSERTTEXT: {
         ANNOINSERTTEXT48* s = reinterpret_cast<ANNOINSERTTEXT48*>(&r);
         s->size = sizeof *s;
-        s->start = position(true);
+        s->start = position();
+        s->userData = hostBlock();
         label = text();
         s->text = reinterpret_cast<const uint16_t*>(label.c_str());
         break;
@@ -166,8 +219,8 @@ class Session {
       default: {
         ANNOPOSITION32* s = reinterpret_cast<ANNOPOSITION32*>(&r);
         s->size = sizeof *s;
-        s->start = position(type == ANTYPE_INSERTMARK);
-        s->userData = type == ANTYPE_POINTSPAN ? in_.u64() : 0;
+        s->start = position();
+        s->userData = in_.u64();
         break;
       }
     }
@@ -213,8 +266,8 @@ class Session {
     f.size = sizeof f;
     f.mode = (1 + in_.below(6)) | (in_.u8() % 3 == 1 ? 0x1000u : 0) | (in_.u8() % 3 == 2 ? 0x2000u : 0);
     f.key = static_cast<int32_t>(in_.u8());
-    f.pos = position(false);
-    f.end = position(false);
+    f.pos = position();
+    f.end = position();
     for (int i = 0; i < 64; ++i) {
       const uint32_t flags = in_.u8() & 0x3;
       const std::string call = "ANFindAnno flags " + std::to_string(flags) + " mode " +
@@ -237,7 +290,7 @@ class Session {
       m.charPos = in_.below(64);
     } else {
       m.direction = 0x2;
-      m.pos = position(false);
+      m.pos = position();
     }
     ANMapPosition(doc_, &m);
     fuzz::checkDoc(doc_, "ANMapPosition");
@@ -246,7 +299,7 @@ class Session {
   void insertedText() {
     ANNOTEXTTRACK tt;
     if (ANStartAnnoTextTrack(doc_, &tt) != ANERR_OK) return;
-    ANNOPOS p = position(false);
+    ANNOPOS p = position();
     for (int i = 0; i < 32; ++i) {
       uint16_t ch = 0;
       ANGetAnnoText(doc_, &tt, &p, &ch);
@@ -269,7 +322,12 @@ class Session {
         break;
       case 8: {
         static const uint16_t modes[] = {0, 0x2000, 0x1000};
-        const uint16_t mode = modes[in_.below(3)];
+        const uint32_t which = in_.below(5);
+        if (which >= 3) {
+          clearUserData(which == 3 ? doc_ : other_);
+          break;
+        }
+        const uint16_t mode = modes[which];
         const uint32_t key = in_.u8() % 4 == 0 ? 0x80000000u : in_.u8();
         trace("ANClearAnnos mode " + std::to_string(mode) + " key " + std::to_string(key),
               ANClearAnnos(doc_, mode, key));
@@ -277,20 +335,22 @@ class Session {
         break;
       }
       case 9: {
-        // Into the second document, or back from it. Copies add to what is
-        // there, so copies back and forth double the lists and the texts
-        // inserted at a place: past a few hundred entries or a few thousand
-        // characters they only make the run slow.
-        const bool there = in_.u8() % 2 == 0;
+        // Into the second document, back from it, or into itself. Copies
+        // add to what is there, so copies back and forth double the lists
+        // and the texts inserted at a place: past a few hundred entries or
+        // a few thousand characters they only make the run slow.
+        const uint32_t way = in_.below(3);
         if (entries(doc_) + entries(other_) > 512 ||
             fuzz::insertedChars(doc_) + fuzz::insertedChars(other_) > 4096)
           break;
-        if (there) {
+        if (way == 0) {
           trace("ANCopyAnnos(other, doc)", ANCopyAnnos(other_, doc_));
           fuzz::checkDoc(other_, "ANCopyAnnos");
           fuzz::boundedWalk(other_);
-        } else {
+        } else if (way == 1) {
           trace("ANCopyAnnos(doc, other)", ANCopyAnnos(doc_, other_));
+        } else {
+          trace("ANCopyAnnos(doc, doc)", ANCopyAnnos(doc_, doc_));
         }
         fuzz::checkDoc(doc_, "ANCopyAnnos");
         break;
@@ -299,7 +359,7 @@ class Session {
         find();
         break;
       case 11: {
-        const ANNOPOS p = position(false);
+        const ANNOPOS p = position();
         const uint32_t slot = in_.u8() % 2 == 0 ? 0xFFFFFFFEu : in_.below(16);
         ANAnnoEvent(doc_, in_.below(8), slot, &p);
         fuzz::checkDoc(doc_, "ANAnnoEvent");
@@ -327,6 +387,7 @@ class Session {
   fuzz::Bytes& in_;
   uint64_t doc_;
   uint64_t other_;
+  std::set<uint64_t> given_;  // host blocks given to doc_ and not freed by it yet
 };
 
 }  // namespace

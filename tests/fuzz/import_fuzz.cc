@@ -1,7 +1,8 @@
 // The JSON import on a fixed document of several sections (the bundled
 // report: objects, hidden text, tags), then what a filter does with it: a
-// full walk and the area annotations of every section, and the end of the
-// document. Every call must leave the list consistent and nothing held.
+// full walk and the area annotations of every section, the clears in
+// either order and the end of the document. Every call must leave the
+// list consistent and nothing held.
 #include "fuzz_support.h"
 
 namespace {
@@ -44,12 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::checkDoc(doc, "the walk");
   walkAreas(doc);
   fuzz::checkDoc(doc, "the area walk");
-  // The user data goes before the clear: a clear first leaks the import's
-  // user-data blocks (being mended).
-  ANClearUserData(doc);
-  fuzz::checkDoc(doc, "ANClearUserData");
+  // Both orders of the clears, by the input's length: each must free the
+  // import's user-data blocks exactly once.
+  if (size % 2 == 0) {
+    ANClearUserData(doc);
+    fuzz::checkDoc(doc, "ANClearUserData");
+  }
   ANClearAnnos(doc, 0, 0);
   fuzz::checkDoc(doc, "ANClearAnnos");
+  ANClearUserData(doc);
+  fuzz::checkDoc(doc, "ANClearUserData");
   if (ANDeInit(doc) != ANERR_OK) fuzz::finding("ANDeInit failed");
   EngineCloseDocument(doc);
   if (EngineLiveBlocks() != blocks)
