@@ -8,7 +8,7 @@
 #include <utility>
 #include <set>
 
-#include "document/user_data.h"
+#include "store/user_data.h"
 #include "fuzz_support.h"
 
 namespace {
