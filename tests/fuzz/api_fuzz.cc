@@ -131,8 +131,9 @@ class Session {
   }
 
   // ANClearUserData on `d`. The blocks the host gave that the list of
-  // `doc_` holds are freed by it (the copies in `other_` are borrowed);
-  // the rest stay the host's.
+  // `doc_` holds as its own are freed by it (the copies in `other_`, and
+  // copies back into `doc_` of blocks it had let go of, are borrowed); the
+  // rest stay the host's.
   void clearUserData(uint64_t d) {
     std::set<uint64_t> held;
     if (d == doc_) {
@@ -141,8 +142,12 @@ class Session {
         BlockLock<ANNOLIST> list(rec->hList);
         for (uint32_t s = list ? list->head : kNone; s != kNone; s = listEntry(list.get(), s).next) {
           const ANNOLISTENTRY& e = listEntry(list.get(), s);
-          if (hasUserDataBlock(e.type) && ownsUserDataBlock(e) && given_.count(e.anno.list.userData))
-            held.insert(e.anno.list.userData);
+          const uint64_t data = e.anno.list.userData;
+          // A block doc_ borrowed (it came back by a copy after doc_ let go
+          // of it) stays the host's.
+          const bool borrowed = rec->userData != nullptr && rec->userData->isBorrowed(data);
+          if (hasUserDataBlock(e.type) && ownsUserDataBlock(e) && given_.count(data) && !borrowed)
+            held.insert(data);
         }
       }
     }
