@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "anno/nuk/utf8_decoder.h"
 #include "document_builder.h"
-#include "utf.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
   }
   std::vector<uint16_t> text;
   text.reserve(length - start);
-  size_t bad = decodeUtf8(utf8 + start, length - start, &text);
+  size_t bad = nuk::UTF8Decoder::decodeStrict(utf8 + start, length - start, &text);
   if (bad != length - start) {
     throw LoadError("invalid UTF-8 at byte offset " +
                     std::to_string(bad + start));
