@@ -10,23 +10,20 @@
 #include <string>
 
 #include "anno/anno.h"
-#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_check.h"
+#include "store_list_support.h"
 #include "util/testutil.h"
 
 namespace track_test {
 
 using anno_test::pos;
 
+// The list records are store_test's (store_list_support.h), with a serial.
 inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end,
                            uint32_t serial = 0) {
-  VTRANNOTYPES r{};
-  r.list.size = 80;
-  r.list.annoId = annoId;
-  r.list.start = start;
-  r.list.end = end;
+  VTRANNOTYPES r = store_test::listRecord(start, end, annoId);
   r.list.serial = serial;
   return r;
 }
@@ -48,10 +45,7 @@ inline VTRANNOTYPES pointValue(ANNOPOS at, uint64_t value, uint32_t annoId = 2) 
 // A type-5 record whose text is a temporary the list interns and deletes.
 inline VTRANNOTYPES insertText(ANNOPOS at, const std::string& utf8,
                                uint32_t annoId = 5) {
-  VTRANNOTYPES r = record(annoId, at, oneFurther(at));
-  r.list.data.text = new nuk::WString(utf8.c_str());
-  r.list.flags = kTempTextFlag;
-  return r;
+  return store_test::textRecord(at, utf8, annoId);
 }
 
 inline VTRANNOTYPES insertMark(ANNOPOS at, uint32_t annoId = 6) {
