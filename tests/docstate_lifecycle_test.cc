@@ -71,7 +71,7 @@ TEST_F(DocStateTest, RegistrationFailureReleasesEverything) {
   const uint64_t doc = openRawText("x\n");
   const uint64_t blocks = EngineLiveBlocks();
   EngineFailCall("DARetrieveDocHandle", 1, 18);
-  EXPECT_EQ(18u, AN(ANInit(doc, nullptr, nullptr, 0)));
+  EXPECT_EQ(ANERR_FAILED, AN(ANInit(doc, nullptr, nullptr, 0)));
   EXPECT_EQ(blocks, EngineLiveBlocks());
   uint64_t h = 0;
   EXPECT_EQ(ANERR_FAILED, AN(GetAnnoFromDoc(doc, &h)));
@@ -93,7 +93,7 @@ TEST_F(DocStateTest, DeInitWhoseUnregisteringFailsKeepsTheRecordWhole) {
   const uint64_t doc = openText("x\n");
   ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, store_test::textRecord(pos(0, 0), "abc")));
   EngineFailCall("DASetAnno", 1, 18);
-  EXPECT_EQ(18u, AN(ANDeInit(doc)));
+  EXPECT_EQ(ANERR_FAILED, AN(ANDeInit(doc)));
   // The document still names a live record, which answers as before.
   ANNOTEXTTRACK text;
   EXPECT_AN_OK(ANStartAnnoTextTrack(doc, &text));

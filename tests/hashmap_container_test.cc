@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "anno/anno.h"
 #include "anno/nuk/string.h"
 #include "containers/hash_map.h"
 
@@ -156,7 +157,7 @@ TEST(HashMapErrors, AbsentKeyThrowsNotFound) {
       }
       ADD_FAILURE() << "no exception";
     } catch (const nuk::Exception& e) {
-      EXPECT_EQ(25u, e.code());
+      EXPECT_EQ(ANERR_NOTFOUND, e.code());
       EXPECT_STREQ("item could not be found", e.message());
     }
   }

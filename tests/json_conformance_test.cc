@@ -83,14 +83,14 @@ TEST_F(ConformanceTest, ValidArraysAreImported) {
     const std::string text = readFile(name);
     const std::pair<uint32_t, uint32_t> codes = importBoth(doc, text);
     if (!isArray(text)) {
-      EXPECT_EQ(15u, codes.second);
+      EXPECT_EQ(ANERR_BADPARAM, codes.second);
       continue;
     }
     ++arrays;
-    EXPECT_EQ(0u, codes.second);
+    EXPECT_EQ(ANERR_OK, codes.second);
     // As a C string the text ends at a zero byte inside it, if it has one.
     if (text.find('\0') == std::string::npos) {
-      EXPECT_EQ(0u, codes.first);
+      EXPECT_EQ(ANERR_OK, codes.first);
     }
   }
   EXPECT_GT(arrays, 50u);

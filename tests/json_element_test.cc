@@ -321,11 +321,11 @@ TEST_F(ElementTest, CompoundRedactionAddsOnlyItsRanges) {
 
 TEST_F(ElementTest, CompoundNeedsTheRangeAndAtLeastOneEntry) {
   const uint64_t doc = text();
-  EXPECT_EQ(15u, import(doc, R"([{"type":"redaction","compound":[{"acc":1,"accend":2}]}])"));
-  EXPECT_EQ(15u, import(doc, R"([{"type":"redaction","range":{"acc":1},"compound":[]}])"));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"redaction","compound":[{"acc":1,"accend":2}]}])"));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"redaction","range":{"acc":1},"compound":[]}])"));
   EXPECT_TRUE(storedAnnos(doc).empty());
   // The compound list stops at its first failing range; what came before stays.
-  EXPECT_EQ(25u, import(doc, R"([{"type":"redaction","range":{"acc":1},
+  EXPECT_EQ(ANERR_NOTFOUND, import(doc, R"([{"type":"redaction","range":{"acc":1},
     "compound":[{"acc":2,"accend":3},{"acc":700,"accend":701},{"acc":4,"accend":5}]}])"));
   EXPECT_EQ(1u, storedAnnos(doc).size());
 }

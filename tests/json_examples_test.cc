@@ -47,7 +47,7 @@ TEST_F(ExamplesTest, EveryExampleImports) {
     ASSERT_FALSE(json.empty());
     const uint64_t doc = text(lines);
     const ANNOPARSEREPORT r = importWithReport(doc, json);
-    EXPECT_EQ(0u, r.result) << r.message;
+    EXPECT_EQ(ANERR_OK, r.result) << r.message;
     EXPECT_EQ(ex.annotations, r.annotationsAdded);
     EXPECT_EQ(0u, r.warnings);
     EXPECT_EQ(0u, r.elementsSkipped);

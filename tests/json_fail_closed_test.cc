@@ -176,7 +176,7 @@ TEST_F(FailClosedTest, SilentNoOpsAreWarnedAboutWithTheirPlace) {
     SCOPED_TRACE(c.json);
     const uint64_t doc = text("page 0\fpage 1\fpage 2\n");  // three pages
     const ANNOPARSEREPORT r = importWithReport(doc, c.json);
-    EXPECT_EQ(0u, r.result);
+    EXPECT_EQ(ANERR_OK, r.result);
     EXPECT_EQ(1u, r.warnings);
     EXPECT_STREQ(c.warning, r.message);
     EXPECT_EQ(c.added, r.annotationsAdded);
@@ -188,7 +188,7 @@ TEST_F(FailClosedTest, AnAreaOnALastPageIsNoWarning) {
   const uint64_t doc = text("page 0\fpage 1\fpage 2\n");
   const ANNOPARSEREPORT r =
       importWithReport(doc, R"([{"type":"redaction","range":{"type":"rect","page":2}}])");
-  EXPECT_EQ(0u, r.result);
+  EXPECT_EQ(ANERR_OK, r.result);
   EXPECT_EQ(0u, r.warnings);
   EXPECT_STREQ("", r.message);
 }
@@ -231,7 +231,7 @@ TEST_F(FailClosedTest, HostFaultsWhileMappingFailTheElement) {
         importWithReport(doc, R"([{"type":"redaction","range":{"acc":8,"accend":14}}])");
     EXPECT_EQ(1u, EngineFaultsFired());
     EngineClearFaults();
-    EXPECT_EQ(18u, r.result);
+    EXPECT_EQ(ANERR_FAILED, r.result);
     EXPECT_EQ(0u, r.failedElement);
     EXPECT_NE(nullptr, std::strstr(r.message, "could not be mapped to the document (code 18)"))
         << r.message;

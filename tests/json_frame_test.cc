@@ -27,9 +27,9 @@ TEST_F(FrameTest, TextMustBeAnArray) {
   const uint64_t doc = text();
   for (const char* t : {"", "   \n\t\r ", "{\"type\":\"redaction\"}", "null", "1", "\"[\""}) {
     SCOPED_TRACE(t);
-    EXPECT_EQ(15u, import(doc, t));
+    EXPECT_EQ(ANERR_BADPARAM, import(doc, t));
   }
-  EXPECT_EQ(15u, AN(ANParseAnnos(doc, nullptr)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnos(doc, nullptr)));
   EXPECT_TRUE(storedAnnos(doc).empty());
 }
 
@@ -37,7 +37,7 @@ TEST_F(FrameTest, ArraysWithoutElementsAddNothing) {
   const uint64_t doc = text();
   for (const char* t : {"[]", " \n[ ]\n", "[1, \"x\", null, true, 2.5, -7, [3, [4]]]", "[[],[[]]]"}) {
     SCOPED_TRACE(t);
-    EXPECT_EQ(0u, import(doc, t));
+    EXPECT_EQ(ANERR_OK, import(doc, t));
   }
   EXPECT_TRUE(storedAnnos(doc).empty());
 }
@@ -95,7 +95,7 @@ TEST_F(FrameTest, DeepContainersInsideAnElementAreSkippedWhole) {
 TEST_F(FrameTest, MalformedTextAddsNothing) {
   const uint64_t doc = text();
   const std::string t = std::string("[") + kRedaction + "," + kRedaction + ",";
-  EXPECT_EQ(15u, import(doc, t));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, t));
   // The reader checks the whole text first: not even the first element stays.
   EXPECT_TRUE(storedAnnos(doc).empty());
 }
@@ -109,18 +109,18 @@ TEST_F(FrameTest, ALengthBoundsTheText) {
   // Trailing zero bytes are ignored; a shorter length cuts the text.
   const std::string padded = json + std::string(3, '\0');
   EXPECT_AN_OK(ANParseAnnosWithReport(doc, padded.data(), padded.size(), nullptr));
-  EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, json.data(), json.size() - 1, nullptr)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnosWithReport(doc, json.data(), json.size() - 1, nullptr)));
   std::vector<char> blanks(5, ' ');
-  EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, blanks.data(), blanks.size(), nullptr)));
-  EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, json.data(), 0, nullptr)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnosWithReport(doc, blanks.data(), blanks.size(), nullptr)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnosWithReport(doc, json.data(), 0, nullptr)));
   EXPECT_EQ(2u, storedAnnos(doc).size());
 }
 
 TEST_F(FrameTest, WithoutAnnotationRecordNothingIsParsed) {
   uint64_t raw = openRawText("abc\n");
-  EXPECT_EQ(18u, AN(ANParseAnnos(raw, "[]")));
+  EXPECT_EQ(ANERR_FAILED, AN(ANParseAnnos(raw, "[]")));
   uint32_t type = 0;
-  EXPECT_EQ(18u, AN(GetSectionType(raw, 0, &type)));
+  EXPECT_EQ(ANERR_FAILED, AN(GetSectionType(raw, 0, &type)));
 }
 
 TEST_F(FrameTest, GetSectionTypeAnswersTheChunker) {
@@ -134,9 +134,9 @@ TEST_F(FrameTest, GetSectionTypeAnswersTheChunker) {
   type = 77;
   EXPECT_NE(0u, AN(GetSectionType(doc, 2, &type)));
   EXPECT_EQ(77u, type);
-  EXPECT_EQ(15u, AN(GetSectionType(doc, 0, nullptr)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(GetSectionType(doc, 0, nullptr)));
   EngineFailCall("CHGetItem", 1, 25);
-  EXPECT_EQ(25u, AN(GetSectionType(doc, 0, &type)));
+  EXPECT_EQ(ANERR_NOTFOUND, AN(GetSectionType(doc, 0, &type)));
   EXPECT_EQ(77u, type);
 }
 
@@ -167,14 +167,14 @@ TEST_F(FrameTest, HandlerStackGrowsAndRefusesUnderflow) {
     parser.pop();
     FAIL() << "pop of an empty stack";
   } catch (const nuk::Exception& e) {
-    EXPECT_EQ(137u, e.code());
+    EXPECT_EQ(ANERR_OUTOFRANGE, e.code());
     EXPECT_STREQ("Stack.pop(): Stack is empty", e.message());
   }
   try {
     parser.top();
     FAIL() << "top of an empty stack";
   } catch (const nuk::Exception& e) {
-    EXPECT_EQ(137u, e.code());
+    EXPECT_EQ(ANERR_OUTOFRANGE, e.code());
     EXPECT_STREQ("Stack.top(): Stack is empty", e.message());
   }
 }

@@ -50,7 +50,7 @@ TEST_P(PropertyValueTest, OnlyStringsUnderFreeNamesAreKept) {
   const ANNOPARSEREPORT r = importWithReport(
       doc, std::string(R"([{"type":"redaction","range":{"acc":1,"accend":3},"properties":{)") +
                c.member + R"(,"z":"last"}}])");
-  ASSERT_EQ(0u, r.result) << r.message;
+  ASSERT_EQ(ANERR_OK, r.result) << r.message;
   EXPECT_EQ(1u, r.annotationsAdded);
   EXPECT_EQ(c.kept != nullptr ? 0u : 1u, r.warnings);
   const auto stored = json_test::storedAnnos(doc);

@@ -79,7 +79,7 @@ TEST_F(QuoteTest, AQuoteAnchorsTheRange) {
     SCOPED_TRACE(json);
     const uint64_t doc = text(kMail);
     const ANNOPARSEREPORT r = importWithReport(doc, json);
-    ASSERT_EQ(0u, r.result) << r.message;
+    ASSERT_EQ(ANERR_OK, r.result) << r.message;
     EXPECT_STREQ(c.warning, r.message);
     EXPECT_EQ(*c.warning == '\0' ? 0u : 1u, r.warnings);
     uint32_t start = 0, end = 0;
@@ -121,7 +121,7 @@ TEST_F(QuoteTest, TextThatIsNotDeliveredCannotBeQuoted) {
   ANNOPARSEREPORT r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"secret"}}])");
   EXPECT_EQ(ANERR_NOTFOUND, r.result);
   r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"\ufffccd"}}])");
-  ASSERT_EQ(0u, r.result) << r.message;
+  ASSERT_EQ(ANERR_OK, r.result) << r.message;
   uint32_t start = 0, end = 0;
   landed(doc, &start, &end);
   EXPECT_EQ(8u, start);
@@ -135,7 +135,7 @@ TEST_F(QuoteTest, TheTextIsReadOncePerImport) {
     {"type":"redaction","range":{"quote":"zoe@example.org"}},
     {"type":"redaction","range":{"quote":"Bye"}},
     {"type":"redaction","range":{"acc":39,"accend":54,"quote":"zoe@example.org"}}])");
-  ASSERT_EQ(0u, r.result) << r.message;
+  ASSERT_EQ(ANERR_OK, r.result) << r.message;
   EXPECT_EQ(3u, r.annotationsAdded);
   // One view for the text, one for the position mapping; the text's two
   // pages are sought once each, and so are the two pages mapped.
@@ -157,7 +157,7 @@ TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
         importWithReport(doc, R"([{"type":"redaction","range":{"quote":"zoe@example.org"}}])");
     EXPECT_EQ(1u, EngineFaultsFired());
     EngineClearFaults();
-    EXPECT_EQ(18u, r.result);
+    EXPECT_EQ(ANERR_FAILED, r.result);
     EXPECT_NE(nullptr,
               std::strstr(r.message, "the document's text could not be read to find the quote (code 18)"))
         << r.message;

@@ -30,7 +30,7 @@ TEST_F(ReportTest, SuccessCountsElementsAnnotationsAndSkips) {
     {"type":"sdef","stamp":"s","file":"s.png"},
     {"type":"redaction","range":{"type":"rect"}}])");
   EXPECT_EQ(sizeof(ANNOPARSEREPORT), r.size);
-  EXPECT_EQ(0u, r.result);
+  EXPECT_EQ(ANERR_OK, r.result);
   EXPECT_EQ(5u, r.elementsRead);
   EXPECT_EQ(3u, r.annotationsAdded);
   EXPECT_EQ(2u, r.elementsSkipped);
@@ -55,7 +55,7 @@ TEST_F(ReportTest, TheFailingElementIsNamedWithItsPlaceAndCause) {
       "  {\"type\":\"redaction\",\"range\":{\"acc\":7,\"accend\":8}}\n"
       "]";
   const ANNOPARSEREPORT r = importWithReport(doc, json);
-  EXPECT_EQ(15u, r.result);
+  EXPECT_EQ(ANERR_BADPARAM, r.result);
   EXPECT_EQ(3u, r.elementsRead);
   EXPECT_EQ(2u, r.annotationsAdded);
   EXPECT_EQ(0u, r.elementsSkipped);
@@ -73,7 +73,7 @@ TEST_F(ReportTest, TheFailingElementIsNamedWithItsPlaceAndCause) {
   EXPECT_EQ(3u, a[1].anno.list.start.charId);
   // ANParseAnnos answers the same code for the same text.
   const uint64_t again = text();
-  EXPECT_EQ(15u, import(again, json));
+  EXPECT_EQ(ANERR_BADPARAM, import(again, json));
   EXPECT_EQ(2u, storedAnnos(again).size());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ReportTest, CausesOfFailingElements) {
 TEST_F(ReportTest, TextsThatAreNotAnArrayOrNotJson) {
   const uint64_t doc = text();
   ANNOPARSEREPORT r = importWithReport(doc, "\n  {\"type\":\"hl-text\"}");
-  EXPECT_EQ(15u, r.result);
+  EXPECT_EQ(ANERR_BADPARAM, r.result);
   EXPECT_EQ(kNone, r.failedElement);
   EXPECT_EQ(2u, r.line);
   EXPECT_EQ(3u, r.column);
@@ -120,7 +120,7 @@ TEST_F(ReportTest, TextsThatAreNotAnArrayOrNotJson) {
   EXPECT_EQ(0u, r.elementsRead);
 
   r = importWithReport(doc, "[\n  {\"type\":\"redaction\",\"range\":{}},\n  {\"type\" \"x\"}\n]");
-  EXPECT_EQ(15u, r.result);
+  EXPECT_EQ(ANERR_BADPARAM, r.result);
   EXPECT_EQ(kNone, r.failedElement);
   EXPECT_EQ(3u, r.line);
   EXPECT_EQ(11u, r.column);
@@ -136,7 +136,7 @@ TEST_F(ReportTest, WarningsCountWhatDidNotStopTheImport) {
     {"type":"redaction","range":{"acc":1,"accend":2},"properties":{"page":"1","n":2,"o":{},"l":[],"ok":"1"}},
     {"type":"hl-text","style":"color:red","range":{"acc":1,"accend":2},
      "ttrects":[{"acc":2,"accend":3},{"acc":999,"accend":1000},{"acc":3,"accend":4}]}])");
-  EXPECT_EQ(0u, r.result);
+  EXPECT_EQ(ANERR_OK, r.result);
   // One element with members before "type", four dropped properties, one
   // "ttrects" range that could not be added.
   EXPECT_EQ(6u, r.warnings);
@@ -159,7 +159,7 @@ TEST_F(ReportTest, ReportSizeMustMatch) {
   r.size = sizeof r - 4;
   r.result = 12345;
   const std::string json = R"([{"type":"redaction","range":{"acc":1,"accend":2}}])";
-  EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, json.data(), json.size(), &r)));
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnosWithReport(doc, json.data(), json.size(), &r)));
   EXPECT_EQ(12345u, r.result);  // untouched
   EXPECT_TRUE(storedAnnos(doc).empty());
   EXPECT_AN_OK(ANParseAnnosWithReport(doc, json.data(), json.size(), nullptr));
@@ -169,12 +169,12 @@ TEST_F(ReportTest, ReportSizeMustMatch) {
 TEST_F(ReportTest, DocumentWithoutRecordAndMissingText) {
   const uint64_t raw = openRawText("abc\n");
   ANNOPARSEREPORT r = importWithReport(raw, "[]");
-  EXPECT_EQ(18u, r.result);
+  EXPECT_EQ(ANERR_FAILED, r.result);
   EXPECT_STREQ("the document has no annotation record (code 18)", r.message);
   const uint64_t doc = text();
   r.size = sizeof r;
-  EXPECT_EQ(15u, AN(ANParseAnnosWithReport(doc, nullptr, 10, &r)));
-  EXPECT_EQ(15u, r.result);
+  EXPECT_EQ(ANERR_BADPARAM, AN(ANParseAnnosWithReport(doc, nullptr, 10, &r)));
+  EXPECT_EQ(ANERR_BADPARAM, r.result);
   EXPECT_STREQ("no text was given", r.message);
 }
 
@@ -211,11 +211,11 @@ TEST_F(ReportTest, AllocationFailuresStopTheImportCleanly) {
     EngineFailAlloc(n);
     const ANNOPARSEREPORT r = importWithReport(doc, json);
     if (EngineFaultsFired() == 0) {
-      EXPECT_EQ(0u, r.result);
+      EXPECT_EQ(ANERR_OK, r.result);
       EXPECT_EQ(4u, storedAnnos(doc).size());
       completed = true;
     } else {
-      EXPECT_EQ(13u, r.result) << r.message;
+      EXPECT_EQ(ANERR_ALLOCFAILED, r.result) << r.message;
       EXPECT_NE(kNone, r.failedElement);
       EXPECT_EQ(r.annotationsAdded, storedAnnos(doc).size());
       const std::string head = "element " + std::to_string(r.failedElement) + " (";

@@ -147,7 +147,7 @@ TEST_F(StyleIdTest, NoIdLeftFailsWithAllocationFailure) {
     ASSERT_EQ(ANERR_OK, ANAddHiliteStyle(doc, &s));
   }
   ANNOPARSEREPORT r = importWithReport(doc, "[" + highlight(3, "color: red") + "]");
-  EXPECT_EQ(13u, r.result);
+  EXPECT_EQ(ANERR_ALLOCFAILED, r.result);
   EXPECT_STREQ(
       "element 0 (\"hl-text\") at line 1, column 2: Error adding annotations: "
       "no free highlight style id is left",
@@ -157,7 +157,7 @@ TEST_F(StyleIdTest, NoIdLeftFailsWithAllocationFailure) {
   // style never counts, even when it holds the same style.
   r = importWithReport(doc, "[" + highlight(3, "color: #ee0101") + "," +
                                 highlight(3, "color: #021001") + "]");
-  EXPECT_EQ(13u, r.result);
+  EXPECT_EQ(ANERR_ALLOCFAILED, r.result);
   EXPECT_EQ(1u, r.annotationsAdded);
   EXPECT_EQ(1u, r.failedElement);
   EXPECT_EQ(std::vector<uint32_t>{0x1EE}, styleIds(doc));  // colour 0x0101EE

@@ -139,9 +139,9 @@ TEST_F(StampImportTest, StampPropertiesUnderAnAnchorId) {
 
 TEST_F(StampImportTest, AStampNeedsANameAndARange) {
   const uint64_t doc = text();
-  EXPECT_EQ(15u, import(doc, R"([{"type":"stamp","range":{"page":1}}])"));
-  EXPECT_EQ(15u, import(doc, R"([{"type":"stamp","stamp":"s"}])"));
-  EXPECT_EQ(15u, import(doc, R"([{"stamp":"s","type":"stamp","range":{"page":1}}])"));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"stamp","range":{"page":1}}])"));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"stamp","stamp":"s"}])"));
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"stamp":"s","type":"stamp","range":{"page":1}}])"));
   EXPECT_TRUE(storedAnnos(doc).empty());
 }
 

@@ -18,7 +18,6 @@ using anno_test::pos;
 using store_test::chain;
 using store_test::describeChain;
 using store_test::posText;
-using store_test::further;
 using store_test::insert;
 using store_test::listRecord;
 using store_test::textRecord;
@@ -69,7 +68,7 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
       if (ANCompPos(&end, &start) < 0) std::swap(start, end);
       r = listRecord(start, end, step, pick(4));
     } else {
-      r = listRecord(start, further(start), step);
+      r = listRecord(start, oneFurther(start), step);
     }
     // Now and then a copy, as copying another document's entries makes it
     // (stored as it is; a copied insertion inside inserted text gives the

@@ -25,9 +25,6 @@ namespace store_test {
 
 using anno_test::pos;
 
-// The position one further (the next inserted character, or character).
-inline ANNOPOS further(ANNOPOS p) { return oneFurther(p); }
-
 inline VTRANNOTYPES listRecord(ANNOPOS start, ANNOPOS end, uint32_t annoId = 1,
                                uint64_t userData = 0) {
   VTRANNOTYPES r{};
@@ -41,7 +38,7 @@ inline VTRANNOTYPES listRecord(ANNOPOS start, ANNOPOS end, uint32_t annoId = 1,
 
 // A type-5 record whose text is a temporary that the list takes over.
 inline VTRANNOTYPES textRecord(ANNOPOS at, const std::string& utf8, uint32_t annoId = 5) {
-  VTRANNOTYPES r = listRecord(at, further(at), annoId);
+  VTRANNOTYPES r = listRecord(at, oneFurther(at), annoId);
   r.list.size = 72;
   const std::u16string t = anno_test::u16(utf8);
   r.list.data.text = new nuk::WString(reinterpret_cast<const uint16_t*>(t.c_str()));

@@ -10,32 +10,20 @@
 #include <string>
 
 #include "anno/anno.h"
-#include "anno/nuk/string.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
 #include "store/list_check.h"
+#include "store_list_support.h"
 #include "util/testutil.h"
 
 namespace track_test {
 
 using anno_test::pos;
 
-// The position one further: the next inserted character, else the next
-// character id (what an insertion's or a point's end is).
-inline ANNOPOS further(ANNOPOS p) {
-  if (p.kind == ANPOS_INSERTED)
-    ++p.textIndex;
-  else
-    ++p.charId;
-  return p;
-}
-
+// The list records are store_test's (store_list_support.h), with a serial.
 inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end,
                            uint32_t serial = 0) {
-  VTRANNOTYPES r{};
-  r.list.size = 80;
-  r.list.annoId = annoId;
-  r.list.start = start;
-  r.list.end = end;
+  VTRANNOTYPES r = store_test::listRecord(start, end, annoId);
   r.list.serial = serial;
   return r;
 }
@@ -49,7 +37,7 @@ inline VTRANNOTYPES hilite(ANNOPOS start, ANNOPOS end, uint32_t display,
 }
 
 inline VTRANNOTYPES pointValue(ANNOPOS at, uint64_t value, uint32_t annoId = 2) {
-  VTRANNOTYPES r = record(annoId, at, further(at));
+  VTRANNOTYPES r = record(annoId, at, oneFurther(at));
   r.list.data.value = value;
   return r;
 }
@@ -57,14 +45,11 @@ inline VTRANNOTYPES pointValue(ANNOPOS at, uint64_t value, uint32_t annoId = 2) 
 // A type-5 record whose text is a temporary the list interns and deletes.
 inline VTRANNOTYPES insertText(ANNOPOS at, const std::string& utf8,
                                uint32_t annoId = 5) {
-  VTRANNOTYPES r = record(annoId, at, further(at));
-  r.list.data.text = new nuk::WString(utf8.c_str());
-  r.list.flags = kTempTextFlag;
-  return r;
+  return store_test::textRecord(at, utf8, annoId);
 }
 
 inline VTRANNOTYPES insertMark(ANNOPOS at, uint32_t annoId = 6) {
-  return record(annoId, at, further(at));
+  return record(annoId, at, oneFurther(at));
 }
 
 // Inserts into the list of `doc` as placement does (not verbatim) and

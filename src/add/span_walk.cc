@@ -91,6 +91,164 @@ uint32_t placePiece(uint64_t doc, uint16_t type, const ANNOLISTRECORD& span,
   return placeAnno(doc, type, &piece, kPlacePiece);
 }
 
+// One cut of a span: the document, its chunker and the step failure its
+// named steps share.
+class SpanCut {
+ public:
+  SpanCut(uint64_t doc, const DocRecord& rec, ANNOLISTRECORD& span)
+      : doc_(doc), rec_(rec), record_(rec.handle()), chunker_(rec->hChunker), p_(span) {}
+
+  uint32_t run(bool* insertLast);
+
+ private:
+  // The list may come into being while pieces are placed.
+  bool hasList() const { return rec_->hList != 0; }
+  bool passes(const ANNOPOS& q) const {
+    return !onInvisibleItem(chunker_, q) && !(hasList() && isInType3Or7Span(record_, &q));
+  }
+  // A step the walk cannot take ends it with that step's code.
+  bool step(ANNOPOS* q) { return stepPos(doc_, q, &failure_); }
+
+  // An end on an object or break item covers that item as a whole.
+  void coverWholeEndItem();
+  // Trims the start to the first passing position; when none passes, the
+  // span keeps only its last position.
+  void trimStart();
+  // Trims the end to just after the last passing position.
+  void trimEnd();
+  // Walks from the start, placing the pieces at every object position;
+  // *segStart is where the text after the last object begins.
+  uint32_t cutAtObjects(WalkRecords& walk, uint32_t tracking, ANNOPOS* segStart,
+                        bool* leftOnInvisible);
+  // The pieces at the object at `cur`: the text from *segStart up to
+  // `textEnd`, then the object's type-7 piece unless one is pending there.
+  uint32_t cutAtObject(ANNOPOS* segStart, const ANNOPOS& textEnd, const ANNOPOS& cur,
+                       uint16_t pending);
+  // Moves the last piece's start off invisible items and covered text.
+  void skipToVisible(ANNOPOS* segStart);
+
+  uint64_t doc_;
+  const DocRecord& rec_;
+  uint64_t record_;
+  uint64_t chunker_;
+  ANNOLISTRECORD& p_;
+  uint32_t failure_ = ANERR_OK;
+};
+
+uint32_t SpanCut::run(bool* insertLast) {
+  *insertLast = false;
+  coverWholeEndItem();
+  trimStart();
+  trimEnd();
+  if (ANCompPos(&p_.start, &p_.end) == 0) {
+    step(&p_.end);
+    if (failure_ != ANERR_OK) return failure_;
+    *insertLast = true;
+    return ANERR_OK;
+  }
+
+  WalkRecords walk(doc_);
+  const uint32_t tracking = ANStartAnnoTrack(doc_, &p_.start, &walk.track);
+  if (ANStartAnnoTextTrack(doc_, &walk.text) != ANERR_OK) return ANERR_ALLOCFAILED;
+  ANNOPOS segStart = p_.start;
+  bool leftOnInvisible = false;
+  const uint32_t code = cutAtObjects(walk, tracking, &segStart, &leftOnInvisible);
+  if (code != ANERR_OK) return code;
+  if (!leftOnInvisible) skipToVisible(&segStart);
+
+  if (failure_ != ANERR_OK) return failure_;
+  if (before(segStart, p_.end)) {
+    p_.start = segStart;
+    *insertLast = true;
+  }
+  return ANERR_OK;
+}
+
+void SpanCut::coverWholeEndItem() {
+  if (p_.end.charId == kNone) return;
+  CHITEM item{};
+  if (CHGetChangeItem(chunker_, p_.end.itemId, &item, nullptr) == 0 &&
+      item.type == CHTYPE_STRUCT)
+    p_.end.charId = kNone;
+}
+
+void SpanCut::trimStart() {
+  ANNOPOS cur = p_.start;
+  ANNOPOS lastExamined = p_.start;
+  bool found = false;
+  while (before(cur, p_.end)) {
+    if (passes(cur)) {
+      found = true;
+      break;
+    }
+    lastExamined = cur;
+    if (!step(&cur)) break;
+  }
+  p_.start = found ? cur : lastExamined;
+}
+
+void SpanCut::trimEnd() {
+  ANNOPOS last = p_.start;
+  for (ANNOPOS cur = p_.start; notAfter(cur, p_.end);) {
+    if (passes(cur)) last = cur;
+    if (!step(&cur)) break;
+  }
+  if (step(&last) && before(last, p_.end)) p_.end = last;
+}
+
+uint32_t SpanCut::cutAtObjects(WalkRecords& walk, uint32_t tracking, ANNOPOS* segStart,
+                               bool* leftOnInvisible) {
+  ANNOPOS cur = p_.start;
+  while (before(cur, p_.end)) {
+    while (hasList() && isInType3Span(record_, &cur) && notAfter(cur, p_.end)) {
+      if (!step(&cur)) {
+        cur = p_.end;
+        break;
+      }
+    }
+    const ANNOPOS c0 = cur;
+    bool stuck = false;
+    while (!stuck && onInvisibleItem(chunker_, cur)) stuck = !step(&cur);
+    if (stuck || !before(cur, p_.end)) {
+      *leftOnInvisible = true;
+      break;
+    }
+    ANNOPOS next = cur;
+    if (!step(&next)) next = p_.end;
+    const bool object = isObjectPosition(doc_, chunker_, &walk.text, cur);
+    uint16_t pending = 0;
+    if (tracking == kTrackingOn &&
+        (ANTrackAnno(doc_, &cur, &walk.track) & ANTRACK_POINTSPAN) != 0)
+      pending = walk.track.pointSpanPending;
+    if (object) {
+      const uint32_t code = cutAtObject(segStart, c0, cur, pending);
+      if (code != ANERR_OK) return code;
+      *segStart = next;
+    }
+    cur = next;
+  }
+  return ANERR_OK;
+}
+
+uint32_t SpanCut::cutAtObject(ANNOPOS* segStart, const ANNOPOS& textEnd, const ANNOPOS& cur,
+                              uint16_t pending) {
+  while (hasList() && isInType3Span(record_, segStart) && before(*segStart, cur))
+    if (!step(segStart)) break;
+  if (before(*segStart, cur)) {
+    const uint32_t code = placePiece(doc_, ANTYPE_SPAN, p_, *segStart, textEnd);
+    if (code != ANERR_OK) return code;
+  }
+  if (pending == 0) return placePiece(doc_, ANTYPE_POINTSPAN, p_, cur, cur);
+  return ANERR_OK;
+}
+
+void SpanCut::skipToVisible(ANNOPOS* segStart) {
+  while (onInvisibleItem(chunker_, *segStart))
+    if (!step(segStart)) break;
+  while (hasList() && isInType3Or7Span(record_, segStart) && before(*segStart, p_.end))
+    if (!step(segStart)) break;
+}
+
 }  // namespace
 
 bool isInType3Span(uint64_t record, const ANNOPOS* pos) {
@@ -114,117 +272,5 @@ bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure) {
 
 uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
                  bool* insertLast) {
-  ANNOLISTRECORD& p = span->list;
-  const uint64_t record = rec.handle();
-  const uint64_t chunker = rec->hChunker;
-  // The list may come into being while pieces are placed.
-  auto hasList = [&rec] { return rec->hList != 0; };
-  auto passes = [&](const ANNOPOS& q) {
-    return !onInvisibleItem(chunker, q) &&
-           !(hasList() && isInType3Or7Span(record, &q));
-  };
-  *insertLast = false;
-  // A step the walk cannot take ends it with that step's code.
-  uint32_t failure = ANERR_OK;
-  auto step = [&](ANNOPOS* q) { return stepPos(doc, q, &failure); };
-
-  // An end on an object or break item covers that item as a whole.
-  if (p.end.charId != kNone) {
-    CHITEM item{};
-    if (CHGetChangeItem(chunker, p.end.itemId, &item, nullptr) == 0 &&
-        item.type == CHTYPE_STRUCT)
-      p.end.charId = kNone;
-  }
-
-  // Trim the start to the first passing position; when none passes, the
-  // span keeps only its last position.
-  {
-    ANNOPOS cur = p.start;
-    ANNOPOS lastExamined = p.start;
-    bool found = false;
-    while (before(cur, p.end)) {
-      if (passes(cur)) {
-        found = true;
-        break;
-      }
-      lastExamined = cur;
-      if (!step(&cur)) break;
-    }
-    p.start = found ? cur : lastExamined;
-  }
-
-  // Trim the end to just after the last passing position.
-  {
-    ANNOPOS last = p.start;
-    for (ANNOPOS cur = p.start; notAfter(cur, p.end);) {
-      if (passes(cur)) last = cur;
-      if (!step(&cur)) break;
-    }
-    if (step(&last) && before(last, p.end)) p.end = last;
-  }
-
-  if (ANCompPos(&p.start, &p.end) == 0) {
-    step(&p.end);
-    if (failure != ANERR_OK) return failure;
-    *insertLast = true;
-    return ANERR_OK;
-  }
-
-  WalkRecords walk(doc);
-  const uint32_t tracking = ANStartAnnoTrack(doc, &p.start, &walk.track);
-  if (ANStartAnnoTextTrack(doc, &walk.text) != ANERR_OK) return ANERR_ALLOCFAILED;
-
-  ANNOPOS segStart = p.start;
-  ANNOPOS cur = p.start;
-  bool leftOnInvisible = false;
-  while (before(cur, p.end)) {
-    while (hasList() && isInType3Span(record, &cur) && notAfter(cur, p.end)) {
-      if (!step(&cur)) {
-        cur = p.end;
-        break;
-      }
-    }
-    const ANNOPOS c0 = cur;
-    bool stuck = false;
-    while (!stuck && onInvisibleItem(chunker, cur)) stuck = !step(&cur);
-    if (stuck || !before(cur, p.end)) {
-      leftOnInvisible = true;
-      break;
-    }
-    ANNOPOS next = cur;
-    if (!step(&next)) next = p.end;
-    const bool object = isObjectPosition(doc, chunker, &walk.text, cur);
-    uint16_t pending = 0;
-    if (tracking == kTrackingOn &&
-        (ANTrackAnno(doc, &cur, &walk.track) & ANTRACK_POINTSPAN) != 0)
-      pending = walk.track.pointSpanPending;
-    if (object) {
-      while (hasList() && isInType3Span(record, &segStart) && before(segStart, cur))
-        if (!step(&segStart)) break;
-      if (before(segStart, cur)) {
-        const uint32_t code = placePiece(doc, ANTYPE_SPAN, p, segStart, c0);
-        if (code != ANERR_OK) return code;
-      }
-      if (pending == 0) {
-        const uint32_t code = placePiece(doc, ANTYPE_POINTSPAN, p, cur, cur);
-        if (code != ANERR_OK) return code;
-      }
-      segStart = next;
-    }
-    cur = next;
-  }
-
-  if (!leftOnInvisible) {
-    while (onInvisibleItem(chunker, segStart))
-      if (!step(&segStart)) break;
-    while (hasList() && isInType3Or7Span(record, &segStart) && before(segStart, p.end))
-      if (!step(&segStart)) break;
-  }
-
-  if (failure != ANERR_OK) return failure;
-  if (before(segStart, p.end)) {
-    p.start = segStart;
-    *insertLast = true;
-  }
-  return ANERR_OK;
+  return SpanCut(doc, rec, span->list).run(insertLast);
 }

@@ -1,8 +1,8 @@
 // AreaAnnoList: the document's area annotations (types 8 and 9) in the
 // order they were added. They cover rectangles of pages or sections, so
 // they live apart from the position-ordered list.
-#ifndef ANNO_TRACK_AREA_ANNO_LIST_H
-#define ANNO_TRACK_AREA_ANNO_LIST_H
+#ifndef ANNO_AREA_AREA_ANNO_LIST_H
+#define ANNO_AREA_AREA_ANNO_LIST_H
 
 #include "anno/anno.h"
 #include "anno/nuk/array.h"
@@ -29,4 +29,4 @@ class ANNO_API AreaAnnoList : public nuk::ArrayList<VTRANNOTYPES*> {
   static void freeRecord(VTRANNOTYPES* rec);
 };
 
-#endif  // ANNO_TRACK_AREA_ANNO_LIST_H
+#endif  // ANNO_AREA_AREA_ANNO_LIST_H

@@ -1,7 +1,7 @@
 // AreaAnnoTracker: one walk over the area annotations that concern a page
 // or section rectangle, as an export filter lays it out.
-#ifndef ANNO_TRACK_AREA_TRACKER_H
-#define ANNO_TRACK_AREA_TRACKER_H
+#ifndef ANNO_AREA_AREA_TRACKER_H
+#define ANNO_AREA_AREA_TRACKER_H
 
 #include <cstdint>
 
@@ -34,4 +34,4 @@ class ANNO_API AreaAnnoTracker {
   nuk::ArrayListIterator<VTRANNOTYPES*> iter_;
 };
 
-#endif  // ANNO_TRACK_AREA_TRACKER_H
+#endif  // ANNO_AREA_AREA_TRACKER_H

@@ -7,8 +7,8 @@
 // is this map's iteration order. Keys are unsigned 32-bit numbers or
 // nuk::Object pointers (hashed with hashCode, compared with equals).
 // The map never destroys keys or values; the derived tables own them.
-#ifndef ANNO_TABLES_HASH_MAP_H
-#define ANNO_TABLES_HASH_MAP_H
+#ifndef ANNO_CONTAINERS_HASH_MAP_H
+#define ANNO_CONTAINERS_HASH_MAP_H
 
 #include <cstdint>
 
@@ -325,4 +325,4 @@ class ANNO_API HashMap : public Object {
 
 }  // namespace nuk
 
-#endif  // ANNO_TABLES_HASH_MAP_H
+#endif  // ANNO_CONTAINERS_HASH_MAP_H

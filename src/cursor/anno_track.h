@@ -3,8 +3,8 @@
 // list alongside the document and report, position by position, which
 // list annotations start, continue or end. The highlight choice is in
 // highlight_rules.h, the scan step in relevant_entry.h.
-#ifndef ANNO_TRACK_ANNO_TRACK_H
-#define ANNO_TRACK_ANNO_TRACK_H
+#ifndef ANNO_CURSOR_ANNO_TRACK_H
+#define ANNO_CURSOR_ANNO_TRACK_H
 
 #include "anno/anno.h"
 
@@ -12,4 +12,4 @@
 // change any more: every later ANTrackAnno answers 0.
 constexpr uint32_t kTrackEnded = 0xFFFFFFFFu;
 
-#endif  // ANNO_TRACK_ANNO_TRACK_H
+#endif  // ANNO_CURSOR_ANNO_TRACK_H

@@ -1,8 +1,8 @@
 // The highlight rules of the tracking cursor: which of the active
 // highlights at a position is shown, and the colours, attributes and label
 // it reports (redaction colour, style reference, legacy palette).
-#ifndef ANNO_TRACK_HIGHLIGHT_RULES_H
-#define ANNO_TRACK_HIGHLIGHT_RULES_H
+#ifndef ANNO_CURSOR_HIGHLIGHT_RULES_H
+#define ANNO_CURSOR_HIGHLIGHT_RULES_H
 
 #include <cstdint>
 
@@ -23,4 +23,4 @@ bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
 // Clears the six has-flags of the highlight fields and the label.
 void clearHighlightState(ANNOTRACK* track);
 
-#endif  // ANNO_TRACK_HIGHLIGHT_RULES_H
+#endif  // ANNO_CURSOR_HIGHLIGHT_RULES_H

@@ -1,8 +1,8 @@
 // The scan step shared by the tracking cursor, placement and the event
 // queries: from a list slot (or from the block index), the first entry in
 // chain order that is not over before a position.
-#ifndef ANNO_TRACK_RELEVANT_ENTRY_H
-#define ANNO_TRACK_RELEVANT_ENTRY_H
+#ifndef ANNO_CURSOR_RELEVANT_ENTRY_H
+#define ANNO_CURSOR_RELEVANT_ENTRY_H
 
 #include <cstdint>
 
@@ -19,4 +19,4 @@
 // entry of its chain.
 uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos);
 
-#endif  // ANNO_TRACK_RELEVANT_ENTRY_H
+#endif  // ANNO_CURSOR_RELEVANT_ENTRY_H

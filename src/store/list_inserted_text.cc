@@ -37,36 +37,7 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   const uint32_t len = type == ANTYPE_INSERTTEXT
                            ? (rText == nullptr ? 0 : static_cast<uint32_t>(rText->length()))
                            : 1;
-
-  // Chain position: after an insertion P, else in front of the entries
-  // that start where R does.
-  uint32_t pp = p;
-  if (p == kNone || !isInsertionType(at(p).type)) {
-    while (pp != kNone && !isInsertionType(at(pp).type) &&
-           ANCompPos(&startOf(pp), &rs) == 0)
-      pp = at(pp).prev;
-  }
-
-  // Neighbours at the place and the characters inserted before R.
-  uint32_t count = 0;
-  uint32_t left = kNone;
-  uint32_t right = kNone;
-  uint32_t nearest = kNone;  // the insertion of the place nearest before R
-  bool plainBefore = false;  // the place's plain insertion stands before R
-  for (uint32_t s = pp; s != kNone && samePlace(startOf(s), rs); s = at(s).prev) {
-    if (!isInsertionType(at(s).type)) continue;
-    count += insertionSize(at(s));
-    if (startOf(s).kind != ANPOS_INSERTED) plainBefore = true;
-    if (nearest == kNone && at(s).type == ANTYPE_INSERTTEXT) left = s;
-    if (nearest == kNone) nearest = s;
-  }
-  bool insertionAfter = false;  // some insertion of the place follows R
-  for (uint32_t s = after(pp); s != kNone && samePlace(startOf(s), rs) && !insertionAfter;
-       s = at(s).next) {
-    if (!isInsertionType(at(s).type)) continue;
-    if (at(s).type == ANTYPE_INSERTTEXT) right = s;
-    insertionAfter = true;
-  }
+  const InsertionSite site = findInsertionSite(rs, p);
 
   // A copy (verbatim) keeps its stored start where the destination's
   // place can hold it: a plain one always becomes the place's last
@@ -76,143 +47,156 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
   // in as the place's new last insertion, after the destination's own
   // text: no position of the destination moves.
   if (verbatim && rs.kind == ANPOS_INSERTED &&
-      (plainBefore || insertionAfter || rs.textIndex != count + len)) {
+      (site.plainBefore || site.insertionAfter || rs.textIndex != site.count + len)) {
     r->list.start = ANNOPOS{rs.itemId, rs.charId, 0, 0};
     r->list.end = oneFurther(r->list.start);
     return placeInsertion(type, r, findPlace(r->list.start), true);
   }
-
-  // An inserted-text position must be one the place's texts can take in
-  // chain order: right after the characters before R, or inside the text
-  // of the right neighbour (which a mark splits and a text joins).
-  // The plain insertion is the last of its place: nothing inside inserted
-  // text can follow it.
-  if (!verbatim && rs.kind == ANPOS_INSERTED && plainBefore) return ANERR_BADPARAM;
-  if (!verbatim && rs.kind == ANPOS_INSERTED && rs.textIndex != count) {
-    const bool insideRight =
-        right != kNone && rs.textIndex > count &&
-        rs.textIndex - count <= insertionSize(at(right)) &&
-        !(type == ANTYPE_INSERTTEXT && left != kNone);
-    if (!insideRight) return ANERR_BADPARAM;
-  }
+  if (!verbatim && rs.kind == ANPOS_INSERTED && !fitsInsertedText(type, rs, site))
+    return ANERR_BADPARAM;
 
   // R's index after shifting (the shift itself waits until every new
   // text is had, so that a failure changes nothing).
   const uint32_t shifted =
       (!verbatim && rs.kind == ANPOS_INSERTED) ? rs.textIndex + len : rs.textIndex;
+  if (type == ANTYPE_INSERTTEXT && (site.left != kNone || site.right != kNone))
+    return joinText(type, r, site, len, shifted, verbatim);
+  if (!verbatim && type == ANTYPE_INSERTMARK && site.right != kNone &&
+      rs.kind == ANPOS_INSERTED && shifted > site.count + 1)
+    return splitTextAtMark(type, r, site, len, shifted);
+  return linkInsertion(type, r, site, len, verbatim);
+}
 
-  if (type == ANTYPE_INSERTTEXT && (left != kNone || right != kNone)) {
-    // Join R's characters into the neighbour's text.
-    const uint32_t target = left != kNone ? left : right;
-    nuk::WString* old = insertedTextOf(at(target).anno);
-    const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
-    nuk::WString joined;
-    if (left != kNone) {
-      joined = oldText;
-      if (rText != nullptr) joined.append(*rText);
-    } else {
-      const int64_t k = std::clamp<int64_t>(
-          static_cast<int64_t>(shifted) - len - count, 0, oldText.length());
-      joined.append(oldText.chars(), static_cast<int>(k));
-      if (rText != nullptr) joined.append(*rText);
-      joined.append(oldText.chars() + k, oldText.length() - static_cast<int>(k));
-    }
-    nuk::WString* interned = intern(&joined);
-    if (!verbatim) shiftForInsertion(type, r, len, count, pp);
-    ANNOLISTRECORD& t = at(target).anno.list;
-    if (left != kNone && t.start.kind == ANPOS_INSERTED &&
-        (verbatim || rs.kind != ANPOS_INSERTED)) {
-      // The left neighbour stores the index after its characters, which
-      // the shift above leaves alone for a plain R (and a copy is not
-      // shifted for).
-      t.start.textIndex += len;
-      t.end = oneFurther(t.start);
-    }
-    doc_->textStore->releaseAnnoText(old);
-    t.data.text = interned;
-    if ((r->list.flags & kTempTextFlag) != 0) {
-      delete insertedTextOf(*r);
-      r->list.data.text = nullptr;
-      r->list.flags &= ~kTempTextFlag;
-    }
-    return ANERR_OK;
+ListInserter::InsertionSite ListInserter::findInsertionSite(const ANNOPOS& rs,
+                                                            uint32_t p) const {
+  // Chain position: after an insertion P, else in front of the entries
+  // that start where R does.
+  InsertionSite site;
+  site.pp = p;
+  if (p == kNone || !isInsertionType(at(p).type)) {
+    while (site.pp != kNone && !isInsertionType(at(site.pp).type) &&
+           ANCompPos(&startOf(site.pp), &rs) == 0)
+      site.pp = at(site.pp).prev;
   }
-
-  if (!verbatim && type == ANTYPE_INSERTMARK && right != kNone &&
-      rs.kind == ANPOS_INSERTED && shifted > count + 1) {
-    // A mark inside the right neighbour's text splits it: the first part
-    // becomes an entry of its own in front of the mark.
-    nuk::WString* old = insertedTextOf(at(right).anno);
-    const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
-    const int k = static_cast<int>(
-        std::min<int64_t>(static_cast<int64_t>(shifted) - 1 - count, oldText.length()));
-    const nuk::WString head(oldText, 0, k);
-    const nuk::WString rest(oldText, k, oldText.length() - k);
-    nuk::WString* headText = intern(&head);
-    nuk::WString* restText;
-    try {
-      restText = intern(&rest);
-    } catch (...) {
-      doc_->textStore->releaseAnnoText(headText);
-      throw;
-    }
-    pp = shiftForInsertion(type, r, len, count, pp);
-    VTRANNOTYPES a = at(right).anno;  // the split entry's fields
-    a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
-    a.list.end = oneFurther(a.list.start);
-    a.list.data.text = headText;
-    a.list.flags &= ~kTempTextFlag;
-    uint32_t aSlot = kNone;
-    uint32_t rc;
-    try {
-      rc = linkAndGrow(ANTYPE_INSERTTEXT, a, pp, &aSlot);
-    } catch (...) {
-      doc_->textStore->releaseAnnoText(headText);
-      doc_->textStore->releaseAnnoText(restText);
-      throw;
-    }
-    if (aSlot == kNone) {
-      doc_->textStore->releaseAnnoText(headText);
-      doc_->textStore->releaseAnnoText(restText);
-      return rc;
-    }
-    doc_->textStore->releaseAnnoText(old);
-    at(right).anno.list.data.text = restText;
-    const uint32_t rc2 = linkAndGrow(type, *r, aSlot);
-    return rc != ANERR_OK ? rc : rc2;
+  // Neighbours at the place and the characters inserted before R.
+  for (uint32_t s = site.pp; s != kNone && samePlace(startOf(s), rs); s = at(s).prev) {
+    if (!isInsertionType(at(s).type)) continue;
+    site.count += insertionSize(at(s));
+    if (startOf(s).kind != ANPOS_INSERTED) site.plainBefore = true;
+    if (site.nearest == kNone && at(s).type == ANTYPE_INSERTTEXT) site.left = s;
+    if (site.nearest == kNone) site.nearest = s;
   }
+  for (uint32_t s = after(site.pp);
+       s != kNone && samePlace(startOf(s), rs) && !site.insertionAfter; s = at(s).next) {
+    if (!isInsertionType(at(s).type)) continue;
+    if (at(s).type == ANTYPE_INSERTTEXT) site.right = s;
+    site.insertionAfter = true;
+  }
+  return site;
+}
 
-  nuk::WString* interned = nullptr;
-  if (type == ANTYPE_INSERTTEXT) interned = intern(rText);
-  if (!verbatim) pp = shiftForInsertion(type, r, len, count, pp);
-  if (verbatim && rs.kind != ANPOS_INSERTED && plainBefore) {
+bool ListInserter::fitsInsertedText(uint16_t type, const ANNOPOS& rs,
+                                    const InsertionSite& site) const {
+  // The plain insertion is the last of its place: nothing inside inserted
+  // text can follow it.
+  if (site.plainBefore) return false;
+  if (rs.textIndex == site.count) return true;
+  // Inside the right neighbour's text, which a mark splits and a text joins.
+  return site.right != kNone && rs.textIndex > site.count &&
+         rs.textIndex - site.count <= insertionSize(at(site.right)) &&
+         !(type == ANTYPE_INSERTTEXT && site.left != kNone);
+}
+
+uint32_t ListInserter::joinText(uint16_t type, VTRANNOTYPES* r, const InsertionSite& site,
+                                uint32_t len, uint32_t shifted, bool verbatim) {
+  const ANNOPOS rs = r->list.start;
+  const nuk::WString* rText = insertedTextOf(*r);
+  const uint32_t target = site.left != kNone ? site.left : site.right;
+  nuk::WString* old = insertedTextOf(at(target).anno);
+  const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
+  nuk::WString joined;
+  if (site.left != kNone) {
+    joined = oldText;
+    if (rText != nullptr) joined.append(*rText);
+  } else {
+    const int64_t k = std::clamp<int64_t>(
+        static_cast<int64_t>(shifted) - len - site.count, 0, oldText.length());
+    joined.append(oldText.chars(), static_cast<int>(k));
+    if (rText != nullptr) joined.append(*rText);
+    joined.append(oldText.chars() + k, oldText.length() - static_cast<int>(k));
+  }
+  InternedText interned = intern(&joined);
+  if (!verbatim) shiftForInsertion(type, r, len, site.count, site.pp);
+  ANNOLISTRECORD& t = at(target).anno.list;
+  if (site.left != kNone && t.start.kind == ANPOS_INSERTED &&
+      (verbatim || rs.kind != ANPOS_INSERTED)) {
+    // The left neighbour stores the index after its characters, which
+    // the shift above leaves alone for a plain R (and a copy is not
+    // shifted for).
+    t.start.textIndex += len;
+    t.end = oneFurther(t.start);
+  }
+  doc_->textStore->releaseAnnoText(old);
+  t.data.text = interned.release();
+  if ((r->list.flags & kTempTextFlag) != 0) {
+    delete insertedTextOf(*r);
+    r->list.data.text = nullptr;
+    r->list.flags &= ~kTempTextFlag;
+  }
+  return ANERR_OK;
+}
+
+// The first part of the text becomes an entry of its own in front of the
+// mark; the right neighbour keeps the rest.
+uint32_t ListInserter::splitTextAtMark(uint16_t type, VTRANNOTYPES* r, InsertionSite site,
+                                       uint32_t len, uint32_t shifted) {
+  const ANNOPOS rs = r->list.start;
+  nuk::WString* old = insertedTextOf(at(site.right).anno);
+  const nuk::WString oldText = old != nullptr ? *old : nuk::WString();
+  const int k = static_cast<int>(
+      std::min<int64_t>(static_cast<int64_t>(shifted) - 1 - site.count, oldText.length()));
+  const nuk::WString head(oldText, 0, k);
+  const nuk::WString rest(oldText, k, oldText.length() - k);
+  InternedText headText = intern(&head);
+  InternedText restText = intern(&rest);
+  site.pp = shiftForInsertion(type, r, len, site.count, site.pp);
+  VTRANNOTYPES a = at(site.right).anno;  // the split entry's fields
+  a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
+  a.list.end = oneFurther(a.list.start);
+  a.list.data.text = headText.get();
+  a.list.flags &= ~kTempTextFlag;
+  uint32_t aSlot = kNone;
+  const uint32_t rc = linkAndGrow(ANTYPE_INSERTTEXT, a, site.pp, &aSlot);
+  if (aSlot == kNone) return rc;
+  headText.release();  // the new entry's use
+  doc_->textStore->releaseAnnoText(old);
+  at(site.right).anno.list.data.text = restText.release();
+  const uint32_t rc2 = linkAndGrow(type, *r, aSlot);
+  return rc != ANERR_OK ? rc : rc2;
+}
+
+uint32_t ListInserter::linkInsertion(uint16_t type, VTRANNOTYPES* r, InsertionSite site,
+                                     uint32_t len, bool verbatim) {
+  const ANNOPOS rs = r->list.start;
+  InternedText interned;
+  if (type == ANTYPE_INSERTTEXT) interned = intern(insertedTextOf(*r));
+  if (!verbatim) site.pp = shiftForInsertion(type, r, len, site.count, site.pp);
+  if (verbatim && rs.kind != ANPOS_INSERTED && site.plainBefore) {
     // The place's plain insertion stops being its last: it now stores the
     // index after its characters, as a shift would have made it.
-    ANNOLISTRECORD& q = at(nearest).anno.list;
-    q.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, count};
+    ANNOLISTRECORD& q = at(site.nearest).anno.list;
+    q.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, site.count};
     q.end = oneFurther(q.start);
   }
-  if (rs.kind != ANPOS_INSERTED && plainBefore) keepBeyondBehind(nearest);
+  if (rs.kind != ANPOS_INSERTED && site.plainBefore) keepBeyondBehind(site.nearest);
   VTRANNOTYPES stored = *r;
-  if (interned != nullptr) {
-    stored.list.data.text = interned;
+  if (interned.get() != nullptr) {
+    stored.list.data.text = interned.get();
     stored.list.flags &= ~kTempTextFlag;
   }
   uint32_t slot = kNone;
-  uint32_t rc;
-  try {
-    rc = linkAndGrow(type, stored, pp, &slot);
-  } catch (...) {
-    if (interned != nullptr) doc_->textStore->releaseAnnoText(interned);
-    throw;
-  }
-  if (interned != nullptr) {
-    if (slot == kNone) {
-      doc_->textStore->releaseAnnoText(interned);
-    } else {
-      adoptText(r, interned);
-    }
-  }
+  const uint32_t rc = linkAndGrow(type, stored, site.pp, &slot);
+  if (interned.get() != nullptr && slot != kNone) adoptText(r, interned.release());
   return rc;
 }
 

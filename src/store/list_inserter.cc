@@ -70,7 +70,7 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
     return ANERR_ALLOCFAILED;
   }
   std::memset(list(), 0, listBlockSize(kInitialCapacity));
-  nuk::WString* text = nullptr;
+  InternedText text;
   try {
     list()->index = new AnnoListIndex();
     if (type == ANTYPE_INSERTTEXT) text = intern(insertedTextOf(*r));
@@ -79,7 +79,7 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
     e.prev = kNone;
     e.type = type;
     e.anno = *r;
-    if (text != nullptr) e.anno.list.data.text = text;
+    if (text.get() != nullptr) e.anno.list.data.text = text.get();
     list()->count = 1;
     list()->capacity = kInitialCapacity;
     list()->head = 0;
@@ -88,13 +88,12 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
     list()->hasInserts = isInsertionType(type) ? 1 : 0;
     list()->index->addAnnoToIndex(list(), 0);
   } catch (...) {
-    if (text != nullptr) doc_->textStore->releaseAnnoText(text);
     delete list()->index;
     list_.unlock();
     SYSNativeFree(handle);
     throw;
   }
-  if (text != nullptr) adoptText(r, text);
+  if (text.get() != nullptr) adoptText(r, text.release());
   for (uint32_t s = 1; s < kInitialCapacity; ++s) {
     at(s).prev = s - 1 == 0 ? kNone : s - 1;
     at(s).next = s + 1 < kInitialCapacity ? s + 1 : kNone;
@@ -240,14 +239,14 @@ uint32_t ListInserter::growIfNeeded() {
   return ANERR_OK;
 }
 
-nuk::WString* ListInserter::intern(const nuk::WString* text) {
+InternedText ListInserter::intern(const nuk::WString* text) {
   nuk::WString empty;
   nuk::WString* probe = text != nullptr ? const_cast<nuk::WString*>(text) : &empty;
   nuk::WString* stored =
       doc_->textStore == nullptr ? nullptr : doc_->textStore->addAnnoText(probe);
   if (stored == nullptr)
     throw nuk::Exception(ANERR_FAILED, "annotation text could not be interned");
-  return stored;
+  return InternedText(doc_->textStore, stored);
 }
 
 void ListInserter::adoptText(VTRANNOTYPES* r, nuk::WString* interned) {

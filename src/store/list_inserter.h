@@ -12,6 +12,7 @@
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
+#include "store/text_store.h"
 
 class ListInserter {
  public:
@@ -36,6 +37,33 @@ class ListInserter {
   uint32_t findPlace(const ANNOPOS& start) const;
   uint32_t mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n);
   uint32_t placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim);
+
+  // What an insertion R finds at its place.
+  struct InsertionSite {
+    uint32_t pp = kNone;       // R goes after it (kNone: the head)
+    uint32_t count = 0;        // characters the place's insertions put before R
+    uint32_t left = kNone;     // the text insertion nearest before R, if nearest
+    uint32_t right = kNone;    // the text insertion right after R, if the next
+    uint32_t nearest = kNone;  // the insertion of the place nearest before R
+    bool plainBefore = false;  // the place's plain insertion stands before R
+    bool insertionAfter = false;  // some insertion of the place follows R
+  };
+  // The chain position of an insertion starting at `rs` (`p`: the entry
+  // findPlace gave) and its neighbours at the place.
+  InsertionSite findInsertionSite(const ANNOPOS& rs, uint32_t p) const;
+  // Whether a new insertion of `len` positions may start at `rs`, an
+  // inserted-text position: right after the characters before it, or
+  // inside the text of the right neighbour.
+  bool fitsInsertedText(uint16_t type, const ANNOPOS& rs, const InsertionSite& site) const;
+  // Joins R's characters into the text of the neighbour `site` names.
+  uint32_t joinText(uint16_t type, VTRANNOTYPES* r, const InsertionSite& site, uint32_t len,
+                    uint32_t shifted, bool verbatim);
+  // Splits the right neighbour's text at a mark R inside it.
+  uint32_t splitTextAtMark(uint16_t type, VTRANNOTYPES* r, InsertionSite site, uint32_t len,
+                           uint32_t shifted);
+  // Links R as an entry of its own.
+  uint32_t linkInsertion(uint16_t type, VTRANNOTYPES* r, InsertionSite site, uint32_t len,
+                         bool verbatim);
   // Moves the positions at R's place to make room for len characters; R
   // goes after `pp` (kNone: the head). Returns where R goes now (entries
   // may have been moved in front of it).
@@ -62,7 +90,7 @@ class ListInserter {
 
   // The store's copy of `text` (null: the empty text), with one more use.
   // Throws when it cannot be had.
-  nuk::WString* intern(const nuk::WString* text);
+  InternedText intern(const nuk::WString* text);
   // Makes `interned` R's text, deleting R's temporary text.
   static void adoptText(VTRANNOTYPES* r, nuk::WString* interned);
 

@@ -5,8 +5,8 @@
 // one position back; those that fall back to the place itself stand
 // behind its remaining inserted text), and two texts that a removed mark
 // kept apart are joined into one.
-#ifndef ANNO_TRACK_INSERT_REPAIR_H
-#define ANNO_TRACK_INSERT_REPAIR_H
+#ifndef ANNO_STORE_LIST_REMOVER_H
+#define ANNO_STORE_LIST_REMOVER_H
 
 #include <cstdint>
 #include <vector>
@@ -71,4 +71,4 @@ class ListRemover {
   std::vector<char> removed_;  // by slot
 };
 
-#endif  // ANNO_TRACK_INSERT_REPAIR_H
+#endif  // ANNO_STORE_LIST_REMOVER_H

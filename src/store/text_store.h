@@ -27,6 +27,44 @@ class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {
   unsigned useCount(const nuk::WString& text) const;
 };
 
+// One use of a stored text, given back to the store when the holder goes
+// unless release() handed it on (to a list entry): an interned text that
+// an insertion could not store is never kept counted.
+class InternedText {
+ public:
+  InternedText() = default;
+  InternedText(AnnoTextStore* store, nuk::WString* text) : store_(store), text_(text) {}
+  InternedText(InternedText&& other) noexcept
+      : store_(other.store_), text_(other.release()) {}
+  InternedText& operator=(InternedText&& other) noexcept {
+    if (this != &other) {
+      giveBack();
+      store_ = other.store_;
+      text_ = other.release();
+    }
+    return *this;
+  }
+  InternedText(const InternedText&) = delete;
+  InternedText& operator=(const InternedText&) = delete;
+  ~InternedText() { giveBack(); }
+
+  nuk::WString* get() const { return text_; }
+  // The text, whose use the caller now keeps.
+  nuk::WString* release() {
+    nuk::WString* text = text_;
+    text_ = nullptr;
+    return text;
+  }
+
+ private:
+  void giveBack() {
+    if (text_ != nullptr) store_->releaseAnnoText(release());
+  }
+
+  AnnoTextStore* store_ = nullptr;
+  nuk::WString* text_ = nullptr;
+};
+
 // The text object of a type-5 record (the inserted text) and of a type-1
 // record (the label); null when none.
 inline nuk::WString* insertedTextOf(const VTRANNOTYPES& r) {

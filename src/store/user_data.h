@@ -7,8 +7,8 @@
 //   entry holding it goes) or ANDeInit lets go of it first;
 // - values ANCopyAnnos copied from another document's host blocks: they
 //   stay that document's, and this one never frees them.
-#ifndef ANNO_DOCUMENT_USER_DATA_H
-#define ANNO_DOCUMENT_USER_DATA_H
+#ifndef ANNO_STORE_USER_DATA_H
+#define ANNO_STORE_USER_DATA_H
 
 #include <cstdint>
 #include <unordered_map>
@@ -55,4 +55,4 @@ uint64_t newUserDataBlock(uint64_t doc, uint32_t size);
 void releaseUnheldUserData(uint64_t doc);
 void releaseUnheldUserData(ANNODOC* doc);
 
-#endif  // ANNO_DOCUMENT_USER_DATA_H
+#endif  // ANNO_STORE_USER_DATA_H

@@ -4,8 +4,8 @@
 // ANEndAnnoTextTrack, ANIsAnnoTextPos, ANNextAnnoTextPos and ANGetAnnoText
 // are declared in anno.h; the layout of the cache block and the step used
 // by ANNextPos are here.
-#ifndef ANNO_TRACK_TEXT_TRACK_H
-#define ANNO_TRACK_TEXT_TRACK_H
+#ifndef ANNO_TEXT_TEXT_TRACK_H
+#define ANNO_TEXT_TEXT_TRACK_H
 
 #include <cstddef>
 #include <cstdint>
@@ -61,4 +61,4 @@ inline uint64_t textCacheBlockSize(uint32_t capacity) {
 // REQUIRES: doc is the locked record; next is not null.
 uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos, ANNOPOS* next);
 
-#endif  // ANNO_TRACK_TEXT_TRACK_H
+#endif  // ANNO_TEXT_TEXT_TRACK_H

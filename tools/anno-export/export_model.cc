@@ -10,6 +10,7 @@
 
 #include "anno/engine.h"
 #include "export_loop.h"
+#include "anno/nuk/utf8_encoder.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -338,7 +339,7 @@ std::string Collector::format(const TraceEntry& e) const {
         line += u;
       } else {
         std::string ch;
-        appendUtf8(ch, s.insertChar);
+        nuk::UTF8Encoder::appendCodePoint(&ch, s.insertChar);
         line += " insert=\"" + traceEscape(ch) + "\"";
       }
     } else if (s.insertResult == 6) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "anno/nuk/utf8_encoder.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -46,7 +47,7 @@ std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to) {
     } else if (cp >= 0xD800 && cp < 0xE000) {
       cp = 0xFFFD;
     }
-    appendUtf8(out, cp);
+    nuk::UTF8Encoder::appendCodePoint(&out, cp);
   }
   return out;
 }

@@ -7,8 +7,6 @@
 
 namespace annoexport {
 
-// Appends one code point as UTF-8.
-void appendUtf8(std::string& out, uint32_t cp);
 // Zero-terminated UTF-16 (null gives "") to UTF-8; lone surrogates → U+FFFD.
 std::string utf8(const uint16_t* text);
 // `length` UTF-16 units to UTF-8, zero units included.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "anno/engine.h"
+#include "anno/nuk/utf8_encoder.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ const char kUsage[] =
     "Exit status: 0 all documents loaded, 1 a document was refused, 2 usage "
     "error.\n";
 
-void appendUtf8(std::string* out, uint32_t cp) {
-  if (cp < 0x80) {
-    *out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *out += static_cast<char>(0xC0 | (cp >> 6));
-    *out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *out += static_cast<char>(0xE0 | (cp >> 12));
-    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (cp >> 18));
-    *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The first units of a text as a quoted, escaped UTF-8 excerpt.
 std::string excerpt(const uint16_t* text, uint32_t units) {
   std::string out = "\"";
@@ -53,7 +36,7 @@ std::string excerpt(const uint16_t* text, uint32_t units) {
     bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units &&
                 text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
     if (pair) {
-      appendUtf8(&out, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
+      nuk::UTF8Encoder::appendCodePoint(&out, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
@@ -70,7 +53,7 @@ std::string excerpt(const uint16_t* text, uint32_t units) {
       std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
       out += escape;
     } else {
-      appendUtf8(&out, c);
+      nuk::UTF8Encoder::appendCodePoint(&out, c);
     }
   }
   out += '"';

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "anno/nuk/utf8_decoder.h"
 #include "document_builder.h"
 #include "json_syntax.h"
-#include "utf.h"
 
 namespace engine {
 
@@ -304,7 +304,7 @@ void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
                             const std::string& path) {
   std::vector<uint16_t>& text = text_;
   text.clear();
-  if (decodeUtf8(utf8.data(), utf8.size(), &text) != utf8.size()) {
+  if (nuk::UTF8Decoder::decodeStrict(utf8.data(), utf8.size(), &text) != utf8.size()) {
     refuse(path, "the text is not valid Unicode (a lone surrogate escape?)");
   }
   if (text.empty()) refuse(path, "a text item needs at least one character");

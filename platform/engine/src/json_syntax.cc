@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "utf.h"
+#include "anno/nuk/utf8_decoder.h"
 
 namespace engine {
 
@@ -159,7 +159,7 @@ bool Scanner::scanValue(Next* next) {
 
 bool Scanner::run(JsonSyntaxError* error) {
   error_ = error;
-  size_t bad = decodeUtf8(s_, n_, nullptr);
+  size_t bad = nuk::UTF8Decoder::decodeStrict(s_, n_, nullptr);
   if (bad != n_) return fail("invalid UTF-8", bad);
   Next next = Next::Value;
   for (;;) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "anno/nuk/utf8_decoder.h"
 #include "document_builder.h"
-#include "utf.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
   }
   const char* bytes = utf8 + start;
   size_t size = length - start;
-  size_t bad = decodeUtf8(bytes, size, nullptr);
+  size_t bad = nuk::UTF8Decoder::decodeStrict(bytes, size, nullptr);
   if (bad != size) {
     throw LoadError("invalid UTF-8 at byte offset " +
                     std::to_string(bad + start));
@@ -31,7 +31,7 @@ std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
   std::vector<uint16_t> line;
   auto addLine = [&](size_t from, size_t to) {
     line.clear();
-    decodeUtf8(bytes + from, to - from, &line);
+    nuk::UTF8Decoder::decodeStrict(bytes + from, to - from, &line);
     builder.addText(line.data(), line.size(), false, kNone);
   };
   bool newPage = false;  // a form feed ended the section

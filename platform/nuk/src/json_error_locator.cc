@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -112,123 +113,142 @@ class GrammarCheck {
   bool check() {
     if (n_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF)
       return fail(0, "a byte order mark (U+FEFF) may not start the text");
-    State state = kValue;
-    bool mayClose = false;  // just after '[' or '{': the container may end
     for (;;) {
       skipWhitespace();
-      switch (state) {
-        case kValue: {
-          if (i_ >= n_) {
-            if (stack_.empty()) return fail(0, "empty document: the text holds no JSON value");
-            return fail(i_, "unexpected end of the text, expected a value");
-          }
-          unsigned char c = p_[i_];
-          if (mayClose && c == ']') {
-            stack_.pop_back();
-            ++i_;
-            mayClose = false;
-            state = kAfterValue;
-            break;
-          }
-          mayClose = false;
-          if (c == '[' || c == '{') {
-            if (static_cast<int>(stack_.size()) >= maxDepth_)
-              return fail(i_, "arrays and objects nested deeper than " + std::to_string(maxDepth_) +
-                                  " levels");
-            stack_.push_back(Open{c, i_});
-            ++i_;
-            mayClose = true;
-            state = c == '[' ? kValue : kKey;
-            break;
-          }
-          if (c == '"') {
-            if (checkString()) return true;
-          } else if (c == '-' || isDigit(c)) {
-            if (checkNumber()) return true;
-          } else if (isAlnum(c)) {
-            if (checkLiteral()) return true;
-          } else if (c == ']' && !stack_.empty() && stack_.back().bracket == '[') {
-            return fail(i_, "a value must follow the ',' (trailing comma before ']')");
-          } else if (c == '}' && !stack_.empty() && stack_.back().bracket == '{') {
-            return fail(i_, "a value must follow the ':' of the member");
-          } else if (c == '\'') {
-            return fail(i_, "strings must be in double quotes (\"), not single quotes");
-          } else {
-            return unexpected("a value (object, array, string, number, true, false or null)");
-          }
-          state = kAfterValue;
+      std::optional<bool> found;
+      switch (state_) {
+        case kValue:
+          found = atValue();
           break;
-        }
-        case kKey: {
-          if (i_ >= n_)
-            return fail(i_, mayClose ? "unexpected end of the text, expected a member name or '}'"
-                                     : "unexpected end of the text, expected a member name");
-          unsigned char c = p_[i_];
-          if (mayClose && c == '}') {
-            stack_.pop_back();
-            ++i_;
-            mayClose = false;
-            state = kAfterValue;
-            break;
-          }
-          if (c == '"') {
-            if (checkString()) return true;
-            mayClose = false;
-            state = kColon;
-            break;
-          }
-          if (c == '}') return fail(i_, "a member name must follow the ',' (trailing comma before '}')");
-          if (c == '\'') return fail(i_, "member names must be in double quotes (\"), not single quotes");
-          return unexpected(mayClose ? "a member name in double quotes or '}'"
-                                     : "a member name in double quotes");
-        }
+        case kKey:
+          found = atKey();
+          break;
         case kColon:
-          if (i_ >= n_) return fail(i_, "unexpected end of the text, expected ':' after the member name");
-          if (p_[i_] != ':') {
-            if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-            return fail(i_, "missing ':' after the member name");
-          }
-          ++i_;
-          state = kValue;
+          found = atColon();
           break;
-        case kAfterValue: {
-          if (stack_.empty()) {
-            if (i_ >= n_) return false;  // well formed
-            if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-            return fail(i_, "unexpected " + showChar(p_ + i_, n_ - i_) +
-                                " after the end of the JSON value (only one value is allowed)");
-          }
-          const Open& top = stack_.back();
-          bool isArray = top.bracket == '[';
-          if (i_ >= n_)
-            return fail(i_, std::string("unexpected end of the text: the ") +
-                                (isArray ? "array" : "object") + " opened at " + where(top.offset) +
-                                " is not closed (missing '" + (isArray ? "]" : "}") + "')");
-          unsigned char c = p_[i_];
-          if (c == ',') {
-            ++i_;
-            state = isArray ? kValue : kKey;
-            break;
-          }
-          if (c == (isArray ? ']' : '}')) {
-            stack_.pop_back();
-            ++i_;
-            break;
-          }
-          if (c >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-          if (isArray) {
-            if (c == '}')
-              return fail(i_, "'}' does not close the array opened at " + where(top.offset) +
-                                  " (expected ',' or ']')");
-            return fail(i_, "missing a comma or ']' after an array element");
-          }
-          if (c == ']')
-            return fail(i_, "']' does not close the object opened at " + where(top.offset) +
-                                " (expected ',' or '}')");
-          return fail(i_, "missing a comma or '}' after an object member");
-        }
+        case kAfterValue:
+          found = afterValue();
+          break;
       }
+      if (found) return *found;
     }
+  }
+
+  // Each step reads what its state expects at i_: true when it found a
+  // fault, false when the text ended well formed, nothing to go on.
+  std::optional<bool> atValue() {
+    if (i_ >= n_) {
+      if (stack_.empty()) return fail(0, "empty document: the text holds no JSON value");
+      return fail(i_, "unexpected end of the text, expected a value");
+    }
+    unsigned char c = p_[i_];
+    if (mayClose_ && c == ']') {
+      stack_.pop_back();
+      ++i_;
+      mayClose_ = false;
+      state_ = kAfterValue;
+      return std::nullopt;
+    }
+    mayClose_ = false;
+    if (c == '[' || c == '{') {
+      if (static_cast<int>(stack_.size()) >= maxDepth_)
+        return fail(i_, "arrays and objects nested deeper than " + std::to_string(maxDepth_) +
+                            " levels");
+      stack_.push_back(Open{c, i_});
+      ++i_;
+      mayClose_ = true;
+      state_ = c == '[' ? kValue : kKey;
+      return std::nullopt;
+    }
+    if (c == '"') {
+      if (checkString()) return true;
+    } else if (c == '-' || isDigit(c)) {
+      if (checkNumber()) return true;
+    } else if (isAlnum(c)) {
+      if (checkLiteral()) return true;
+    } else if (c == ']' && !stack_.empty() && stack_.back().bracket == '[') {
+      return fail(i_, "a value must follow the ',' (trailing comma before ']')");
+    } else if (c == '}' && !stack_.empty() && stack_.back().bracket == '{') {
+      return fail(i_, "a value must follow the ':' of the member");
+    } else if (c == '\'') {
+      return fail(i_, "strings must be in double quotes (\"), not single quotes");
+    } else {
+      return unexpected("a value (object, array, string, number, true, false or null)");
+    }
+    state_ = kAfterValue;
+    return std::nullopt;
+  }
+
+  std::optional<bool> atKey() {
+    if (i_ >= n_)
+      return fail(i_, mayClose_ ? "unexpected end of the text, expected a member name or '}'"
+                                : "unexpected end of the text, expected a member name");
+    unsigned char c = p_[i_];
+    if (mayClose_ && c == '}') {
+      stack_.pop_back();
+      ++i_;
+      mayClose_ = false;
+      state_ = kAfterValue;
+      return std::nullopt;
+    }
+    if (c == '"') {
+      if (checkString()) return true;
+      mayClose_ = false;
+      state_ = kColon;
+      return std::nullopt;
+    }
+    if (c == '}') return fail(i_, "a member name must follow the ',' (trailing comma before '}')");
+    if (c == '\'') return fail(i_, "member names must be in double quotes (\"), not single quotes");
+    return unexpected(mayClose_ ? "a member name in double quotes or '}'"
+                                : "a member name in double quotes");
+  }
+
+  std::optional<bool> atColon() {
+    if (i_ >= n_) return fail(i_, "unexpected end of the text, expected ':' after the member name");
+    if (p_[i_] != ':') {
+      if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
+      return fail(i_, "missing ':' after the member name");
+    }
+    ++i_;
+    state_ = kValue;
+    return std::nullopt;
+  }
+
+  std::optional<bool> afterValue() {
+    if (stack_.empty()) {
+      if (i_ >= n_) return false;  // well formed
+      if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
+      return fail(i_, "unexpected " + showChar(p_ + i_, n_ - i_) +
+                          " after the end of the JSON value (only one value is allowed)");
+    }
+    const Open& top = stack_.back();
+    bool isArray = top.bracket == '[';
+    if (i_ >= n_)
+      return fail(i_, std::string("unexpected end of the text: the ") +
+                          (isArray ? "array" : "object") + " opened at " + where(top.offset) +
+                          " is not closed (missing '" + (isArray ? "]" : "}") + "')");
+    unsigned char c = p_[i_];
+    if (c == ',') {
+      ++i_;
+      state_ = isArray ? kValue : kKey;
+      return std::nullopt;
+    }
+    if (c == (isArray ? ']' : '}')) {
+      stack_.pop_back();
+      ++i_;
+      return std::nullopt;
+    }
+    if (c >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
+    if (isArray) {
+      if (c == '}')
+        return fail(i_, "'}' does not close the array opened at " + where(top.offset) +
+                            " (expected ',' or ']')");
+      return fail(i_, "missing a comma or ']' after an array element");
+    }
+    if (c == ']')
+      return fail(i_, "']' does not close the object opened at " + where(top.offset) +
+                          " (expected ',' or '}')");
+    return fail(i_, "missing a comma or '}' after an object member");
   }
 
   // A string starting at the '"' at i_; on success i_ is past its end.
@@ -420,6 +440,8 @@ class GrammarCheck {
   int maxDepth_;
   size_t i_ = 0;
   std::vector<Open> stack_;
+  State state_ = kValue;
+  bool mayClose_ = false;  // just after '[' or '{': the container may end
   JSONFault* fault_ = nullptr;
 };
 

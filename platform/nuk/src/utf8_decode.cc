@@ -1,6 +1,8 @@
 // UTF-8 decoding with maximal-subpart replacement (see utf8_decode.h).
 #include "utf8_decode.h"
 
+#include "anno/nuk/utf8_decoder.h"
+
 namespace nuk {
 namespace internal {
 
@@ -88,4 +90,26 @@ int validUTF8SequenceLength(const unsigned char* in, size_t length) {
 }
 
 }  // namespace internal
+
+size_t UTF8Decoder::decodeStrict(const char* utf8, size_t length, std::vector<uint16_t>* out) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
+  for (size_t i = 0; i < length;) {
+    uint32_t cp;
+    bool ok;
+    const int n = internal::readSequence(in + i, length - i, &cp, &ok);
+    if (!ok) return i;
+    if (out != nullptr) {
+      if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out->push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+        out->push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+      } else {
+        out->push_back(static_cast<uint16_t>(cp));
+      }
+    }
+    i += static_cast<size_t>(n);
+  }
+  return length;
+}
+
 }  // namespace nuk

@@ -2,7 +2,9 @@
 #ifndef NUK_UTF8_ENCODER_H_
 #define NUK_UTF8_ENCODER_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "anno/nuk/config.h"
 
@@ -19,6 +21,12 @@ class NUK_API UTF8Encoder {
   static int encode(char* out, int outSize, const uint16_t* in, int inLength);
   // The number of bytes encode() would write with unlimited room.
   static int encodedLength(const uint16_t* in, int inLength);
+  // `length` UTF-16 units as UTF-8, encoded as encode() does (zero units
+  // included); null `in` gives "".
+  static std::string toUTF8(const uint16_t* in, size_t length);
+  // Appends the UTF-8 bytes of one code point to *out, as given (a
+  // surrogate too: callers that want U+FFFD for one pass that).
+  static void appendCodePoint(std::string* out, uint32_t cp);
 };
 
 }  // namespace nuk
