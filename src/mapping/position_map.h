@@ -3,8 +3,8 @@
 // exported ANMapPosition, ANNextChunkerPos and ANNextAnchorId are declared
 // in anno.h; the functions here serve callers that already hold the
 // document record.
-#ifndef ANNO_TRACK_POSITION_MAP_H
-#define ANNO_TRACK_POSITION_MAP_H
+#ifndef ANNO_MAPPING_POSITION_MAP_H
+#define ANNO_MAPPING_POSITION_MAP_H
 
 #include <cstdint>
 
@@ -20,4 +20,4 @@
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
                         uint32_t flags);
 
-#endif  // ANNO_TRACK_POSITION_MAP_H
+#endif  // ANNO_MAPPING_POSITION_MAP_H

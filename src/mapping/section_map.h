@@ -3,8 +3,8 @@
 // second view of the document. The document record keeps the map of every
 // section mapped so far, and where each section starts, so that mappings
 // in any order read a section's content once.
-#ifndef ANNO_TRACK_SECTION_MAP_H
-#define ANNO_TRACK_SECTION_MAP_H
+#ifndef ANNO_MAPPING_SECTION_MAP_H
+#define ANNO_MAPPING_SECTION_MAP_H
 
 #include <cstddef>
 #include <cstdint>
@@ -112,4 +112,4 @@ void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
 using SectionMapAllocFn = void* (*)(size_t);
 SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn);
 
-#endif  // ANNO_TRACK_SECTION_MAP_H
+#endif  // ANNO_MAPPING_SECTION_MAP_H
