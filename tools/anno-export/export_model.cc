@@ -154,9 +154,9 @@ class Collector {
     if (s.flags & ANTRACK_SPAN) look_.inSpan = t.spanPending != 0;
   }
 
-  // False when the document's item cannot be read or the walk comes back
-  // to a character: the walk then stops, since the redacted text would be
-  // collected wrongly.
+  // False when the document's item cannot be read, lies outside the
+  // sections' item counts, or the walk comes back to a character: the walk
+  // then stops, since the redacted text would be collected wrongly.
   bool emit(const AnExportStep& s) {
     if (s.inserted) {
       if (s.insertResult == 5)
