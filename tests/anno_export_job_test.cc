@@ -1,7 +1,8 @@
 // anno-export's job code driven in-process: every host service call of an
 // import and an export fails in turn, and the job then either writes an
 // output without the redacted text or writes nothing and answers 1. Also
-// the output file's replacement and the scrubber's matcher.
+// the output file's replacement, the scrubber's matcher, the export
+// model's runs and the renderers over them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,11 +12,15 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "anno/engine.h"
 #include "anno/engine_testing.h"
 #include "export_job.h"
+#include "export_model.h"
+#include "render.h"
 #include "scrub.h"
 
 
@@ -23,9 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using annoexport::ExportModel;
 using annoexport::Format;
+using annoexport::GlyphKind;
+using annoexport::Glyphs;
 using annoexport::JobOptions;
 using annoexport::JobResult;
+using annoexport::Look;
 using annoexport::runJob;
 using annoexport::Scrubber;
 
@@ -273,6 +282,169 @@ TEST(ScrubberTest, ComparesWhatAReaderSees) {
       {"Lindqvis", "Lindqvis"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.want, s.scrub(c.text)) << c.text;
+}
+
+// The glyphs against a plain list of them: random kinds and units, sections
+// in order, and looks that hold for a while, so that runs are long and short.
+TEST(GlyphsTest, AnswerAsAListOfGlyphs) {
+  struct Plain {
+    GlyphKind kind;
+    uint32_t section;
+    uint16_t unit;
+    Look look;
+  };
+  std::mt19937 rng(11);
+  std::vector<Look> pool(4);
+  pool[1].hilite = 0;
+  pool[2].hilite = 0;
+  pool[2].inSpan = true;
+  pool[3].hilite = 2;
+  pool[3].redacted = true;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Plain> plain;
+    Glyphs glyphs;
+    size_t n = rng() % 120;
+    if (round % 2) glyphs.reserve(n);
+    uint32_t section = rng() % 3;
+    const Look* look = &pool[0];
+    for (size_t i = 0; i < n; ++i) {
+      if (rng() % 30 == 0) section += 1 + rng() % 2;
+      if (rng() % 6 == 0) look = &pool[rng() % pool.size()];
+      plain.push_back({static_cast<GlyphKind>(rng() % 5), section,
+                       static_cast<uint16_t>(rng()), *look});
+      glyphs.push(plain.back().kind, section, plain.back().unit, *look);
+    }
+    ASSERT_EQ(n, glyphs.size());
+    size_t lookChanges = 0, sectionChanges = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Plain& p = plain[i];
+      EXPECT_EQ(p.kind, glyphs.kind(i));
+      EXPECT_EQ(p.unit, glyphs.unit(i));
+      EXPECT_EQ(p.kind == GlyphKind::Inserted || p.kind == GlyphKind::InsertMark,
+                glyphs.inserted(i));
+      EXPECT_EQ(p.look, glyphs.lookAt(i)) << "glyph " << i;
+      size_t run = glyphs.runOf(i);
+      EXPECT_TRUE(glyphs.runs()[run].first <= i && i < glyphs.runEnd(run)) << "glyph " << i;
+      if (i > 0 && p.look != plain[i - 1].look) ++lookChanges;
+      if (i > 0 && p.section != plain[i - 1].section) ++sectionChanges;
+    }
+    EXPECT_EQ(n == 0 ? 0 : lookChanges + 1, glyphs.runs().size());
+    const auto& sections = glyphs.sectionRuns();
+    ASSERT_EQ(n == 0 ? 0 : sectionChanges + 1, sections.size());
+    for (size_t r = 0; r < sections.size(); ++r) {
+      size_t end = r + 1 < sections.size() ? sections[r + 1].first : n;
+      for (size_t i = sections[r].first; i < end; ++i)
+        EXPECT_EQ(plain[i].section, sections[r].section) << "glyph " << i;
+    }
+  }
+}
+
+// A model made by hand, with what files rarely give: a highlight whose look
+// changes inside it (a span starts), an insertion within it, a redacted
+// glyph under it, and a second page. Each format splits its runs where the
+// look or the kind of text changes, and the html panel's excerpt follows
+// the highlight across its looks.
+TEST(RenderTest, RunsSplitWhereTheLookOrTheKindChanges) {
+  ExportModel model;
+  model.sections.resize(2);
+  model.sections[1].number = 1;
+  model.sections[1].page = 1;
+  model.highlights.push_back({4, {}});
+  model.highlights.back().second.type = ANTYPE_HILITE;
+  model.highlights.back().second.properties = {{"by", "me"}};
+  model.scrubber.build();
+  Look none, marked, spanned, redacted;
+  marked.hilite = 4;
+  marked.hasTextColor = true;
+  marked.textColor = 0x0000FF;
+  spanned = marked;
+  spanned.inSpan = true;
+  redacted = spanned;
+  redacted.redacted = true;
+  auto add = [&](const char* text, uint32_t section, const Look& look,
+                 GlyphKind kind = GlyphKind::Char) {
+    for (const char* c = text; *c != 0; ++c)
+      model.glyphs.push(kind, section, static_cast<uint16_t>(*c), look);
+  };
+  add("Dear ", 0, none);
+  add("Ana ", 0, marked);
+  add("and", 0, spanned);
+  add("i", 0, spanned, GlyphKind::Inserted);
+  add(" Bo", 0, spanned);
+  add("x", 0, redacted);
+  add("!\n", 0, none);
+  add("End\n", 1, none);
+
+  std::ostringstream text;
+  annoexport::renderText(model, text, false);
+  EXPECT_EQ("--- page 1 ---\nDear [[Ana ]][[and]][[{+i+}]][[ Bo]]\xE2\x96\x88!\n\n"
+            "--- page 2 ---\nEnd\n\n--- notes ---\n  highlight 4: by=me\n",
+            text.str());
+
+  std::ostringstream json;
+  annoexport::renderJson(model, json, "t");
+  EXPECT_NE(std::string::npos,
+            json.str().find(
+                R"({"text": "Ana ", "annotations": [4]},)"
+                "\n      "
+                R"({"text": "and", "annotations": [4], "span": true},)"
+                "\n      "
+                R"({"text": "i", "annotations": [4], "inserted": true, "span": true},)"
+                "\n      "
+                R"({"text": " Bo", "annotations": [4], "span": true},)"
+                "\n      "
+                R"({"redacted": 1, "annotations": [4], "span": true},)"))
+      << json.str();
+  EXPECT_NE(std::string::npos, json.str().find(R"("runs": [)"
+                                               "\n      "
+                                               R"({"text": "End\u000A", "annotations": []}])"))
+      << json.str();
+  EXPECT_NE(std::string::npos, json.str().find(R"("style": {"color": "#ff0000"})")) << json.str();
+
+  std::ostringstream html;
+  annoexport::renderHtml(model, html, "t");
+  EXPECT_NE(std::string::npos,
+            html.str().find("<span class=\"excerpt\">\xE2\x80\x9C" "Ana andi Bo\xE2\x96\x88\xE2\x80\x9D"))
+      << html.str();
+  EXPECT_NE(std::string::npos, html.str().find("id=\"page-2\"")) << html.str();
+}
+
+// The characters outside redactions, as collected by a walk, against the
+// redaction ranges themselves: for random redactions over a text of two
+// pages, firstClearChar finds the first position no redaction covers.
+TEST(ExportModelTest, FirstClearCharFindsWhatNoRedactionCovers) {
+  const std::string text = "One line here\nand a second one\n\fPage two\nlast\n";
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    uint64_t doc = 0;
+    ASSERT_EQ(0u, EngineOpenText(text.data(), text.size(), &doc)) << EngineLastError();
+    ASSERT_EQ(ANERR_OK, ANInit(doc, nullptr, nullptr, 0));
+    std::vector<bool> covered(text.size());
+    std::string json = "[";
+    for (int k = 0, n = round == 0 ? 0 : 1 + static_cast<int>(rng() % 6); k < n; ++k) {
+      size_t from = rng() % text.size(), to = from + 1 + rng() % 10;
+      if (to > text.size()) to = text.size();
+      for (size_t p = from; p < to; ++p) covered[p] = true;
+      json += std::string(k ? "," : "") + R"({"type": "redaction", "range": {"acc": )" +
+              std::to_string(from) + R"(, "accend": )" + std::to_string(to) + "}}";
+    }
+    json += "]";
+    ASSERT_EQ(ANERR_OK, ANParseAnnos(doc, json.c_str())) << json;
+    ExportModel model;
+    ASSERT_EQ(0u, annoexport::collectExport(doc, model)) << json;
+    ANClearUserData(doc);
+    ANDeInit(doc);
+    EngineCloseDocument(doc);
+    for (size_t from = 0; from <= text.size(); ++from)
+      for (size_t to = from; to <= text.size() + 1; ++to) {
+        int64_t want = -1;
+        for (size_t p = from; p < to && p < text.size() && want < 0; ++p)
+          if (!covered[p]) want = static_cast<int64_t>(p);
+        ASSERT_EQ(want, annoexport::firstClearChar(model, static_cast<int64_t>(from),
+                                                   static_cast<int64_t>(to)))
+            << json << " [" << from << ", " << to << ")";
+      }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "anno/engine.h"
 #include "export_loop.h"
@@ -23,10 +22,23 @@ bool Look::operator==(const Look& o) const {
          attrMask == o.attrMask && inSpan == o.inSpan;
 }
 
-const AnnoInfo* ExportModel::highlight(int slot) const {
-  for (const auto& h : highlights)
-    if (h.first == slot) return &h.second;
-  return nullptr;
+void Glyphs::push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look) {
+  if (looks_.empty() || looks_.back().look != look) looks_.push_back({units_.size(), look});
+  if (sections_.empty() || sections_.back().section != section)
+    sections_.push_back({units_.size(), section});
+  units_.push_back(unit);
+  kinds_.push_back(kind);
+}
+
+void Glyphs::reserve(size_t glyphs) {
+  units_.reserve(glyphs);
+  kinds_.reserve(glyphs);
+}
+
+size_t Glyphs::runOf(size_t i) const {
+  auto after = std::upper_bound(looks_.begin(), looks_.end(), i,
+                                [](size_t at, const LookRun& r) { return at < r.first; });
+  return static_cast<size_t>(after - looks_.begin()) - 1;
 }
 
 namespace {
@@ -73,7 +85,9 @@ struct TraceEntry {
 
 class Collector {
  public:
-  Collector(uint64_t doc, ExportModel& model) : doc_(doc), model_(model) {}
+  Collector(uint64_t doc, ExportModel& model) : doc_(doc), model_(model) {
+    for (const Section& s : model_.sections) charsAt_.emplace_back(s.items, kUnseen);
+  }
 
   // Every redaction of the list, whichever highlight tracking reports on
   // top of it: a redacted position stays redacted. Sorted by start, with
@@ -102,23 +116,21 @@ class Collector {
   // Whether the walk saw every item of every section: a walk that ended
   // early may have left redacted text out of the scrub.
   bool complete() const {
-    for (const Section& s : model_.sections)
-      for (uint32_t i = 0; i < s.items; ++i)
-        if (!seen_.count(s.number << 16 | i)) return false;
-    for (const auto& item : charsSeen_)
-      if (std::find(item.second.begin(), item.second.end(), false) != item.second.end())
-        return false;
-    return true;
+    for (const std::vector<uint32_t>& items : charsAt_)
+      if (std::find(items.begin(), items.end(), kUnseen) != items.end()) return false;
+    return charsVisited_ == charsSeen_.size();
   }
 
   void finish() {
-    std::sort(model_.clearChars.begin(), model_.clearChars.end());
+    mergeClearChars();
     closeRedaction();
     model_.scrubber.build();
     for (const TraceEntry& e : trace_) model_.trace.push_back(format(e));
   }
 
  private:
+  static constexpr uint32_t kUnseen = UINT32_MAX;
+
   // How a unit of a redacted stretch reached it.
   enum class Unit : uint8_t { Shown, Hidden, Object };
 
@@ -143,9 +155,9 @@ class Collector {
     if (s.flags & ANTRACK_SPAN) look_.inSpan = t.spanPending != 0;
   }
 
-  // False when the document's item cannot be read or the walk comes back
-  // to a character: the walk then stops, since the redacted text would be
-  // collected wrongly.
+  // False when the document's item cannot be read, lies outside the
+  // sections' item counts, or the walk comes back to a character: the walk
+  // then stops, since the redacted text would be collected wrongly.
   bool emit(const AnExportStep& s) {
     if (s.inserted) {
       if (s.insertResult == 5)
@@ -155,10 +167,13 @@ class Collector {
       return true;
     }
     if (!loadItem(s.pos.itemId)) return false;
-    seen_.insert(s.pos.itemId);
+    uint32_t* chars = charsOf(s.pos.itemId);
+    if (chars == nullptr) return false;
+    if (*chars == kUnseen) {
+      *chars = static_cast<uint32_t>(charsSeen_.size());
+      if (item_.type == 7) charsSeen_.resize(charsSeen_.size() + item_.chars);
+    }
     if (item_.type == 7) {
-      std::vector<bool>& charsSeen = charsSeen_[s.pos.itemId];
-      charsSeen.resize(item_.chars);
       if (s.pos.charId == ANPOS_NONE || item_.text == nullptr) return true;
       uint32_t index = s.pos.charId - item_.value[0];
       if (item_.value[2] != ANPOS_NONE && s.pos.charId >= item_.value[2] &&
@@ -166,8 +181,9 @@ class Collector {
         index = s.pos.charId - item_.value[2];
       if (index >= item_.chars) return true;
       // A position visited twice means the walk lost its place.
-      if (charsSeen[index]) return false;
-      charsSeen[index] = true;
+      if (charsSeen_[*chars + index]) return false;
+      charsSeen_[*chars + index] = true;
+      ++charsVisited_;
       if (!item_.hidden)
         push(GlyphKind::Char, s.pos, item_.text[index]);
       else if (look_.redacted || inRedaction(s.pos))
@@ -192,12 +208,17 @@ class Collector {
   // A redacted stretch runs on across adjacent and overlapping redactions,
   // objects and hidden text; shown text outside a redaction ends it.
   void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit) {
-    Glyph g{kind, p.itemId >> 16, unit, look_};
-    if (!g.look.redacted && inRedaction(p)) g.look.redacted = true;
-    model_.glyphs.push_back(g);
+    bool redacted = look_.redacted || inRedaction(p);
+    if (redacted == look_.redacted) {
+      model_.glyphs.push(kind, p.itemId >> 16, unit, look_);
+    } else {
+      Look look = look_;
+      look.redacted = true;
+      model_.glyphs.push(kind, p.itemId >> 16, unit, look);
+    }
     if (kind == GlyphKind::InsertMark) return;
-    if (kind == GlyphKind::Char && !g.look.redacted) clear(p);
-    if (!g.look.redacted)
+    if (kind == GlyphKind::Char && !redacted) clear(p);
+    if (!redacted)
       closeRedaction();
     else if (kind == GlyphKind::Object)
       stretch_.emplace_back(0, Unit::Object);
@@ -207,8 +228,36 @@ class Collector {
 
   void clear(const ANNOPOS& p) {
     uint32_t section = p.charId >> 16;
-    if (section < model_.sections.size())
-      model_.clearChars.push_back(model_.sections[section].firstChar + (p.charId & 0xFFFF));
+    if (section >= model_.sections.size()) return;
+    uint32_t at = model_.sections[section].firstChar + (p.charId & 0xFFFF);
+    auto& ranges = model_.clearChars;
+    if (!ranges.empty() && ranges.back().second == at)
+      ++ranges.back().second;
+    else
+      ranges.emplace_back(at, at + 1);
+  }
+
+  // The walk's ranges in document order, overlapping and touching ones
+  // joined.
+  void mergeClearChars() {
+    auto& ranges = model_.clearChars;
+    std::sort(ranges.begin(), ranges.end());
+    size_t kept = 0;
+    for (const auto& r : ranges) {
+      if (kept > 0 && r.first <= ranges[kept - 1].second)
+        ranges[kept - 1].second = std::max(ranges[kept - 1].second, r.second);
+      else
+        ranges[kept++] = r;
+    }
+    ranges.resize(kept);
+  }
+
+  // Where the visited marks of an item's characters start, kUnseen before
+  // the walk reaches it; null for an item no section holds.
+  uint32_t* charsOf(uint32_t itemId) {
+    uint32_t section = itemId >> 16, index = itemId & 0xFFFF;
+    if (section >= charsAt_.size() || index >= charsAt_[section].size()) return nullptr;
+    return &charsAt_[section][index];
   }
 
   bool loadItem(uint32_t id) {
@@ -219,7 +268,8 @@ class Collector {
   }
 
   const AnnoInfo& info(int slot) {
-    if (const AnnoInfo* known = model_.highlight(slot)) return *known;
+    auto known = slots_.find(slot);
+    if (known != slots_.end()) return model_.highlights[known->second].second;
     AnnoInfo a;
     ANNOGETRECORD out{};
     if (ANGetAnno(doc_, static_cast<uint32_t>(slot), &out) == 2) {
@@ -233,6 +283,7 @@ class Collector {
       }
     }
     readSideTables(doc_, a);
+    slots_.emplace(slot, model_.highlights.size());
     model_.highlights.emplace_back(slot, std::move(a));
     return model_.highlights.back().second;
   }
@@ -271,8 +322,11 @@ class Collector {
   std::vector<std::pair<uint16_t, Unit>> stretch_;
   std::vector<TraceEntry> trace_;
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
-  std::unordered_set<uint32_t> seen_;  // item ids the walk visited
-  std::unordered_map<uint32_t, std::vector<bool>> charsSeen_;  // of text items
+  std::unordered_map<int, size_t> slots_;  // list slot -> index in model_.highlights
+  // Per section and item, where charsSeen_ holds the item's characters.
+  std::vector<std::vector<uint32_t>> charsAt_;
+  std::vector<bool> charsSeen_;  // the text characters the walk visited
+  size_t charsVisited_ = 0;
 };
 
 std::string hex8(uint32_t v) {
@@ -355,7 +409,9 @@ int sinkThunk(const AnExportStep* step, void* context) {
   return static_cast<Collector*>(context)->onStep(*step);
 }
 
-uint32_t collectSections(uint64_t doc, ExportModel& model) {
+// Also counts in `glyphs` the characters and items of the sections: the
+// glyphs of the document before any inserted text, at most.
+uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
   uint32_t count = 0, next = 0;
   if (uint32_t rc = EngineSectionCount(doc, &count)) return rc;
   for (uint32_t i = 0; i < count; ++i) {
@@ -365,6 +421,7 @@ uint32_t collectSections(uint64_t doc, ExportModel& model) {
     if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &s.items, &chars)) return rc;
     s.firstChar = next;
     next += chars;
+    glyphs += size_t{chars} + s.items;
     uint32_t flags = 0;
     if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
     if (i > 0)
@@ -404,7 +461,9 @@ void collectAreas(uint64_t doc, ExportModel& model) {
 }  // namespace
 
 uint32_t collectExport(uint64_t doc, ExportModel& model) {
-  if (uint32_t rc = collectSections(doc, model)) return rc;
+  size_t glyphs = 0;
+  if (uint32_t rc = collectSections(doc, model, glyphs)) return rc;
+  model.glyphs.reserve(glyphs);
   Collector collector(doc, model);
   collector.loadRedactions();
   uint32_t rc = anExportWalk(doc, sinkThunk, &collector);
@@ -416,9 +475,11 @@ uint32_t collectExport(uint64_t doc, ExportModel& model) {
 }
 
 int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to) {
-  auto at = std::lower_bound(model.clearChars.begin(), model.clearChars.end(), from,
-                             [](uint32_t pos, int64_t v) { return pos < v; });
-  return at != model.clearChars.end() && *at < to ? static_cast<int64_t>(*at) : -1;
+  auto range = std::upper_bound(model.clearChars.begin(), model.clearChars.end(), from,
+                                [](int64_t v, const auto& r) { return v < r.second; });
+  if (range == model.clearChars.end()) return -1;
+  int64_t at = std::max<int64_t>(from, range->first);
+  return at < to ? at : -1;
 }
 
 std::string scrub(const ExportModel& model, const std::string& text) {

@@ -4,6 +4,7 @@
 #ifndef ANNO_EXPORT_MODEL_H
 #define ANNO_EXPORT_MODEL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,7 +15,7 @@
 
 namespace annoexport {
 
-// How a run of output looks; one per glyph, shared while nothing changes.
+// How a run of output looks.
 struct Look {
   int hilite = -1;          // list slot of the highlight in effect, -1 none
   bool redacted = false;    // the highlight is a redaction
@@ -26,14 +27,50 @@ struct Look {
   bool operator!=(const Look& o) const { return !(*this == o); }
 };
 
-enum class GlyphKind { Char, Object, Break, Inserted, InsertMark };
+enum class GlyphKind : uint8_t { Char, Object, Break, Inserted, InsertMark };
 
-// One visible unit of the output.
-struct Glyph {
-  GlyphKind kind;
-  uint32_t section;
-  uint16_t unit;  // UTF-16 unit of a Char or Inserted glyph
-  Look look;
+// The visible units of the output, in order: one UTF-16 unit and its kind
+// per glyph (three bytes), the look and the section as runs that start
+// where they change. Memory follows the text plus the changes of look,
+// whatever the number of annotations.
+class Glyphs {
+ public:
+  struct LookRun {
+    size_t first;  // the run ends where the next one starts
+    Look look;
+  };
+  struct SectionRun {
+    size_t first;
+    uint32_t section;
+  };
+
+  void reserve(size_t glyphs);
+  void push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look);
+
+  size_t size() const { return units_.size(); }
+  GlyphKind kind(size_t i) const { return kinds_[i]; }
+  uint16_t unit(size_t i) const { return units_[i]; }
+  bool inserted(size_t i) const {
+    return kinds_[i] == GlyphKind::Inserted || kinds_[i] == GlyphKind::InsertMark;
+  }
+
+  // Neighbouring runs differ in look, so a run is the longest stretch of
+  // one look.
+  const std::vector<LookRun>& runs() const { return looks_; }
+  // The run that holds glyph `i` (i < size()), in log time.
+  size_t runOf(size_t i) const;
+  // One past the last glyph of run `r`.
+  size_t runEnd(size_t r) const {
+    return r + 1 < looks_.size() ? looks_[r + 1].first : units_.size();
+  }
+  const Look& lookAt(size_t i) const { return looks_[runOf(i)].look; }
+  const std::vector<SectionRun>& sectionRuns() const { return sections_; }
+
+ private:
+  std::vector<uint16_t> units_;
+  std::vector<GlyphKind> kinds_;
+  std::vector<LookRun> looks_;
+  std::vector<SectionRun> sections_;
 };
 
 // What the module holds about one annotation (text or area).
@@ -61,16 +98,15 @@ struct Section {
 };
 
 struct ExportModel {
-  std::vector<Glyph> glyphs;
+  Glyphs glyphs;
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;  // one line per reporting position
   Scrubber scrubber;  // what the output must never show
   // Document positions of the characters that are not redacted (shown or
-  // hidden), in order: a redaction's range must hold none of them.
-  std::vector<uint32_t> clearChars;
-
-  const AnnoInfo* highlight(int slot) const;
+  // hidden), as sorted, disjoint [from, to) ranges: a redaction's range
+  // must hold none of them.
+  std::vector<std::pair<uint32_t, uint32_t>> clearChars;
 };
 
 // Walks `doc` and fills `model`. Returns 0, or a module or engine result

@@ -10,39 +10,44 @@ namespace annoexport {
 
 std::vector<Page> pagesOf(const ExportModel& model) {
   std::vector<Page> pages;
-  size_t glyph = 0;
+  const std::vector<Glyphs::SectionRun>& runs = model.glyphs.sectionRuns();
+  size_t run = 0;
   for (size_t s = 0; s < model.sections.size(); ++s) {
     const Section& section = model.sections[s];
     if (pages.empty() || pages.back().number != section.page) {
       Page p;
       p.number = section.page;
       p.firstSection = s;
-      p.firstGlyph = glyph;
+      p.firstGlyph = run < runs.size() ? runs[run].first : model.glyphs.size();
       pages.push_back(p);
     }
     Page& page = pages.back();
     page.endSection = s + 1;
     page.hasAreas = page.hasAreas || !section.areas.empty();
-    while (glyph < model.glyphs.size() && model.glyphs[glyph].section <= s) ++glyph;
-    page.endGlyph = glyph;
+    while (run < runs.size() && runs[run].section <= s) ++run;
+    page.endGlyph = run < runs.size() ? runs[run].first : model.glyphs.size();
   }
   return pages;
 }
 
-std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to) {
+std::string runText(const Glyphs& glyphs, size_t from, size_t to) {
   std::string out;
+  if (from >= to) return out;
+  size_t run = glyphs.runOf(from), runEnd = glyphs.runEnd(run);
   for (size_t i = from; i < to; ++i) {
-    const Glyph& g = glyphs[i];
-    if (g.kind == GlyphKind::InsertMark) continue;
-    if (g.look.redacted && g.kind != GlyphKind::Break) {
+    while (i >= runEnd) runEnd = glyphs.runEnd(++run);
+    GlyphKind kind = glyphs.kind(i);
+    uint16_t unit = glyphs.unit(i);
+    if (kind == GlyphKind::InsertMark) continue;
+    if (glyphs.runs()[run].look.redacted && kind != GlyphKind::Break) {
       // A surrogate pair is one character: one block.
-      if (!(g.unit >= 0xDC00 && g.unit < 0xE000)) out += "\xE2\x96\x88";
+      if (!(unit >= 0xDC00 && unit < 0xE000)) out += "\xE2\x96\x88";
       continue;
     }
-    uint32_t cp = g.unit;
+    uint32_t cp = unit;
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to &&
-        glyphs[i + 1].unit >= 0xDC00 && glyphs[i + 1].unit < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs[i + 1].unit - 0xDC00);
+        glyphs.unit(i + 1) >= 0xDC00 && glyphs.unit(i + 1) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs.unit(i + 1) - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp < 0xE000) {
       cp = 0xFFFD;

@@ -24,7 +24,7 @@ std::vector<Page> pagesOf(const ExportModel& model);
 // The visible text of glyphs [from, to): UTF-16 units decoded (surrogate
 // pairs joined), redacted characters as U+2588 blocks, objects as U+FFFC,
 // marks left out.
-std::string runText(const std::vector<Glyph>& glyphs, size_t from, size_t to);
+std::string runText(const Glyphs& glyphs, size_t from, size_t to);
 
 // "label — comment — key=value; ..." of an annotation, scrubbed of
 // redacted words; empty when it has none of them.

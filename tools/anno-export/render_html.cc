@@ -7,6 +7,7 @@
 // "search" property), numbered as the text format's notes, with a filter and
 // n/p to step through them. Redacted characters are black boxes: their text
 // is nowhere in the page. Rendering is linear in glyphs and annotations.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <unordered_map>
@@ -254,7 +255,7 @@ void renderHtml(const ExportModel& model, std::ostream& out,
       << "<meta name=\"viewport\" content=\"width=device-width\">"
       << "<title>" << htmlEscape(scrub(model, title)) << "</title><style>" << kStyle
       << "</style></head>\n<body><main>\n";
-  const std::vector<Glyph>& g = model.glyphs;
+  const Glyphs& g = model.glyphs;
   // Each highlight once: its record, its tooltip, where it starts.
   struct Known {
     const AnnoInfo* info = nullptr;
@@ -276,19 +277,18 @@ void renderHtml(const ExportModel& model, std::ostream& out,
     size_t lines = 0;
     if (chunked) out << "<div class=\"chunk\">";
     auto isLineEnd = [&](size_t k) {
-      return g[k].kind == GlyphKind::Break || (g[k].kind == GlyphKind::Char && g[k].unit == '\n');
+      return g.kind(k) == GlyphKind::Break || (g.kind(k) == GlyphKind::Char && g.unit(k) == '\n');
     };
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
+      size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
       size_t j = i + 1;
-      GlyphKind kind = g[i].kind;
-      bool insertedRun = kind == GlyphKind::Inserted || kind == GlyphKind::InsertMark;
-      while (j < page.endGlyph && g[j].look == g[i].look &&
-             g[j].kind != GlyphKind::Object && kind != GlyphKind::Object &&
-             (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) ==
-                 insertedRun)
+      GlyphKind kind = g.kind(i);
+      bool insertedRun = g.inserted(i);
+      while (j < end && g.kind(j) != GlyphKind::Object && kind != GlyphKind::Object &&
+             g.inserted(j) == insertedRun)
         ++j;
-      const Look& look = g[i].look;
+      const Look& look = g.runs()[run].look;
       bool plain = look.hilite < 0 && !look.redacted && !insertedRun && kind != GlyphKind::Object;
       std::string text;
       if (kind == GlyphKind::Object)
@@ -307,11 +307,14 @@ void renderHtml(const ExportModel& model, std::ostream& out,
           k.first = i;
           if (k.info != nullptr) {
             k.tip = htmlEscape(describe(model, *k.info));
-            size_t end = i;
-            while (end < g.size() && end - i < kExcerptGlyphs && g[end].look.hilite == look.hilite)
-              ++end;
+            // The glyphs from i on while the highlight lasts, run by run.
+            size_t excerpt = i;
+            for (size_t r = run; r < g.runs().size() && g.runs()[r].look.hilite == look.hilite &&
+                                 excerpt - i < kExcerptGlyphs;
+                 ++r)
+              excerpt = std::min(g.runEnd(r), i + kExcerptGlyphs);
             entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
-                               k.info, scrub(model, runText(g, i, end))});
+                               k.info, scrub(model, runText(g, i, excerpt))});
           }
         }
         bool labelled = first && k.info != nullptr && !k.info->label.empty();

@@ -3,6 +3,7 @@
 // and stamps; the annotations are listed once, by the number the text
 // format's notes give them. Redacted runs carry their length only, and every
 // text that does not come from the document is scrubbed as in html.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -81,31 +82,29 @@ std::string areaJson(const ExportModel& model, const AnnoInfo& a) {
 
 // One run's members after its text: the annotation in effect and how the
 // characters came to be.
-std::string runTail(const Glyph& g) {
+std::string runTail(const Look& look, bool inserted) {
   std::string out = ", \"annotations\": [";
-  if (g.look.hilite >= 0) out += std::to_string(g.look.hilite);
+  if (look.hilite >= 0) out += std::to_string(look.hilite);
   out += "]";
-  if (g.kind == GlyphKind::Inserted || g.kind == GlyphKind::InsertMark) out += ", \"inserted\": true";
-  if (g.look.inSpan) out += ", \"span\": true";
+  if (inserted) out += ", \"inserted\": true";
+  if (look.inSpan) out += ", \"span\": true";
   return out + "}";
-}
-
-bool isInserted(const Glyph& g) {
-  return g.kind == GlyphKind::Inserted || g.kind == GlyphKind::InsertMark;
 }
 
 // The runs of glyphs [from, to): a new run where the look or the kind of
 // text changes; a redacted run ends at each line break, which stays text.
 void runsJson(const ExportModel& model, size_t from, size_t to, std::string& out) {
-  const std::vector<Glyph>& g = model.glyphs;
+  const Glyphs& g = model.glyphs;
   bool first = true;
   size_t i = from;
   while (i < to) {
-    bool redacted = g[i].look.redacted && g[i].kind != GlyphKind::Break;
+    size_t run = g.runOf(i), end = std::min(to, g.runEnd(run));
+    const Look& look = g.runs()[run].look;
+    bool redacted = look.redacted && g.kind(i) != GlyphKind::Break;
     size_t j = i + 1;
-    while (j < to && g[j].look == g[i].look && isInserted(g[j]) == isInserted(g[i]) &&
-           (!redacted || g[j].kind != GlyphKind::Break) &&
-           !(g[i].look.redacted && g[i].kind == GlyphKind::Break))
+    while (j < end && g.inserted(j) == g.inserted(i) &&
+           (!redacted || g.kind(j) != GlyphKind::Break) &&
+           !(look.redacted && g.kind(i) == GlyphKind::Break))
       ++j;
     std::string text = runText(g, i, j);
     if (text.empty()) {  // an insertion mark alone
@@ -117,13 +116,13 @@ void runsJson(const ExportModel& model, size_t from, size_t to, std::string& out
     if (redacted) {
       size_t chars = 0;
       for (size_t k = i; k < j; ++k)
-        if (g[k].kind != GlyphKind::InsertMark && !(g[k].unit >= 0xDC00 && g[k].unit < 0xE000))
+        if (g.kind(k) != GlyphKind::InsertMark && !(g.unit(k) >= 0xDC00 && g.unit(k) < 0xE000))
           ++chars;
       out += "{\"redacted\": " + std::to_string(chars);
     } else {
       out += "{\"text\": " + quoted(text);
     }
-    out += runTail(g[i]);
+    out += runTail(look, g.inserted(i));
     i = j;
   }
 }
@@ -134,8 +133,8 @@ void renderJson(const ExportModel& model, std::ostream& stream, const std::strin
   std::string out = "{\"format\": \"anno-export\", \"version\": 1, \"document\": " +
                     quoted(scrub(model, title)) + ",\n \"pages\": [";
   std::map<int, const Look*> firstLook;  // each highlight's style, where it starts
-  for (const Glyph& g : model.glyphs)
-    if (g.look.hilite >= 0) firstLook.emplace(g.look.hilite, &g.look);
+  for (const Glyphs::LookRun& run : model.glyphs.runs())
+    if (run.look.hilite >= 0) firstLook.emplace(run.look.hilite, &run.look);
   bool firstPage = true;
   for (const Page& page : pagesOf(model)) {
     out += firstPage ? "\n  " : ",\n  ";

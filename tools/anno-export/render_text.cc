@@ -4,6 +4,7 @@
 // U+2588 blocks either way. Annotation texts (comments, labels, properties,
 // stamp names) show control characters as \xHH, so that they cannot drive
 // the terminal.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -57,9 +58,8 @@ void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
 
 }  // namespace
 
-void renderText(const ExportModel& model, std::ostream& stream, bool color) {
-  const std::vector<Glyph>& g = model.glyphs;
-  std::ostringstream out;
+void renderText(const ExportModel& model, std::ostream& out, bool color) {
+  const Glyphs& g = model.glyphs;
   bool atLineStart = true;
   auto put = [&](const std::string& text) {
     if (text.empty()) return;
@@ -75,18 +75,17 @@ void renderText(const ExportModel& model, std::ostream& stream, bool color) {
     firstPage = false;
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
+      size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
       size_t j = i + 1;
-      bool inserted = g[i].kind == GlyphKind::Inserted || g[i].kind == GlyphKind::InsertMark;
-      while (j < page.endGlyph && g[j].look == g[i].look &&
-             (g[j].kind == GlyphKind::Inserted || g[j].kind == GlyphKind::InsertMark) == inserted)
-        ++j;
+      bool inserted = g.inserted(i);
+      while (j < end && g.inserted(j) == inserted) ++j;
       std::string text = runText(g, i, j);
       if (inserted && text.empty()) text = "^";
       // Markers and colours close before the line break that ends a run.
       size_t body = text.find_last_not_of('\n') + 1;
       std::string breaks = text.substr(body);
       text.erase(body);
-      const Look& look = g[i].look;
+      const Look& look = g.runs()[run].look;
       std::string open, close;
       if (color) {
         open = ansiFor(look);
@@ -117,7 +116,6 @@ void renderText(const ExportModel& model, std::ostream& stream, bool color) {
     any = true;
     put("  " + std::string(kindName(h.second)) + " " + std::to_string(h.first) + ": " + d + "\n");
   }
-  stream << out.str();
 }
 
 void renderTrace(const ExportModel& model, std::ostream& out) {
