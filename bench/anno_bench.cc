@@ -38,6 +38,8 @@
 namespace {
 
 using anno_bench::BenchDoc;
+using anno_bench::EmptyHandler;
+using anno_bench::jsonArray;
 using anno_bench::CharPlace;
 using anno_bench::Random;
 
@@ -348,13 +350,7 @@ std::string annotationFile(uint32_t count, uint32_t redactions, size_t chars, Or
     elements.push_back(buf);
   }
   reorder(elements, order);
-  std::string out = "[\n";
-  for (size_t i = 0; i < elements.size(); ++i) {
-    out += elements[i];
-    out += i + 1 < elements.size() ? ",\n" : "\n";
-  }
-  out += "]\n";
-  return out;
+  return jsonArray(elements);
 }
 
 // Imports `json` and checks that every one of `expected` elements was
@@ -369,37 +365,6 @@ bool importChecked(uint64_t doc, const std::string& json, uint32_t expected, std
            " added: " + report.message;
   return false;
 }
-
-// The JSON reader and nothing else: every event lands in an empty handler.
-class EmptyHandler : public nuk::NKJSON {
- public:
-  NKJSON* create_substream() override { return this; }
-  void release_substream(NKJSON&) override {}
-  void start_object(const char*, bool) override { ++events; }
-  void object_value(const char*, const char*, int) override { ++events; }
-  void object_value(const char*, const unsigned short*, int) override { ++events; }
-  void object_value(const char*, const nuk::WString&) override { ++events; }
-  void object_value(const char*, int) override { ++events; }
-  void object_value(const char*, long long) override { ++events; }
-  void object_value(const char*, double) override { ++events; }
-  void object_value(const char*, bool) override { ++events; }
-  void object_value(const char*, const nuk::AbstractObject&) override { ++events; }
-  void object_value(const char*) override { ++events; }
-  void end_object() override {}
-  void start_array(const char*, bool) override { ++events; }
-  void array_value(const char*, int) override { ++events; }
-  void array_value(const unsigned short*, int) override { ++events; }
-  void array_value(const nuk::WString&) override { ++events; }
-  void array_value(int) override { ++events; }
-  void array_value(long long) override { ++events; }
-  void array_value(double) override { ++events; }
-  void array_value(bool) override { ++events; }
-  void array_value(const nuk::AbstractObject&) override { ++events; }
-  void array_value() override { ++events; }
-  void end_array() override {}
-
-  uint64_t events = 0;
-};
 
 void BM_ParseRaw(benchmark::State& state) {
   const uint32_t count = static_cast<uint32_t>(state.range(0));

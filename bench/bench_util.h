@@ -13,6 +13,7 @@
 
 #include "anno/anno.h"
 #include "anno/engine.h"
+#include "anno/nuk/json.h"
 
 namespace anno_bench {
 
@@ -243,6 +244,49 @@ inline uint64_t exportWalk(uint64_t doc, uint64_t* checksum) {
   *checksum = sum;
   return visited;
 }
+
+// JSON elements as an annotation file: an array, one element a line.
+inline std::string jsonArray(const std::vector<std::string>& elements) {
+  std::string out = "[\n";
+  for (size_t i = 0; i < elements.size(); ++i) {
+    out += elements[i];
+    out += i + 1 < elements.size() ? ",\n" : "\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+// Takes every event of the JSON reader and only counts it, so that a
+// parse can be timed without the work of a real handler.
+class EmptyHandler : public nuk::NKJSON {
+ public:
+  NKJSON* create_substream() override { return this; }
+  void release_substream(NKJSON&) override {}
+  void start_object(const char*, bool) override { ++events; }
+  void object_value(const char*, const char*, int) override { ++events; }
+  void object_value(const char*, const unsigned short*, int) override { ++events; }
+  void object_value(const char*, const nuk::WString&) override { ++events; }
+  void object_value(const char*, int) override { ++events; }
+  void object_value(const char*, long long) override { ++events; }
+  void object_value(const char*, double) override { ++events; }
+  void object_value(const char*, bool) override { ++events; }
+  void object_value(const char*, const nuk::AbstractObject&) override { ++events; }
+  void object_value(const char*) override { ++events; }
+  void end_object() override {}
+  void start_array(const char*, bool) override { ++events; }
+  void array_value(const char*, int) override { ++events; }
+  void array_value(const unsigned short*, int) override { ++events; }
+  void array_value(const nuk::WString&) override { ++events; }
+  void array_value(int) override { ++events; }
+  void array_value(long long) override { ++events; }
+  void array_value(double) override { ++events; }
+  void array_value(bool) override { ++events; }
+  void array_value(const nuk::AbstractObject&) override { ++events; }
+  void array_value() override { ++events; }
+  void end_array() override {}
+
+  uint64_t events = 0;
+};
 
 }  // namespace anno_bench
 

@@ -23,6 +23,8 @@
 namespace {
 
 using anno_bench::BenchDoc;
+using anno_bench::EmptyHandler;
+using anno_bench::jsonArray;
 using anno_bench::Random;
 
 constexpr size_t kDocumentBytes = 5 * 1024 * 1024;
@@ -61,43 +63,8 @@ std::string annotationFile(uint32_t count, Order order) {
     Random shuffle(17);
     for (size_t i = elements.size(); i > 1; --i) std::swap(elements[i - 1], elements[shuffle.below(static_cast<uint32_t>(i))]);
   }
-  std::string out = "[\n";
-  for (size_t i = 0; i < elements.size(); ++i) {
-    out += elements[i];
-    out += i + 1 < elements.size() ? ",\n" : "\n";
-  }
-  out += "]\n";
-  return out;
+  return jsonArray(elements);
 }
-
-// Takes every event and does nothing with it.
-class EmptyHandler : public nuk::NKJSON {
- public:
-  NKJSON* create_substream() override { return this; }
-  void release_substream(NKJSON&) override {}
-  void start_object(const char*, bool) override {}
-  void object_value(const char*, const char*, int) override {}
-  void object_value(const char*, const unsigned short*, int) override {}
-  void object_value(const char*, const nuk::WString&) override {}
-  void object_value(const char*, int) override {}
-  void object_value(const char*, long long) override {}
-  void object_value(const char*, double) override {}
-  void object_value(const char*, bool) override {}
-  void object_value(const char*, const nuk::AbstractObject&) override {}
-  void object_value(const char*) override {}
-  void end_object() override {}
-  void start_array(const char*, bool) override {}
-  void array_value(const char*, int) override {}
-  void array_value(const unsigned short*, int) override {}
-  void array_value(const nuk::WString&) override {}
-  void array_value(int) override {}
-  void array_value(long long) override {}
-  void array_value(double) override {}
-  void array_value(bool) override {}
-  void array_value(const nuk::AbstractObject&) override {}
-  void array_value() override {}
-  void end_array() override {}
-};
 
 void BM_ParseRaw(benchmark::State& state) {
   const uint32_t count = static_cast<uint32_t>(state.range(0));
