@@ -4,7 +4,9 @@
 // given with a length, and GetSectionType.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,40 @@ TEST_F(FrameTest, KeyMapResolvesKeysSynonymsAndNothingElse) {
   for (const auto& k : known) EXPECT_EQ(k.second, keys.get(k.first)) << k.first;
   for (const char* unknown : {"", "Type", "embedid", "hl_text", "color", "x3", "ttrect"})
     EXPECT_EQ(-1, keys.get(unknown)) << unknown;
+}
+
+// The import's look-up answers as the exported trie: for every key and
+// synonym, their prefixes and extensions, other cases, and random names of
+// key characters.
+TEST_F(FrameTest, KeyTokenAnswersAsTheKeyMap) {
+  const nuk::IntegerTrie& keys = anno::JSONAnnoParser::getKeyMap();
+  std::vector<std::string> names = {"",      "Type",   "embedid", "hl_text", "color", "x3",
+                                    "ttrect", "types", "-",       "hl-textx"};
+  for (const char* k : {"hl-text", "hl-rect", "hl-cell", "redaction", "stamp", "sdef", "style",
+                        "range", "properties", "comments", "label", "type", "acc", "accend",
+                        "page", "section", "x1", "left", "x2", "right", "y1", "top", "y2",
+                        "bottom", "c1", "r1", "c2", "r2", "text", "rect", "cell", "units", "px",
+                        "tw", "twips", "comment", "visibility", "hidden", "always", "onclick",
+                        "onhover", "url", "file", "opacity", "sizing", "scale", "stretch",
+                        "image", "embedId", "pct", "compound", "ttrects"}) {
+    const std::string key(k);
+    ASSERT_NE(-1, keys.get(k)) << k;
+    for (size_t n = 0; n <= key.size(); ++n) names.push_back(key.substr(0, n));
+    names.push_back(key + "s");
+    std::string upper = key;
+    upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+    names.push_back(upper);
+  }
+  std::mt19937 rng(7);
+  const std::string alphabet = "acdeghilmnoprstxy12-";
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    for (uint32_t n = rng() % 6; n > 0; --n) name += alphabet[rng() % alphabet.size()];
+    names.push_back(name);
+  }
+  for (const std::string& name : names)
+    EXPECT_EQ(keys.get(name.c_str()), anno::keyToken(name.c_str())) << name;
+  EXPECT_EQ(anno::kTokNotFound, anno::keyToken(nullptr));
 }
 
 }  // namespace

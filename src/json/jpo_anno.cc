@@ -162,7 +162,7 @@ uint32_t JPOAnno::addAnnoComment(unsigned id) {
 uint32_t JPOAnno::addProperties(const JPOPropertyList* p, unsigned id) {
   if (p == nullptr) return ANERR_OK;
   for (const JPOPropertyList::Property& property : p->properties()) {
-    const uint32_t r = ANAddAnnoProperty(doc, id, property.key.chars(), property.value.chars());
+    const uint32_t r = ANAddAnnoProperty(doc, id, p->text(property.key), p->text(property.value));
     if (r != ANERR_OK) return fail(r, "a property could not be attached" + codeText(r));
   }
   return ANERR_OK;

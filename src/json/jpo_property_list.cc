@@ -1,6 +1,7 @@
 // The property list handler.
 #include "json/jpo_property_list.h"
 
+#include <cstring>
 #include <string>
 
 #include "json/json_parser.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* kNotAString = "its value is not a string";
 constexpr const char* kReservedName = "its name is a member name of the format";
 constexpr size_t kUsualProperties = 4;
+constexpr int kUsualTextUnits = 64;
 
 }  // namespace
 
@@ -20,19 +22,34 @@ JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObje
 JPOPropertyList::~JPOPropertyList() {}
 
 void JPOPropertyList::object_value(const char* key, const nuk::WString& value) {
-  add(key, value);
+  const int keyAt = appendKey(key);
+  const int valueAt = texts_.length();
+  texts_.append(value);
+  texts_.append(uint16_t{0});
+  add(keyAt, valueAt);
 }
 
 void JPOPropertyList::object_value(const char* key, const nuk::String& value) {
-  add(key, value);
+  const int keyAt = appendKey(key);
+  const int valueAt = texts_.length();
+  texts_.appendUTF8(value.chars(), value.length());
+  texts_.append(uint16_t{0});
+  add(keyAt, valueAt);
 }
 
-template <class Text>
-void JPOPropertyList::add(const char* key, const Text& value) {
-  // Room for the usual few, so that growing copies no texts.
-  if (properties_.empty()) properties_.reserve(kUsualProperties);
-  properties_.emplace_back(key, value);
+int JPOPropertyList::appendKey(const char* key) {
+  if (properties_.empty()) {
+    // Room for the usual few, so that reading them grows nothing.
+    properties_.reserve(kUsualProperties);
+    texts_.insureCapacity(kUsualTextUnits);
+  }
+  const int at = texts_.length();
+  texts_.appendUTF8(key, static_cast<int>(std::strlen(key)));
+  texts_.append(uint16_t{0});
+  return at;
 }
+
+void JPOPropertyList::add(int key, int value) { properties_.push_back(Property{key, value}); }
 
 void JPOPropertyList::end_object() { parser->pop(); }
 

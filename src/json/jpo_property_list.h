@@ -23,16 +23,16 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
   // Takes itself off the parser's stack.
   void end_object() override;
 
-  // A property as read: its name and value.
+  // A property as read: where its name and its value begin in text().
   struct Property {
-    Property(const char* name, const nuk::WString& text) : key(name), value(text) {}
-    Property(const char* name, const nuk::String& text) : key(name), value(text) {}
-    nuk::WString key;
-    nuk::WString value;
+    int key;
+    int value;
   };
   // The properties in reading order; a name read again is listed again
   // (adding them in this order leaves the first name with the last value).
   const std::vector<Property>& properties() const { return properties_; }
+  // The zero-terminated UTF-16 text at `offset` of a Property.
+  const uint16_t* text(int offset) const { return texts_.chars() + offset; }
 
   // Dropped members: counted, otherwise as the defaults.
   void start_object(JSONTokentag tag) override;
@@ -49,10 +49,14 @@ class ANNO_API JPOPropertyList : public JSONParserObject {
 
  private:
   void dropped(const char* why);
-  template <class Text>
-  void add(const char* key, const Text& value);
+  // Appends `key` (UTF-8) and a zero unit to texts_; its offset.
+  int appendKey(const char* key);
+  void add(int key, int value);
 
   std::vector<Property> properties_;
+  // Every name and value of the element, each followed by a zero unit, in
+  // one buffer, so that reading a property allocates nothing of its own.
+  nuk::WString texts_;
 };
 
 }  // namespace anno

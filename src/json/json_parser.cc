@@ -33,21 +33,26 @@ namespace {
 constexpr size_t kStyleCacheSize = 1024;
 
 // The bytes of a highlight style record other than its id, as a key.
-std::string styleKey(const VTRANNOHILITESTYLE81& style) {
+std::array<char, sizeof(VTRANNOHILITESTYLE81)> styleKey(const VTRANNOHILITESTYLE81& style) {
   VTRANNOHILITESTYLE81 keyed = style;
   keyed.styleId = 0;
-  return std::string(reinterpret_cast<const char*>(&keyed), sizeof keyed);
+  std::array<char, sizeof(VTRANNOHILITESTYLE81)> key;
+  std::memcpy(key.data(), &keyed, sizeof keyed);
+  return key;
 }
 
 }  // namespace
 
 std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
-  std::string key(css.chars(), static_cast<size_t>(css.length()));
-  const auto found = styles_.find(key);
-  if (found != styles_.end()) return found->second;
+  const auto found = styles_.find(std::string_view(css.chars(), static_cast<size_t>(css.length())));
+  if (found != styles_.end()) return found->second->style;
   if (styles_.size() >= kStyleCacheSize) styles_.clear();
-  std::shared_ptr<const JPOStyle> parsed = std::make_shared<JPOStyle>(*this, doc, css);
-  styles_.emplace(std::move(key), parsed);
+  auto cached = std::make_unique<CachedStyle>();
+  cached->css.assign(css.chars(), static_cast<size_t>(css.length()));
+  cached->style = std::make_shared<JPOStyle>(*this, doc, css);
+  const std::string_view key(cached->css);
+  std::shared_ptr<const JPOStyle> parsed = cached->style;
+  styles_.emplace(key, std::move(cached));
   return parsed;
 }
 

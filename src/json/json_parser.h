@@ -9,10 +9,12 @@
 #ifndef ANNO_JSON_JSON_PARSER_H
 #define ANNO_JSON_JSON_PARSER_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "anno/anno.h"
@@ -135,8 +137,21 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   int32_t stackCapacity;
   int32_t stackCount;
   ImportReport report_;
-  std::unordered_map<std::string, std::shared_ptr<const JPOStyle>> styles_;  // by CSS text
-  std::unordered_map<std::string, uint32_t> styleIds_;  // by style record, styleId 0
+  // A parsed style with the CSS text it was parsed from, which its key in
+  // styles_ views, so that a look-up copies no text.
+  struct CachedStyle {
+    std::string css;
+    std::shared_ptr<const JPOStyle> style;
+  };
+  // The bytes of a highlight style record with styleId 0.
+  using StyleKey = std::array<char, sizeof(VTRANNOHILITESTYLE81)>;
+  struct StyleKeyHash {
+    size_t operator()(const StyleKey& key) const {
+      return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
+    }
+  };
+  std::unordered_map<std::string_view, std::unique_ptr<CachedStyle>> styles_;  // by CSS text
+  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;  // by style record
 };
 
 }  // namespace anno

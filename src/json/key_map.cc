@@ -44,6 +44,40 @@ constexpr KeyEntry kKeys[] = {
     {"compound", kTokCompound}, {"ttrects", kTokTTRects},
 };
 
+// The import's own look-up of the same entries: an open-addressing table
+// of their indices by FNV-1a hash, fixed at compile time, which costs one
+// pass over the name and one comparison where the trie walks a node list
+// per character.
+constexpr uint32_t kKeySlots = 128;  // a power of two, over twice the entries
+constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
+static_assert(kKeyCount < kKeySlots / 2, "the key table must stay sparse");
+
+constexpr uint32_t nameHash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (; *name != 0; ++name) {
+    h ^= static_cast<unsigned char>(*name);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+struct KeyTable {
+  int8_t slot[kKeySlots];  // index into kKeys; -1 for an empty slot
+};
+
+constexpr KeyTable buildKeyTable() {
+  KeyTable table{};
+  for (uint32_t i = 0; i < kKeySlots; ++i) table.slot[i] = -1;
+  for (size_t k = 0; k < kKeyCount; ++k) {
+    uint32_t i = nameHash(kKeys[k].key) & (kKeySlots - 1);
+    while (table.slot[i] >= 0) i = (i + 1) & (kKeySlots - 1);
+    table.slot[i] = static_cast<int8_t>(k);
+  }
+  return table;
+}
+
+constexpr KeyTable kKeyTable = buildKeyTable();
+
 }  // namespace
 
 nuk::IntegerTrie& JSONAnnoParser::getKeyMap() {
@@ -58,7 +92,11 @@ nuk::IntegerTrie& JSONAnnoParser::getKeyMap() {
 
 JSONTokentag keyToken(const char* name) {
   if (name == nullptr || g_jsonStringMap == nullptr) return kTokNotFound;
-  return g_jsonStringMap->get(name);
+  for (uint32_t i = nameHash(name) & (kKeySlots - 1);; i = (i + 1) & (kKeySlots - 1)) {
+    const int8_t k = kKeyTable.slot[i];
+    if (k < 0) return kTokNotFound;
+    if (std::strcmp(kKeys[k].key, name) == 0) return kKeys[k].token;
+  }
 }
 
 JSONTokentag keywordToken(const nuk::String& value) {

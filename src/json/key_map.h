@@ -1,6 +1,7 @@
 // The key map of the JSON annotation format: member names and keyword
-// values resolve to token numbers once, through an integer trie, and the
-// handlers switch on the numbers. The numbers are part of the format's
+// values resolve to token numbers once, and the handlers switch on the
+// numbers. The map is exported as an integer trie (g_jsonStringMap); the
+// import looks names up in a hash table of the same entries. The numbers are part of the format's
 // contract with the handlers; two names on one number are synonyms.
 #ifndef ANNO_JSON_KEY_MAP_H
 #define ANNO_JSON_KEY_MAP_H
@@ -73,10 +74,11 @@ constexpr JSONTokentag kTokCompound = 46;
 constexpr JSONTokentag kTokTTRects = 47;
 
 // The token of a member name (zero-terminated); kTokNotFound for a name
-// that is not a key, and for null.
+// that is not a key, and for null; as g_jsonStringMap answers, and
+// kTokNotFound before the module's initialiser has built that map.
 JSONTokentag keyToken(const char* name);
 // The token of a keyword value. A value that holds a NUL unit is no
-// keyword (the trie would only see the part before it).
+// keyword (a zero-terminated look-up would only see the part before it).
 JSONTokentag keywordToken(const nuk::String& value);
 
 }  // namespace anno

@@ -2,6 +2,8 @@
 // functions (ANAddAnnoProperty ... ANFreeAnnoPropertyKeys, ANTextChars).
 #include "tables/property_table.h"
 
+#include <memory>
+
 #include "document/anno_doc.h"
 #include "document/guard.h"
 
@@ -13,55 +15,53 @@ nuk::Object* asKey(const nuk::WString& key) {
 }
 }  // namespace
 
-AnnoPropertyList::AnnoPropertyList() : HashMap(kPropertyBuckets) {}
+AnnoPropertyList::AnnoPropertyList() : CompactHashMap(kPropertyBuckets) {}
 
 AnnoPropertyList::~AnnoPropertyList() {
-  forEach([](const Entry& e) {
-    delete e.key;
-    delete e.value;
+  forEach([](nuk::Object* key, nuk::WString* value) {
+    delete key;
+    delete value;
   });
 }
 
 uint32_t AnnoPropertyList::setProperty(const nuk::WString& key,
                                        const nuk::WString& value) {
-  auto* valueCopy = new nuk::WString(value);
-  Entry* found;
+  return takeProperty(std::make_unique<nuk::WString>(key),
+                      std::make_unique<nuk::WString>(value));
+}
+
+uint32_t AnnoPropertyList::takeProperty(std::unique_ptr<nuk::WString> key,
+                                        std::unique_ptr<nuk::WString> value) {
+  nuk::WString** found;
   try {
-    found = lookup(asKey(key));
+    found = find(key.get());
   } catch (const nuk::Exception& e) {
-    delete valueCopy;
     return e.code();
   } catch (...) {
-    delete valueCopy;
     return ANERR_FAILED;
   }
   if (found != nullptr) {
-    delete found->value;
-    found->value = valueCopy;  // put on a present key: the value only
+    delete *found;
+    *found = value.release();  // the key stored first stays
     return ANERR_OK;
   }
-  nuk::WString* keyCopy = nullptr;
-  try {
-    keyCopy = new nuk::WString(key);
-    put(keyCopy, valueCopy);
-  } catch (...) {
-    delete keyCopy;
-    delete valueCopy;
-    throw;
-  }
+  put(key.get(), value.get());
+  key.release();
+  value.release();
   return ANERR_OK;
 }
 
 nuk::WString* AnnoPropertyList::getProperty(const nuk::WString& key) const {
-  const Entry* e = lookup(asKey(key));
-  return e == nullptr ? nullptr : e->value;
+  nuk::WString* const* value = find(asKey(key));
+  return value == nullptr ? nullptr : *value;
 }
 
 const nuk::WString** AnnoPropertyList::getPropertyKeys() const {
+  const uint32_t count = size();
   auto** out = new const nuk::WString*[count > 0 ? count : 1];
   uint32_t n = 0;
-  forEach([&](const Entry& e) {
-    out[n++] = static_cast<const nuk::WString*>(e.key);
+  forEach([&](nuk::Object* key, nuk::WString*) {
+    out[n++] = static_cast<const nuk::WString*>(key);
   });
   return out;
 }
@@ -93,6 +93,12 @@ uint32_t AnnoPropertyTable::setPropertyList(unsigned int id,
 
 uint32_t AnnoPropertyTable::setProperty(unsigned int id, const nuk::WString& key,
                                         const nuk::WString& value) {
+  return takeProperty(id, std::make_unique<nuk::WString>(key),
+                      std::make_unique<nuk::WString>(value));
+}
+
+uint32_t AnnoPropertyTable::takeProperty(unsigned int id, std::unique_ptr<nuk::WString> key,
+                                         std::unique_ptr<nuk::WString> value) {
   AnnoPropertyList* list = getPropertyList(id);
   if (list == nullptr) {
     list = new AnnoPropertyList();
@@ -100,7 +106,7 @@ uint32_t AnnoPropertyTable::setProperty(unsigned int id, const nuk::WString& key
     uint32_t rc = setPropertyList(id, list);
     if (rc != ANERR_OK) return rc;
   }
-  return list->setProperty(key, value);
+  return list->takeProperty(std::move(key), std::move(value));
 }
 
 AnnoPropertyList* AnnoPropertyTable::getPropertyList(unsigned int id) const {
@@ -123,9 +129,9 @@ extern "C" ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id,
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();
     if (rec->propertyTable == nullptr) return ANERR_OK;
-    nuk::WString valueText(value);
-    nuk::WString keyText(key);
-    return rec->propertyTable->setProperty(id, keyText, valueText);
+    auto valueText = std::make_unique<nuk::WString>(value);
+    auto keyText = std::make_unique<nuk::WString>(key);
+    return rec->propertyTable->takeProperty(id, std::move(keyText), std::move(valueText));
   });
 }
 

@@ -1,17 +1,20 @@
 // Properties of annotations: key/value UTF-16 texts per anchor id.
 // AnnoPropertyList maps the keys of one anchor id to their values and owns
 // both; AnnoPropertyTable maps anchor ids to their lists and owns them.
-// Keys come back in the lists' hash map iteration order.
+// Keys come back in the iteration order of a 128-bucket hash map; a list
+// holds its first few properties in a compact array kept in that order.
 #ifndef ANNO_TABLES_PROPERTY_TABLE_H
 #define ANNO_TABLES_PROPERTY_TABLE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "anno/anno.h"
 #include "anno/nuk/string.h"
+#include "containers/compact_hash_map.h"
 #include "containers/hash_map.h"
 
-class ANNO_API AnnoPropertyList : public nuk::HashMap<nuk::Object*, nuk::WString*> {
+class ANNO_API AnnoPropertyList : public nuk::CompactHashMap<nuk::Object*, nuk::WString*> {
  public:
   AnnoPropertyList();
   // Destroys every key and value.
@@ -21,6 +24,9 @@ class ANNO_API AnnoPropertyList : public nuk::HashMap<nuk::Object*, nuk::WString
   // (the key stored first stays). ANERR_OK, or the code of a failing
   // lookup (ANERR_FAILED for a foreign exception).
   uint32_t setProperty(const nuk::WString& key, const nuk::WString& value);
+  // As setProperty, but stores the given strings themselves; `key` is
+  // destroyed when an equal key is present.
+  uint32_t takeProperty(std::unique_ptr<nuk::WString> key, std::unique_ptr<nuk::WString> value);
   // The stored value of `key`, or null.
   nuk::WString* getProperty(const nuk::WString& key) const;
   // A new array of size() pointers to the stored keys in iteration order;
@@ -42,6 +48,9 @@ class ANNO_API AnnoPropertyTable : public nuk::HashMap<unsigned int, AnnoPropert
   // Sets one property of `id`, creating its list first when needed.
   uint32_t setProperty(unsigned int id, const nuk::WString& key,
                        const nuk::WString& value);
+  // As setProperty, storing the given strings (AnnoPropertyList::takeProperty).
+  uint32_t takeProperty(unsigned int id, std::unique_ptr<nuk::WString> key,
+                        std::unique_ptr<nuk::WString> value);
   // The list of `id`, or null.
   AnnoPropertyList* getPropertyList(unsigned int id) const;
   // The value of `key` for `id`, or null.
