@@ -38,9 +38,9 @@
 namespace {
 
 using anno_bench::BenchDoc;
+using anno_bench::CharPlace;
 using anno_bench::EmptyHandler;
 using anno_bench::jsonArray;
-using anno_bench::CharPlace;
 using anno_bench::Random;
 
 constexpr size_t kMillion = 1000 * 1000;
@@ -130,8 +130,8 @@ ANNOPOS rangeEnd(const CharPlace& at, Random& rng, uint32_t longest) {
 
 bool addStyles(uint64_t doc, std::string* error) {
   for (uint32_t s = 0; s < kStyles; ++s) {
-    const VTRANNOHILITESTYLE81 style = anno_bench::styleRecord(
-        s + 1, 0x000000FFu << (8 * (s % 3)), 0x00FFFF00u >> (s % 2), (s % 4) + 1);
+    const VTRANNOHILITESTYLE81 style = anno_bench::styleRecord(s + 1, 0x000000FFu << (8 * (s % 3)),
+                                                               0x00FFFF00u >> (s % 2), (s % 4) + 1);
     if (!added(ANAddHiliteStyle(doc, &style), "ANAddHiliteStyle", error)) return false;
   }
   return true;
@@ -199,25 +199,31 @@ bool addMixed(Prepared& p, uint32_t count, std::string* error) {
     const uint32_t id = k + 1;
     uint32_t rc = ANERR_OK;
     switch (k % 10) {
-      case 0: case 2: case 3: case 4: {
+      case 0:
+      case 2:
+      case 3:
+      case 4: {
         const uint32_t display = k % 4 == 0 ? (ANDISPLAY_STYLE | (1 + k / 4 % kStyles)) : 0xA1u;
-        const ANNOLISTRECORD r = anno_bench::hiliteRecord(id, at.pos, rangeEnd(at, rng, 24), display);
+        const ANNOLISTRECORD r =
+            anno_bench::hiliteRecord(id, at.pos, rangeEnd(at, rng, 24), display);
         rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
         break;
       }
       case 1: {  // at the place of the round's first, so that the two overlap
         const CharPlace& first = spread(p, k - 1, count);
-        const ANNOLISTRECORD r = anno_bench::hiliteRecord(
-            id, first.pos, rangeEnd(first, rng, 24), ANDISPLAY_STYLE | (1 + k % kStyles));
+        const ANNOLISTRECORD r = anno_bench::hiliteRecord(id, first.pos, rangeEnd(first, rng, 24),
+                                                          ANDISPLAY_STYLE | (1 + k % kStyles));
         rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
         break;
       }
-      case 5: case 6: {
+      case 5:
+      case 6: {
         const ANNOSPAN48 r = anno_bench::spanRecord(id, at.pos, rangeEnd(at, rng, 40), id);
         rc = ANAddAnno(doc, ANTYPE_SPAN, &r);
         break;
       }
-      case 7: case 9: {
+      case 7:
+      case 9: {
         const ANNOPOINTVALUE64 r = anno_bench::pointValueRecord(id, at.pos, k);
         rc = ANAddAnno(doc, k % 10 == 7 ? ANTYPE_POINTVALUE : ANTYPE_POINTVALUE2, &r);
         break;
@@ -239,9 +245,9 @@ bool addMixed(Prepared& p, uint32_t count, std::string* error) {
 
 void BM_WalkTracked(benchmark::State& state) {
   const uint32_t count = static_cast<uint32_t>(state.range(1));
-  Prepared* p = prepare(state, static_cast<size_t>(state.range(0)),
-                        "mixed " + std::to_string(count),
-                        [count](Prepared& q, std::string* e) { return addMixed(q, count, e); });
+  Prepared* p =
+      prepare(state, static_cast<size_t>(state.range(0)), "mixed " + std::to_string(count),
+              [count](Prepared& q, std::string* e) { return addMixed(q, count, e); });
   if (p != nullptr) runExportWalk(state, *p);
 }
 
@@ -324,8 +330,8 @@ void BM_AddAnnoShuffled(benchmark::State& state) { addHilites(state, Order::Shuf
 // dozen CSS styles repeated (as files of search hits have them), and
 // `redactions` redactions between them.
 std::string annotationFile(uint32_t count, uint32_t redactions, size_t chars, Order order) {
-  static const char* const kBackgrounds[] = {"yellow", "#C0FFEE", "rgb(255, 200, 0)",
-                                             "lightblue", "rgba(0, 128, 0, 0.5)"};
+  static const char* const kBackgrounds[] = {"yellow", "#C0FFEE", "rgb(255, 200, 0)", "lightblue",
+                                             "rgba(0, 128, 0, 0.5)"};
   static const char* const kAttributes[] = {"font-weight: bold", "font-style: italic",
                                             "text-decoration: underline",
                                             "text-decoration: line-through"};
@@ -338,15 +344,15 @@ std::string annotationFile(uint32_t count, uint32_t redactions, size_t chars, Or
     std::snprintf(buf, sizeof buf,
                   "{\"type\": \"hl-text\", \"range\": {\"acc\": %zu, \"accend\": %zu}, "
                   "\"style\": \"color: #%06X; background-color: %s; %s\"}",
-                  acc, acc + 1 + rng.below(20), 0x111111u * (k % 3),
-                  kBackgrounds[k % 5], kAttributes[k / 5 % 4]);
+                  acc, acc + 1 + rng.below(20), 0x111111u * (k % 3), kBackgrounds[k % 5],
+                  kAttributes[k / 5 % 4]);
     elements.push_back(buf);
   }
   for (uint32_t k = 0; k < redactions; ++k) {
     const size_t acc = (static_cast<size_t>(k) * 2 + 1) * chars / (2 * size_t{redactions});
     std::snprintf(buf, sizeof buf,
-                  "{\"type\": \"redaction\", \"range\": {\"acc\": %zu, \"accend\": %zu}}",
-                  acc, acc + 1 + rng.below(10));
+                  "{\"type\": \"redaction\", \"range\": {\"acc\": %zu, \"accend\": %zu}}", acc,
+                  acc + 1 + rng.below(10));
     elements.push_back(buf);
   }
   reorder(elements, order);
@@ -360,9 +366,8 @@ bool importChecked(uint64_t doc, const std::string& json, uint32_t expected, std
   report.size = ANNOPARSEREPORT_SIZE_V1;
   const uint32_t rc = ANParseAnnosWithReport(doc, json.data(), json.size(), &report);
   if (rc == ANERR_OK && report.annotationsAdded == expected) return true;
-  *error = "import: code " + std::to_string(rc) + ", " +
-           std::to_string(report.annotationsAdded) + " of " + std::to_string(expected) +
-           " added: " + report.message;
+  *error = "import: code " + std::to_string(rc) + ", " + std::to_string(report.annotationsAdded) +
+           " of " + std::to_string(expected) + " added: " + report.message;
   return false;
 }
 
@@ -500,8 +505,10 @@ void exportDocument(benchmark::State& state, bool html) {
     }
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    if (html) annoexport::renderHtml(model, out, "bench");
-    else annoexport::renderText(model, out, false);
+    if (html)
+      annoexport::renderHtml(model, out, "bench");
+    else
+      annoexport::renderText(model, out, false);
     written = buffer.bytes;
   }
   state.SetItemsProcessed(static_cast<int64_t>(p->places.size()) * state.iterations());
@@ -528,22 +535,34 @@ void registerAll() {
   for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_WalkBare", BM_WalkBare)->Arg(n)->Unit(benchmark::kMillisecond);
   for (int64_t m : sizes({100, 1000, 10000}, {100000}))
-    RegisterBenchmark("BM_WalkTracked", BM_WalkTracked)->Args({p, m})->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_WalkTracked", BM_WalkTracked)
+        ->Args({p, m})
+        ->Unit(benchmark::kMillisecond);
   for (int64_t k : sizes({10, 100, 1000, 10000}, {100000}))
-    RegisterBenchmark("BM_WalkInserted", BM_WalkInserted)->Args({p, k})->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_WalkInserted", BM_WalkInserted)
+        ->Args({p, k})
+        ->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_ParseRaw", BM_ParseRaw)->Arg(e)->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_Import", BM_Import)->Arg(e)->Unit(benchmark::kMillisecond);
   for (int64_t e : sizes({1000, 10000}, {100000})) {
-    RegisterBenchmark("BM_ImportShuffled", BM_ImportShuffled)->Arg(e)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_ImportReversed", BM_ImportReversed)->Arg(e)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_ImportShuffled", BM_ImportShuffled)
+        ->Arg(e)
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_ImportReversed", BM_ImportReversed)
+        ->Arg(e)
+        ->Unit(benchmark::kMillisecond);
   }
   for (int64_t m : {1000, 10000, 100000})
     RegisterBenchmark("BM_AddAnno", BM_AddAnno)->Arg(m)->Unit(benchmark::kMillisecond);
   for (int64_t m : sizes({1000, 10000}, {100000})) {
-    RegisterBenchmark("BM_AddAnnoReversed", BM_AddAnnoReversed)->Arg(m)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("BM_AddAnnoShuffled", BM_AddAnnoShuffled)->Arg(m)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_AddAnnoReversed", BM_AddAnnoReversed)
+        ->Arg(m)
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_AddAnnoShuffled", BM_AddAnnoShuffled)
+        ->Arg(m)
+        ->Unit(benchmark::kMillisecond);
   }
   for (int64_t m : {1000, 10000, 100000})
     RegisterBenchmark("BM_ClearUserData", BM_ClearUserData)->Arg(m)->Unit(benchmark::kMillisecond);
@@ -551,11 +570,13 @@ void registerAll() {
     RegisterBenchmark("BM_MapPosition", BM_MapPosition)->Arg(n);
   for (int64_t m : sizes({0, 1000, 2000}, {20000, 100000})) {
     RegisterBenchmark("BM_Export/html", [](benchmark::State& s) { exportDocument(s, true); })
-        ->Arg(m)->Unit(benchmark::kMillisecond);
+        ->Arg(m)
+        ->Unit(benchmark::kMillisecond);
   }
   for (int64_t m : sizes({0, 1000, 2000, 20000}, {100000})) {
     RegisterBenchmark("BM_Export/text", [](benchmark::State& s) { exportDocument(s, false); })
-        ->Arg(m)->Unit(benchmark::kMillisecond);
+        ->Arg(m)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 

@@ -29,9 +29,7 @@ class Random {
     return z ^ (z >> 31);
   }
   // Uniform enough in [0, bound) for bound > 0.
-  uint32_t below(uint32_t bound) {
-    return static_cast<uint32_t>((next() >> 32) % bound);
-  }
+  uint32_t below(uint32_t bound) { return static_cast<uint32_t>((next() >> 32) % bound); }
 
  private:
   uint64_t state_;
@@ -41,10 +39,9 @@ class Random {
 // ending in '\n'. The engine makes one text item of every line.
 inline std::string makeText(size_t bytes, uint64_t seed) {
   static const char* const kWords[] = {
-      "annotation", "export",  "filter", "the",      "of",     "document",
-      "highlight",  "section", "a",      "position", "page",   "and",
-      "chunker",    "text",    "value",  "inserted", "style",  "to",
-      "comment",    "area",    "record", "in",       "border", "stamp"};
+      "annotation", "export",   "filter",  "the",  "of",      "document", "highlight", "section",
+      "a",          "position", "page",    "and",  "chunker", "text",     "value",     "inserted",
+      "style",      "to",       "comment", "area", "record",  "in",       "border",    "stamp"};
   constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
   Random rng(seed);
   std::string out;
@@ -139,8 +136,7 @@ inline std::vector<CharPlace> charPlaces(uint64_t doc) {
 }
 
 // A highlight in its newest public form (80 bytes).
-inline ANNOLISTRECORD hiliteRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
-                                   uint32_t display) {
+inline ANNOLISTRECORD hiliteRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint32_t display) {
   ANNOLISTRECORD r{};
   r.size = 80;
   r.annoId = annoId;
@@ -151,8 +147,7 @@ inline ANNOLISTRECORD hiliteRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
 }
 
 // An inserted text (48-byte form); `text` must outlive the call only.
-inline ANNOINSERTTEXT48 insertTextRecord(uint32_t annoId, ANNOPOS at,
-                                         const uint16_t* text) {
+inline ANNOINSERTTEXT48 insertTextRecord(uint32_t annoId, ANNOPOS at, const uint16_t* text) {
   ANNOINSERTTEXT48 r{};
   r.size = sizeof r;
   r.annoId = annoId;
@@ -171,8 +166,7 @@ inline ANNOPOSITION32 insertMarkRecord(uint32_t annoId, ANNOPOS at) {
 }
 
 // A span (48-byte form) carrying `userData`.
-inline ANNOSPAN48 spanRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
-                             uint64_t userData) {
+inline ANNOSPAN48 spanRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint64_t userData) {
   ANNOSPAN48 r{};
   r.size = sizeof r;
   r.annoId = annoId;
@@ -183,8 +177,7 @@ inline ANNOSPAN48 spanRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end,
 }
 
 // A point value (64-byte form, types 2 and 4).
-inline ANNOPOINTVALUE64 pointValueRecord(uint32_t annoId, ANNOPOS at,
-                                         uint64_t value) {
+inline ANNOPOINTVALUE64 pointValueRecord(uint32_t annoId, ANNOPOS at, uint64_t value) {
   ANNOPOINTVALUE64 r{};
   r.size = sizeof r;
   r.annoId = annoId;
@@ -194,10 +187,10 @@ inline ANNOPOINTVALUE64 pointValueRecord(uint32_t annoId, ANNOPOS at,
 }
 
 // A highlight style (28-byte form) with text and back colour.
-inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor,
-                                        uint32_t backColor, uint16_t charAttrs) {
-  return VTRANNOHILITESTYLE81{28, styleId, 0x1 | 0x2 | 0x4, textColor,
-                              backColor, charAttrs, 0xFFFF, 0};
+inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor, uint32_t backColor,
+                                        uint16_t charAttrs) {
+  return VTRANNOHILITESTYLE81{28,        styleId,   0x1 | 0x2 | 0x4, textColor,
+                              backColor, charAttrs, 0xFFFF,          0};
 }
 
 // Adds highlights through ANAddAnno; on a failure the benchmark is skipped

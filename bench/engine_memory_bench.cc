@@ -23,8 +23,9 @@ std::string makeFixture(size_t items) {
   for (size_t i = 0; i < items; i += 6) {
     json += "\"word ";
     json += std::to_string(i);
-    json += " \",{\"object\":true},{\"tag\":5},\"tagged\",{\"endtag\":5},"
-            "{\"break\":true},";
+    json +=
+        " \",{\"object\":true},{\"tag\":5},\"tagged\",{\"endtag\":5},"
+        "{\"break\":true},";
   }
   json += "{\"invisible\":240}]}";
   return json;
@@ -67,10 +68,8 @@ void measure(benchmark::State& state, const std::string& input, bool fixture) {
   }
   state.counters["chars"] = totals.chars;
   state.counters["items"] = totals.items;
-  state.counters["bytes_per_char"] =
-      static_cast<double>(held) / (totals.chars ? totals.chars : 1);
-  state.counters["bytes_per_item"] =
-      static_cast<double>(held) / (totals.items ? totals.items : 1);
+  state.counters["bytes_per_char"] = static_cast<double>(held) / (totals.chars ? totals.chars : 1);
+  state.counters["bytes_per_item"] = static_cast<double>(held) / (totals.items ? totals.items : 1);
 }
 
 void BM_EngineMemoryText(benchmark::State& state) {
@@ -83,9 +82,7 @@ void BM_EngineMemoryLongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineMemoryLongLine)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_EngineMemoryFixture(benchmark::State& state) {
-  measure(state, makeFixture(300000), true);
-}
+void BM_EngineMemoryFixture(benchmark::State& state) { measure(state, makeFixture(300000), true); }
 BENCHMARK(BM_EngineMemoryFixture)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_util.h"
 #include "anno/nuk/string.h"
+#include "bench_util.h"
 #include "containers/hash_map.h"
 
 namespace {

@@ -48,20 +48,24 @@ std::string annotationFile(uint32_t count, Order order) {
   elements.reserve(count);
   char buf[512];
   for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t acc = static_cast<uint32_t>(static_cast<uint64_t>(k) * (text.size() - 16) / count);
+    const uint32_t acc =
+        static_cast<uint32_t>(static_cast<uint64_t>(k) * (text.size() - 16) / count);
     const uint32_t accend = acc + 3 + rng.below(10);
     std::string quote;
-    for (uint32_t i = acc; i < accend; ++i) quote += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
-    std::snprintf(buf, sizeof buf,
-                  "{\"type\": \"hl-text\", \"range\": {\"acc\": %u, \"accend\": %u, \"quote\": \"%s\"}, "
-                  "\"style\": \"%s\", \"properties\": {\"search\": \"hit\", \"hit\": \"%u of %u\"}}",
-                  acc, accend, quote.c_str(), kStyles[rng.below(3)], k + 1, count);
+    for (uint32_t i = acc; i < accend; ++i)
+      quote += text[i] == '\n' ? std::string("\\n") : std::string(1, text[i]);
+    std::snprintf(
+        buf, sizeof buf,
+        "{\"type\": \"hl-text\", \"range\": {\"acc\": %u, \"accend\": %u, \"quote\": \"%s\"}, "
+        "\"style\": \"%s\", \"properties\": {\"search\": \"hit\", \"hit\": \"%u of %u\"}}",
+        acc, accend, quote.c_str(), kStyles[rng.below(3)], k + 1, count);
     elements.emplace_back(buf);
   }
   if (order == Order::kReversed) std::reverse(elements.begin(), elements.end());
   if (order == Order::kShuffled) {
     Random shuffle(17);
-    for (size_t i = elements.size(); i > 1; --i) std::swap(elements[i - 1], elements[shuffle.below(static_cast<uint32_t>(i))]);
+    for (size_t i = elements.size(); i > 1; --i)
+      std::swap(elements[i - 1], elements[shuffle.below(static_cast<uint32_t>(i))]);
   }
   return jsonArray(elements);
 }
@@ -150,8 +154,8 @@ int importOnce(const char* order, uint32_t count) {
   std::string line, peak;
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) peak = line;
-  std::printf("kept %.0f bytes per element; %s\n",
-              static_cast<double>(after - before) / count, peak.c_str());
+  std::printf("kept %.0f bytes per element; %s\n", static_cast<double>(after - before) / count,
+              peak.c_str());
   ANClearUserData(doc.handle());
   return ok ? 0 : 1;
 }

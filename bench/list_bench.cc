@@ -25,8 +25,7 @@ const std::string& documentText() {
 
 // `count` highlights of 1 to 16 characters inside single items, evenly
 // spread, in document order.
-std::vector<ANNOLISTRECORD> hilitesInOrder(const std::vector<CharPlace>& places,
-                                           uint32_t count) {
+std::vector<ANNOLISTRECORD> hilitesInOrder(const std::vector<CharPlace>& places, uint32_t count) {
   Random rng(7);
   std::vector<ANNOLISTRECORD> out;
   out.reserve(count);
@@ -73,8 +72,8 @@ void BM_AddInsertionsSharedPlaces(benchmark::State& state) {
   std::vector<ANNOPOS> at;
   at.reserve(placeCount);
   for (uint32_t p = 0; p < placeCount; ++p)
-    at.push_back(s.places[(static_cast<size_t>(p) * 2 + 1) * s.places.size() /
-                          (2 * placeCount)].pos);
+    at.push_back(
+        s.places[(static_cast<size_t>(p) * 2 + 1) * s.places.size() / (2 * placeCount)].pos);
   static const uint16_t kText[] = {'<', '>', 0};
 
   if (!anno_bench::addAll(state, s.doc.handle(), hilites)) return;
@@ -104,8 +103,7 @@ void BM_AddInsertionsSharedPlaces(benchmark::State& state) {
       break;
     }
   }
-  state.SetItemsProcessed(static_cast<int64_t>(placeCount) * perPlace *
-                          state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(placeCount) * perPlace * state.iterations());
 }
 
 BENCHMARK(BM_AddInsertionsSharedPlaces)

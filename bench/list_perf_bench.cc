@@ -16,11 +16,11 @@
 
 namespace {
 
+using anno_bench::addAll;
 using anno_bench::BenchDoc;
 using anno_bench::CharPlace;
-using anno_bench::Random;
-using anno_bench::addAll;
 using anno_bench::exportWalk;
+using anno_bench::Random;
 
 // Room for 100,000 highlights two characters apart.
 const std::string& bigText() {
@@ -149,8 +149,8 @@ BENCHMARK(BM_ListWalk)
 // ANClearUserData. Building the list is not timed.
 enum class WholeList { kClear, kCopy, kClearUserData };
 
-bool build(benchmark::State& state, uint64_t doc, const std::vector<CharPlace>& places,
-           uint32_t n, bool userData) {
+bool build(benchmark::State& state, uint64_t doc, const std::vector<CharPlace>& places, uint32_t n,
+           bool userData) {
   std::vector<ANNOLISTRECORD> records = hilites(places, n);
   if (userData)
     for (size_t i = 0; i < records.size(); i += 2) records[i].userData = newUserDataBlock(doc, 16);
@@ -174,9 +174,10 @@ void wholeList(benchmark::State& state, WholeList what) {
   if (!d.ready(state) || !other.ok()) return;
   for (auto _ : state) {
     state.PauseTiming();
-    const bool fresh = d.doc.reinit() && other.reinit() &&
-                       build(state, d.doc.handle(), d.places, n, what == WholeList::kClearUserData) &&
-                       (what != WholeList::kCopy || build(state, other.handle(), d.places, n, false));
+    const bool fresh =
+        d.doc.reinit() && other.reinit() &&
+        build(state, d.doc.handle(), d.places, n, what == WholeList::kClearUserData) &&
+        (what != WholeList::kCopy || build(state, other.handle(), d.places, n, false));
     state.ResumeTiming();
     if (!fresh) break;
     uint32_t rc = ANERR_OK;

@@ -6,9 +6,9 @@
 
 #include "add_test_support.h"
 #include "anno/nuk/string.h"
+#include "area/area_anno_list.h"
 #include "store/list_check.h"
 #include "store/text_store.h"
-#include "area/area_anno_list.h"
 
 namespace anno_test {
 namespace {
@@ -17,9 +17,7 @@ const char* const kDoc = R"({"items":["Hello world"]})";
 
 class AddAnnoTest : public AnnoTest {
  protected:
-  uint64_t open() {
-    return openFixture(kDoc, nullptr, &CallbackRecorder::callback, rec_.data());
-  }
+  uint64_t open() { return openFixture(kDoc, nullptr, &CallbackRecorder::callback, rec_.data()); }
   // Nothing stored, nothing counted, nothing called back.
   void expectNoTrace(uint64_t doc, uint64_t blocksBefore) {
     EXPECT_EQ(blocksBefore, EngineLiveBlocks());
@@ -49,8 +47,7 @@ struct FormCase {
   uint32_t size;
 };
 
-class RefusedFormTest : public AddAnnoTest,
-                        public ::testing::WithParamInterface<FormCase> {};
+class RefusedFormTest : public AddAnnoTest, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(RefusedFormTest, Gives15AndLeavesNoTrace) {
   const uint64_t doc = open();
@@ -71,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{6, 40}, FormCase{7, 24}, FormCase{7, 64}, FormCase{8, 160},
                       FormCase{8, 148}, FormCase{9, 152}, FormCase{9, 144}),
     [](const auto& info) {
-      return "type" + std::to_string(info.param.type) + "_size" +
-             std::to_string(info.param.size);
+      return "type" + std::to_string(info.param.type) + "_size" + std::to_string(info.param.size);
     });
 
 TEST_F(AddAnnoTest, TypeCountsByItsLow16Bits) {
@@ -203,8 +199,7 @@ TEST_F(AddAnnoTest, InsertedTextIsCopiedFromTheCaller) {
   const ANNOINSERTTEXT48 ins = insertText(1, pos(0, 4), w(text));
   ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_INSERTTEXT, &ins));
   text[0] = u'z';
-  const auto* stored =
-      static_cast<const nuk::WString*>(listChain(doc).at(0).anno.list.data.text);
+  const auto* stored = static_cast<const nuk::WString*>(listChain(doc).at(0).anno.list.data.text);
   EXPECT_EQ("abc", u8(stored->chars()));
   EXPECT_EQ("", checkDocList(doc));
 }

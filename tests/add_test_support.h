@@ -32,8 +32,7 @@ struct CallbackRecorder {
   int result = 0;
   std::function<void(const CallbackCall&)> hook;
 
-  static int callback(uint32_t message, uint32_t argument, void* record,
-                      uint64_t data) {
+  static int callback(uint32_t message, uint32_t argument, void* record, uint64_t data) {
     auto* self = reinterpret_cast<CallbackRecorder*>(static_cast<uintptr_t>(data));
     CallbackCall call{};
     call.message = message;
@@ -95,8 +94,7 @@ inline bool samePos(const ANNOPOS& a, const ANNOPOS& b) {
 
 inline std::string posText(const ANNOPOS& p) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "(%X,%X,%u,%u)", p.itemId, p.charId, p.kind,
-                p.textIndex);
+  std::snprintf(buf, sizeof buf, "(%X,%X,%u,%u)", p.itemId, p.charId, p.kind, p.textIndex);
   return buf;
 }
 
@@ -149,8 +147,7 @@ inline ANNOPOSITION32 position32(uint32_t id, ANNOPOS at) {
   return r;
 }
 
-inline ANNOAREARECORD areaHilite(uint32_t id, uint32_t page,
-                                 const uint16_t* label = nullptr) {
+inline ANNOAREARECORD areaHilite(uint32_t id, uint32_t page, const uint16_t* label = nullptr) {
   ANNOAREARECORD r{};
   r.size = 152;
   r.annoId = id;

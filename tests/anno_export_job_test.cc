@@ -23,7 +23,6 @@
 #include "render.h"
 #include "scrub.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,14 +37,35 @@ using annoexport::Look;
 using annoexport::runJob;
 using annoexport::Scrubber;
 
-const char* const kServices[] = {
-    "SYSNativeLock", "SYSNativeUnlock", "SYSNativeFree", "DAGetHChunker",
-    "DARetrieveDocHandle", "DASetAnno", "DAGetAnno", "DAGetOption", "DASetOption",
-    "DAAddOptionItem", "DAOpenDocument", "DACloseDocument",
-    "DACopyExportStatusInfoFromHandle", "CAOpenContent", "CAReadFirst", "CAReadNext",
-    "CASeek", "CACloseContent", "CHGetChangeItem", "CHNextItemId", "CHGetItemId",
-    "CHGetItem", "CHGetItemCountById", "CHGetRunFromItemId", "CHGetRunInfo",
-    "CHGetSectionInfo", "CHGetTagTypeListSize", "CHGetTagsOfType", "UTGetOSCharSet"};
+const char* const kServices[] = {"SYSNativeLock",
+                                 "SYSNativeUnlock",
+                                 "SYSNativeFree",
+                                 "DAGetHChunker",
+                                 "DARetrieveDocHandle",
+                                 "DASetAnno",
+                                 "DAGetAnno",
+                                 "DAGetOption",
+                                 "DASetOption",
+                                 "DAAddOptionItem",
+                                 "DAOpenDocument",
+                                 "DACloseDocument",
+                                 "DACopyExportStatusInfoFromHandle",
+                                 "CAOpenContent",
+                                 "CAReadFirst",
+                                 "CAReadNext",
+                                 "CASeek",
+                                 "CACloseContent",
+                                 "CHGetChangeItem",
+                                 "CHNextItemId",
+                                 "CHGetItemId",
+                                 "CHGetItem",
+                                 "CHGetItemCountById",
+                                 "CHGetRunFromItemId",
+                                 "CHGetRunInfo",
+                                 "CHGetSectionInfo",
+                                 "CHGetTagTypeListSize",
+                                 "CHGetTagsOfType",
+                                 "UTGetOSCharSet"};
 
 // Two pages with an object and hidden text inside redacted words, adjacent
 // redactions, comments, labels, properties and a stamp naming the words.
@@ -85,9 +105,9 @@ class ExportJobTest : public ::testing::Test {
     EngineResetMisuse();
     blocks_ = EngineLiveBlocks();
     locks_ = EngineHeldLocks();
-    dir_ = fs::temp_directory_path() /
-           ("anno_export_job_test." + std::to_string(::getpid()) + "." +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() / ("anno_export_job_test." + std::to_string(::getpid()) + "." +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     document_ = (dir_ / "letter.json").string();
@@ -125,8 +145,8 @@ class ExportJobTest : public ::testing::Test {
     EXPECT_EQ(3u, names.size()) << what << ": stray files in the output folder";
     std::string out = lower(readFile(output_));
     for (const char* secret : kSecrets)
-      EXPECT_EQ(std::string::npos, out.find(lower(secret)))
-          << what << " shows " << secret << "\n" << out;
+      EXPECT_EQ(std::string::npos, out.find(lower(secret))) << what << " shows " << secret << "\n"
+                                                            << out;
     fs::remove(output_);
   }
 
@@ -272,12 +292,15 @@ TEST(ScrubberTest, ComparesWhatAReaderSees) {
     const char* text;
     const char* want;
   } cases[] = {
-      {"LINDQVISTS", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-                     "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88S"},
-      {"Lind\xE2\x80\x8Bq\xC2\xADvist!", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-                                         "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-                                         "\xE2\x96\x88!"},
-      {"Mu\xCC\x88ller", "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"},
+      {"LINDQVISTS",
+       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88S"},
+      {"Lind\xE2\x80\x8Bq\xC2\xADvist!",
+       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
+       "\xE2\x96\x88!"},
+      {"Mu\xCC\x88ller",
+       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"},
       {"pin 7, not 17", "pin \xE2\x96\x88, not 17"},
       {"Lindqvis", "Lindqvis"},
   };
@@ -310,8 +333,8 @@ TEST(GlyphsTest, AnswerAsAListOfGlyphs) {
     for (size_t i = 0; i < n; ++i) {
       if (rng() % 30 == 0) section += 1 + rng() % 2;
       if (rng() % 6 == 0) look = &pool[rng() % pool.size()];
-      plain.push_back({static_cast<GlyphKind>(rng() % 5), section,
-                       static_cast<uint16_t>(rng()), *look});
+      plain.push_back(
+          {static_cast<GlyphKind>(rng() % 5), section, static_cast<uint16_t>(rng()), *look});
       glyphs.push(plain.back().kind, section, plain.back().unit, *look);
     }
     ASSERT_EQ(n, glyphs.size());
@@ -377,23 +400,23 @@ TEST(RenderTest, RunsSplitWhereTheLookOrTheKindChanges) {
 
   std::ostringstream text;
   annoexport::renderText(model, text, false);
-  EXPECT_EQ("--- page 1 ---\nDear [[Ana ]][[and]][[{+i+}]][[ Bo]]\xE2\x96\x88!\n\n"
-            "--- page 2 ---\nEnd\n\n--- notes ---\n  highlight 4: by=me\n",
-            text.str());
+  EXPECT_EQ(
+      "--- page 1 ---\nDear [[Ana ]][[and]][[{+i+}]][[ Bo]]\xE2\x96\x88!\n\n"
+      "--- page 2 ---\nEnd\n\n--- notes ---\n  highlight 4: by=me\n",
+      text.str());
 
   std::ostringstream json;
   annoexport::renderJson(model, json, "t");
   EXPECT_NE(std::string::npos,
-            json.str().find(
-                R"({"text": "Ana ", "annotations": [4]},)"
-                "\n      "
-                R"({"text": "and", "annotations": [4], "span": true},)"
-                "\n      "
-                R"({"text": "i", "annotations": [4], "inserted": true, "span": true},)"
-                "\n      "
-                R"({"text": " Bo", "annotations": [4], "span": true},)"
-                "\n      "
-                R"({"redacted": 1, "annotations": [4], "span": true},)"))
+            json.str().find(R"({"text": "Ana ", "annotations": [4]},)"
+                            "\n      "
+                            R"({"text": "and", "annotations": [4], "span": true},)"
+                            "\n      "
+                            R"({"text": "i", "annotations": [4], "inserted": true, "span": true},)"
+                            "\n      "
+                            R"({"text": " Bo", "annotations": [4], "span": true},)"
+                            "\n      "
+                            R"({"redacted": 1, "annotations": [4], "span": true},)"))
       << json.str();
   EXPECT_NE(std::string::npos, json.str().find(R"("runs": [)"
                                                "\n      "
@@ -403,8 +426,8 @@ TEST(RenderTest, RunsSplitWhereTheLookOrTheKindChanges) {
 
   std::ostringstream html;
   annoexport::renderHtml(model, html, "t");
-  EXPECT_NE(std::string::npos,
-            html.str().find("<span class=\"excerpt\">\xE2\x80\x9C" "Ana andi Bo\xE2\x96\x88\xE2\x80\x9D"))
+  EXPECT_NE(std::string::npos, html.str().find("<span class=\"excerpt\">\xE2\x80\x9C"
+                                               "Ana andi Bo\xE2\x96\x88\xE2\x80\x9D"))
       << html.str();
   EXPECT_NE(std::string::npos, html.str().find("id=\"page-2\"")) << html.str();
 }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "area/area_anno_list.h"
 #include "document/anno_doc.h"
 #include "util/testutil.h"
-#include "area/area_anno_list.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ class AreaTrackerTest : public AnnoTest {
     EXPECT_NE(nullptr, t);
     std::vector<uint32_t> out;
     if (t == nullptr) return out;
-    while (const VTRANNOTYPES* rec = AN(ANNextAreaAnno(doc_, t)))
-      out.push_back(rec->area.annoId);
+    while (const VTRANNOTYPES* rec = AN(ANNextAreaAnno(doc_, t))) out.push_back(rec->area.annoId);
     EXPECT_EQ(nullptr, AN(ANNextAreaAnno(doc_, t))) << "the end stays the end";
     EXPECT_AN_OK(ANEndAreaAnnoTrack(doc_, t));
     return out;
@@ -80,11 +79,11 @@ TEST_F(AreaTrackerTest, OtherModesReturnEveryRecordInAddingOrder) {
 }
 
 TEST_F(AreaTrackerTest, Mode1KeepsRecordsInsideTheQuery) {
-  addArea(1, {1, 10, 10, 20, 20});    // inside
-  addArea(2, {1, 90, 90, 20, 20});    // reaches past the right and bottom edges
-  addArea(3, {1, 0, 0, 100, 100});    // the query itself
-  addArea(4, {1, 50, 0, 10, 101});    // one unit too tall
-  addArea(5, {7, 10, 10, 20, 20});    // another page: pages are not compared
+  addArea(1, {1, 10, 10, 20, 20});  // inside
+  addArea(2, {1, 90, 90, 20, 20});  // reaches past the right and bottom edges
+  addArea(3, {1, 0, 0, 100, 100});  // the query itself
+  addArea(4, {1, 50, 0, 10, 101});  // one unit too tall
+  addArea(5, {7, 10, 10, 20, 20});  // another page: pages are not compared
   EXPECT_EQ((std::vector<uint32_t>{1, 3, 5}), walk(kQuery, 1));
 }
 
@@ -213,8 +212,8 @@ TEST(AreaCompTest, ReadingOrderIsPageTopLeftWidthHeight) {
   };
   for (const CompCase& c : cases) {
     EXPECT_EQ(c.expected, ANCompAreaPos(c.a, c.b))
-        << c.a[0] << "," << c.a[1] << "," << c.a[2] << " vs " << c.b[0] << ","
-        << c.b[1] << "," << c.b[2];
+        << c.a[0] << "," << c.a[1] << "," << c.a[2] << " vs " << c.b[0] << "," << c.b[1] << ","
+        << c.b[2];
   }
 }
 

@@ -17,13 +17,12 @@ static void countWarning(void *context, const char *warning) {
   if (warning != NULL && strstr(warning, "warning: ") != NULL) ++warningsHeard;
 }
 
-#define CHECK(cond)                                              \
-  do {                                                           \
-    if (!(cond)) {                                               \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__,     \
-              __LINE__, #cond);                                  \
-      ++failures;                                                \
-    }                                                            \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      ++failures;                                                              \
+    }                                                                          \
   } while (0)
 
 int main(void) {
@@ -34,8 +33,8 @@ int main(void) {
   ANNOPOS at;
 
   CHECK(version[0] == '\0' && strncmp(version + 1, "NUK_VER=", 8) == 0);
-  CHECK(strcmp(ANResultText(ANERR_NOTFOUND),
-               "not found: no such item, annotation or position") == 0);
+  CHECK(strcmp(ANResultText(ANERR_NOTFOUND), "not found: no such item, annotation or position") ==
+        0);
   CHECK(strcmp(ANResultText(1u), "unknown result code") == 0);
   CHECK(ANNOPARSEREPORT_SIZE_V1 == sizeof(ANNOPARSEREPORT));
   CHECK(EngineOpenText(text, sizeof text - 1, &doc) == ENGINE_OK);

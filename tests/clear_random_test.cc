@@ -57,7 +57,8 @@ const uint32_t kIds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x80000001, 0x80000002, 
 // none of them behind, however its removals repair the list.
 std::set<uint32_t> selectionOnProbe(uint64_t probe, Recorder* probeCalls, uint16_t mode,
                                     uint32_t key) {
-  for (const uint32_t id : kIds) EXPECT_EQ(ANERR_OK, AN(addHilite(probe, pos(0, 1), pos(0, 5), id)));
+  for (const uint32_t id : kIds)
+    EXPECT_EQ(ANERR_OK, AN(addHilite(probe, pos(0, 1), pos(0, 5), id)));
   probeCalls->calls.clear();
   EXPECT_EQ(ANERR_OK, AN(ANClearAnnos(probe, mode, key)));
   const std::vector<uint32_t> removed = probeCalls->removedIds();
@@ -110,8 +111,8 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
         end = pos(other.item, other.ch + (other.item == 0 ? pick(3) : 0));
       }
       if (ANCompPos(&end, &start) < 0) std::swap(start, end);
-      rc = type == ANTYPE_HILITE ? AN(addHilite(d, start, end, id))
-                                 : AN(addSpan(d, start, end, id));
+      rc =
+          type == ANTYPE_HILITE ? AN(addHilite(d, start, end, id)) : AN(addSpan(d, start, end, id));
     } else if (type == ANTYPE_INSERTTEXT) {
       rc = AN(addText(d, start, std::string(1 + pick(3), static_cast<char>('a' + pick(26))), id));
     } else if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) {
@@ -221,8 +222,7 @@ TEST_P(ClearRandomTest, AddsAndClearsKeepTheListConsistent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ClearRandomTest,
-                         ::testing::ValuesIn(store_test::randomSeeds(
-                             {20261222, 2, 7, 9})),
+                         ::testing::ValuesIn(store_test::randomSeeds({20261222, 2, 7, 9})),
                          test_names::BySeed());
 
 }  // namespace

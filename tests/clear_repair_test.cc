@@ -17,8 +17,8 @@ using store_test::chain;
 
 // "c3" for character 3 of item 0, "c3^4" for inserted index 4 there.
 std::string posText(const ANNOPOS& p) {
-  std::string s = (p.itemId != 0 ? "i" + std::to_string(p.itemId) + "." : std::string()) +
-                  "c" + std::to_string(p.charId);
+  std::string s = (p.itemId != 0 ? "i" + std::to_string(p.itemId) + "." : std::string()) + "c" +
+                  std::to_string(p.charId);
   if (p.kind == kIns) s += "^" + std::to_string(p.textIndex);
   return s;
 }
@@ -198,9 +198,9 @@ TEST_F(ClearRepairTest, JoinedTextBeforeFurtherInsertionsKeepsItsIndex) {
 
 TEST_F(ClearRepairTest, EntriesInsideTheRightTextMoveBeforeTheJoinedOne) {
   insertAtPlace({"ab", "|", "cd"});
-  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 4), pos(0, 3, kIns, 5), 1));  // on 'd'
+  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 4), pos(0, 3, kIns, 5), 1));   // on 'd'
   ASSERT_AN_OK(addValue(doc_, ANTYPE_POINTVALUE, pos(0, 3, kIns, 3), 7, 2));  // on 'c'
-  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 0), pos(0, 3, kIns, 1), 3));  // on 'a'
+  ASSERT_AN_OK(addHilite(doc_, pos(0, 3, kIns, 0), pos(0, 3, kIns, 1), 3));   // on 'a'
   clearId(11);
   const Entries got = entries(doc_);
   ASSERT_EQ(4u, got.size());

@@ -129,8 +129,8 @@ inline void walkFrom(uint64_t doc, ANNOPOS p, const ANNOPOS* last, ANNOTEXTTRACK
     if (last != nullptr && ANCompPos(&p, last) > 0) break;
     if (AN(ANIsAnnoTextPos(&p)) != 0) {
       std::string& text = (*out)[{p.itemId, p.charId}];
-      EXPECT_EQ(text.size(), p.textIndex) << "inserted index out of order at item " << p.itemId
-                                          << ", char " << p.charId;
+      EXPECT_EQ(text.size(), p.textIndex)
+          << "inserted index out of order at item " << p.itemId << ", char " << p.charId;
       uint16_t ch = 0;
       const uint32_t rc = AN(ANGetAnnoText(doc, tt, &p, &ch));
       text += rc == 5 ? static_cast<char>(ch) : rc == 6 ? '|' : '?';

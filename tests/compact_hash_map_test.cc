@@ -42,8 +42,8 @@ std::vector<std::pair<K, V>> entriesOf(const nuk::CompactHashMap<K, V>& m) {
 // Runs one random sequence over `keyCount` keys. `stored(i)` is the object
 // first put under key i, `probe(i)` an equal key given to later operations.
 template <class K, class Stored, class Probe>
-void runSequence(std::mt19937& rng, uint32_t buckets, uint32_t keyCount, int steps,
-                 Stored stored, Probe probe) {
+void runSequence(std::mt19937& rng, uint32_t buckets, uint32_t keyCount, int steps, Stored stored,
+                 Probe probe) {
   nuk::HashMap<K, unsigned> reference(buckets);
   nuk::CompactHashMap<K, unsigned> compact(buckets);
   std::vector<bool> present(keyCount, false);
@@ -135,7 +135,8 @@ TEST_P(CompactHashMapTest, StringKeysAnswerAsTheHashMap) {
     for (uint32_t i = 0; stored.size() < keyCount; ++i) {
       const std::string name = "k" + std::to_string(i);
       nuk::WString key(name.c_str());
-      if (!chooser.accepts(rng, nuk::HashMap<nuk::Object*, unsigned>::mix(key.hashCode()))) continue;
+      if (!chooser.accepts(rng, nuk::HashMap<nuk::Object*, unsigned>::mix(key.hashCode())))
+        continue;
       stored.push_back(key);
       probes.push_back(key);
     }
@@ -155,7 +156,8 @@ TEST_P(CompactHashMapTest, PropertyKeysComeInTheMapsOrder) {
     nuk::HashMap<nuk::Object*, unsigned> order(128);
     std::deque<nuk::WString> names;
     const uint32_t nameCount = 1 + rng() % (round % 2 == 0 ? 12 : 100);
-    for (uint32_t i = 0; i < nameCount; ++i) names.emplace_back(("p" + std::to_string(rng() % 1000)).c_str());
+    for (uint32_t i = 0; i < nameCount; ++i)
+      names.emplace_back(("p" + std::to_string(rng() % 1000)).c_str());
     const uint32_t sets = 1 + rng() % (2 * nameCount);
     for (uint32_t s = 0; s < sets; ++s) {
       nuk::WString& name = names[rng() % nameCount];

@@ -251,14 +251,11 @@ TEST_F(CopyAnnosTest, CopiedInsertionsFollowTheDestinationsTextAtTheirPlace) {
     const char* texts;
   };
   const Case cases[] = {
-      {"a mark after a text",
-       [](uint64_t d) { ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9)); },
+      {"a mark after a text", [](uint64_t d) { ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9)); },
        [](uint64_t s) { ASSERT_AN_OK(addMark(s, pos(0, 3), 1)); }, "(0,3)=cd| "},
-      {"a text after a mark",
-       [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
+      {"a text after a mark", [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
        [](uint64_t s) { ASSERT_AN_OK(addText(s, pos(0, 3), "ab", 1)); }, "(0,3)=|ab "},
-      {"a mark after a mark",
-       [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
+      {"a mark after a mark", [](uint64_t d) { ASSERT_AN_OK(addMark(d, pos(0, 3), 9)); },
        [](uint64_t s) { ASSERT_AN_OK(addMark(s, pos(0, 3), 1)); }, "(0,3)=|| "},
       {"a text and a mark after a text",
        [](uint64_t d) { ASSERT_AN_OK(addText(d, pos(0, 3), "cd", 9)); },

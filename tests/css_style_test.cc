@@ -25,11 +25,26 @@ struct Expect {
   int32_t width[4] = {0, 0, 0, 0};
   uint32_t hasBorder = 0;
 
-  Expect& text(uint32_t c) { textColor = c; hasTextColor = true; return *this; }
-  Expect& back(uint32_t c, double alpha) { backColor = c; backAlpha = alpha; hasBackColor = true; return *this; }
-  Expect& attrs(uint16_t a) { charAttrs = charAttrMask = a; return *this; }
+  Expect& text(uint32_t c) {
+    textColor = c;
+    hasTextColor = true;
+    return *this;
+  }
+  Expect& back(uint32_t c, double alpha) {
+    backColor = c;
+    backAlpha = alpha;
+    hasBackColor = true;
+    return *this;
+  }
+  Expect& attrs(uint16_t a) {
+    charAttrs = charAttrMask = a;
+    return *this;
+  }
   Expect& borders(int32_t w, uint32_t c) {
-    for (int i = 0; i < 4; ++i) { width[i] = w; color[i] = c; }
+    for (int i = 0; i < 4; ++i) {
+      width[i] = w;
+      color[i] = c;
+    }
     hasBorder = 1;
     return *this;
   }
@@ -108,7 +123,11 @@ TEST_F(CssStyleTest, DeclarationsGiveTheirColoursAttributesAndBorders) {
       {"color: indianred", [](Expect& e) { e.text(0x005C5CCD); }},
       {"color: indigo", [](Expect& e) { e.text(0x0082004B); }},
       {"color: red-ish", [](Expect&) {}},
-      {"color: red; color: nonsense", [](Expect& e) { e.text(0x000000FF); e.hasTextColor = false; }},
+      {"color: red; color: nonsense",
+       [](Expect& e) {
+         e.text(0x000000FF);
+         e.hasTextColor = false;
+       }},
       {"color: nonsense; color: blue", [](Expect& e) { e.text(0x00FF0000); }},
       {"Color: red", [](Expect&) {}},
       {"  color  :  red  ;  ", [](Expect& e) { e.text(0x000000FF); }},
@@ -116,18 +135,58 @@ TEST_F(CssStyleTest, DeclarationsGiveTheirColoursAttributesAndBorders) {
       {"border: 2px red", [](Expect&) {}},
       {"border: 2px solid nonsense", [](Expect&) {}},
       {"border: 1pt dashed rgb(0, 128, 0)", [](Expect& e) { e.borders(20, 0x00008000); }},
-      {"border-top-width: 1in", [](Expect& e) { e.width[0] = 1440; e.hasBorder = 1; }},
-      {"border-left-width: 1cm", [](Expect& e) { e.width[1] = 566; e.hasBorder = 1; }},
-      {"border-bottom-width: 10mm", [](Expect& e) { e.width[2] = 566; e.hasBorder = 1; }},
-      {"border-right-width: 12pt", [](Expect& e) { e.width[3] = 240; e.hasBorder = 1; }},
-      {"border-top-width: 1pc", [](Expect& e) { e.width[0] = 240; e.hasBorder = 1; }},
-      {"border-top-width: 2px", [](Expect& e) { e.width[0] = 30; e.hasBorder = 1; }},
-      {"border-top-width: 2", [](Expect& e) { e.width[0] = 2; e.hasBorder = 1; }},
-      {"border-top-width: 2PX", [](Expect& e) { e.width[0] = 2; e.hasBorder = 1; }},
+      {"border-top-width: 1in",
+       [](Expect& e) {
+         e.width[0] = 1440;
+         e.hasBorder = 1;
+       }},
+      {"border-left-width: 1cm",
+       [](Expect& e) {
+         e.width[1] = 566;
+         e.hasBorder = 1;
+       }},
+      {"border-bottom-width: 10mm",
+       [](Expect& e) {
+         e.width[2] = 566;
+         e.hasBorder = 1;
+       }},
+      {"border-right-width: 12pt",
+       [](Expect& e) {
+         e.width[3] = 240;
+         e.hasBorder = 1;
+       }},
+      {"border-top-width: 1pc",
+       [](Expect& e) {
+         e.width[0] = 240;
+         e.hasBorder = 1;
+       }},
+      {"border-top-width: 2px",
+       [](Expect& e) {
+         e.width[0] = 30;
+         e.hasBorder = 1;
+       }},
+      {"border-top-width: 2",
+       [](Expect& e) {
+         e.width[0] = 2;
+         e.hasBorder = 1;
+       }},
+      {"border-top-width: 2PX",
+       [](Expect& e) {
+         e.width[0] = 2;
+         e.hasBorder = 1;
+       }},
       {"border-top-width: thick", [](Expect& e) { e.hasBorder = 1; }},
-      {"border-left-color: blue", [](Expect& e) { e.color[1] = 0x00FF0000; e.hasBorder = 1; }},
+      {"border-left-color: blue",
+       [](Expect& e) {
+         e.color[1] = 0x00FF0000;
+         e.hasBorder = 1;
+       }},
       {"border-left-color: nonsense", [](Expect&) {}},
-      {"border-right-color: #010203", [](Expect& e) { e.color[3] = 0x00030201; e.hasBorder = 1; }},
+      {"border-right-color: #010203",
+       [](Expect& e) {
+         e.color[3] = 0x00030201;
+         e.hasBorder = 1;
+       }},
       {"text-decoration: underline line-through", [](Expect& e) { e.attrs(0x1); }},
       {"text-decoration: line-through", [](Expect& e) { e.attrs(0x8); }},
       {"text-decoration: none", [](Expect&) {}},
@@ -170,8 +229,8 @@ TEST_F(CssStyleTest, HueToRgbFollowsTheSixSegments) {
   EXPECT_EQ(255, JPOStyle::hueToRGB(0.0, 1.0, 0.3));
   EXPECT_EQ(127, JPOStyle::hueToRGB(0.0, 1.0, 7.0 / 12));  // falling edge
   EXPECT_EQ(0, JPOStyle::hueToRGB(0.0, 1.0, 0.9));
-  EXPECT_EQ(255, JPOStyle::hueToRGB(0.0, 1.0, -0.7));      // -0.7 + 1 = 0.3
-  EXPECT_EQ(255, JPOStyle::hueToRGB(0.0, 1.0, 1.3));       // 1.3 - 1 = 0.3
+  EXPECT_EQ(255, JPOStyle::hueToRGB(0.0, 1.0, -0.7));  // -0.7 + 1 = 0.3
+  EXPECT_EQ(255, JPOStyle::hueToRGB(0.0, 1.0, 1.3));   // 1.3 - 1 = 0.3
 }
 
 TEST_F(CssStyleTest, HighlightStyleRecordOnlyForColoursOrAttributes) {

@@ -108,8 +108,10 @@ struct CharSetCase {
 };
 
 TEST_F(DocStateTest, CharacterSetFollowsTheUnicodeFlag) {
-  const CharSetCase cases[] = {{0x10, CACHARSET_UNICODE}, {0xFF, CACHARSET_UNICODE},
-                               {0x0F, UTGetOSCharSet()}, {0, UTGetOSCharSet()}};
+  const CharSetCase cases[] = {{0x10, CACHARSET_UNICODE},
+                               {0xFF, CACHARSET_UNICODE},
+                               {0x0F, UTGetOSCharSet()},
+                               {0, UTGetOSCharSet()}};
   for (const CharSetCase& c : cases) {
     const uint64_t doc = openRawText("x\n");
     EngineSetOption(doc, DAOPT_CHARFLAGS, c.flags);
@@ -122,9 +124,7 @@ TEST_F(DocStateTest, CharacterSetFollowsTheUnicodeFlag) {
   EXPECT_EQ(UTGetOSCharSet(), rec->charSet);
 }
 
-int countingCallback(uint32_t, uint32_t, void*, uint64_t data) {
-  return static_cast<int>(data);
-}
+int countingCallback(uint32_t, uint32_t, void*, uint64_t data) { return static_cast<int>(data); }
 
 TEST_F(DocStateTest, CallbackAndSuppression) {
   const uint64_t doc = openText("x\n");

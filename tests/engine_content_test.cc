@@ -24,8 +24,7 @@ const char kDoc[] = R"({"sections":[
    "\u03a9\u20acx",{"break":1},{"text":"hid2","hidden":true}],
   ["second ",{"object":2}]]})";
 
-std::vector<Record> hiddenRegion(uint32_t item, uint32_t chars,
-                                 uint32_t charSet) {
+std::vector<Record> hiddenRegion(uint32_t item, uint32_t chars, uint32_t charSet) {
   return {Record{CAREC_ATTRSTART, CAATTR_HIDDEN, 0, charSet, item, 0, ""},
           Record{CAREC_TEXT, CAATTR_NOTEXT, chars, charSet, item, 0, ""},
           Record{CAREC_ATTREND, CAATTR_HIDDEN, 0, charSet, item, 0, ""}};
@@ -61,32 +60,27 @@ TEST_F(EngineTest, TheDefaultCharacterSetIsTheOperatingSystemsEightBitSet) {
 
 TEST_F(EngineTest, ASeekChoosesTheSectionAndItsItemIds) {
   uint64_t doc = openFixture(kDoc);
-  std::vector<Record> expected = {
-      text(0x10000, utf16Bytes("second "), 7, kU),
-      text(0x10001, utf16Bytes("\xEF\xBF\xBC"), 1, kU),
-      Record{CAREC_END, 0, 0, kU, kNone, 0, ""}};
+  std::vector<Record> expected = {text(0x10000, utf16Bytes("second "), 7, kU),
+                                  text(0x10001, utf16Bytes("\xEF\xBF\xBC"), 1, kU),
+                                  Record{CAREC_END, 0, 0, kU, kNone, 0, ""}};
   EXPECT_EQ(expected, readSection(doc, 1, kU, 1024));
 }
 
 TEST_F(EngineTest, AShortBufferSplitsAChunkOverSeveralReads) {
   uint64_t doc = openFixture(R"({"items":["abcde",{"object":1}]})");
   std::vector<Record> expected = {text(0, utf16Bytes("ab"), 2, kU),
-                                  text(0, utf16Bytes("cd"), 2, kU),
-                                  text(0, utf16Bytes("e"), 1, kU),
+                                  text(0, utf16Bytes("cd"), 2, kU), text(0, utf16Bytes("e"), 1, kU),
                                   text(1, utf16Bytes("\xEF\xBF\xBC"), 1, kU),
                                   Record{CAREC_END, 0, 0, kU, kNone, 0, ""}};
   EXPECT_EQ(expected, readSection(doc, 0, kU, 5));  // room for 2 units
 
-  std::vector<Record> latin = {text(0, "abc", 3, kL), text(0, "de", 2, kL),
-                               text(1, "?", 1, kL),
+  std::vector<Record> latin = {text(0, "abc", 3, kL), text(0, "de", 2, kL), text(1, "?", 1, kL),
                                Record{CAREC_END, 0, 0, kL, kNone, 0, ""}};
   EXPECT_EQ(latin, readSection(doc, 0, kL, 3));
 }
 
-TEST_F(EngineTest,
-       TextThatDoesNotFitAtAllFailsTheReadButHiddenTextNeedsNoRoom) {
-  uint64_t doc =
-      openFixture(R"({"sections":[["ab"],[{"text":"quiet","hidden":true}]]})");
+TEST_F(EngineTest, TextThatDoesNotFitAtAllFailsTheReadButHiddenTextNeedsNoRoom) {
+  uint64_t doc = openFixture(R"({"sections":[["ab"],[{"text":"quiet","hidden":true}]]})");
   uint32_t failure = 0;
   std::vector<Record> none = readSection(doc, 0, kU, 1, &failure);
   EXPECT_EQ(15u, failure);

@@ -50,12 +50,10 @@ struct CallCase {
   std::function<uint32_t(uint64_t doc, uint64_t ch, uint64_t content)> call;
 };
 
-class NamedFaultTest : public EngineTest,
-                       public testing::WithParamInterface<CallCase> {};
+class NamedFaultTest : public EngineTest, public testing::WithParamInterface<CallCase> {};
 
 TEST_P(NamedFaultTest, FailsWithTheChosenCodeOnTheNthCall) {
-  uint64_t doc = openFixture(
-      R"({"items":["ab",{"tag":9},{"endtag":9}],"options":{"7":1}})");
+  uint64_t doc = openFixture(R"({"items":["ab",{"tag":9},{"endtag":9}],"options":{"7":1}})");
   uint64_t ch = chunkerOf(doc), view = 0, content = 0;
   ASSERT_EQ(0u, DAOpenDocument(&view, 18, &ch, 0));
   ASSERT_EQ(0u, CAOpenContent(view, &content));
@@ -80,8 +78,8 @@ uint32_t value7(uint64_t doc) {
 
 INSTANTIATE_TEST_SUITE_P(
     Services, NamedFaultTest,
-    testing::Values(CallCase{"DAGetOption", [](uint64_t d, uint64_t,
-                                               uint64_t) { return value7(d); }},
+    testing::Values(CallCase{"DAGetOption",
+                             [](uint64_t d, uint64_t, uint64_t) { return value7(d); }},
                     CallCase{"DASetOption",
                              [](uint64_t d, uint64_t, uint64_t) {
                                uint32_t v = 3;
@@ -148,9 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                rec.size = sizeof rec;
                                return CAReadNext(content, &rec);
                              }}),
-    [](const testing::TestParamInfo<CallCase>& info) {
-      return std::string(info.param.service);
-    });
+    [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.service); });
 
 TEST_F(EngineTest, AFaultedCallHasNoEffect) {
   uint64_t doc = openFixture(R"({"items":["x"]})");

@@ -16,8 +16,7 @@ struct ErrorCase {
   std::string message;
 };
 
-class FixtureErrorTest : public EngineTest,
-                         public testing::WithParamInterface<ErrorCase> {};
+class FixtureErrorTest : public EngineTest, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(FixtureErrorTest, IsRefusedWithAMessageNamingThePlace) {
   uint64_t doc = 0x4242;
@@ -29,27 +28,22 @@ TEST_P(FixtureErrorTest, IsRefusedWithAMessageNamingThePlace) {
   EXPECT_EQ(views, EngineOpenViewCount());
 }
 
-std::string caseName(const testing::TestParamInfo<ErrorCase>& info) {
-  return info.param.name;
-}
+std::string caseName(const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; }
 
-const char kNumberProblem[] =
-    " is not an unsigned 32-bit number (decimal or 0x hex)";
+const char kNumberProblem[] = " is not an unsigned 32-bit number (decimal or 0x hex)";
 
 INSTANTIATE_TEST_SUITE_P(
     Schema, FixtureErrorTest,
     testing::Values(
         ErrorCase{"UnknownItemKind", R"({"items":["a",{"foo":1}]})",
                   R"(items[1]: unknown item kind "foo")"},
-        ErrorCase{
-            "UnknownItemKindInALaterSection",
-            R"({"sections":[{"items":[]},{"items":["a","b","c",{"foo":1}]}]})",
-            R"(sections[1].items[3]: unknown item kind "foo")"},
+        ErrorCase{"UnknownItemKindInALaterSection",
+                  R"({"sections":[{"items":[]},{"items":["a","b","c",{"foo":1}]}]})",
+                  R"(sections[1].items[3]: unknown item kind "foo")"},
         ErrorCase{"TwoKinds", R"({"items":[{"text":"a","object":1}]})",
                   R"(items[0]: more than one item kind ("text" and "object"))"},
-        ErrorCase{
-            "NoKind", R"({"items":[{}]})",
-            R"(items[0]: an item object needs a kind ("text", "object", ...))"},
+        ErrorCase{"NoKind", R"({"items":[{}]})",
+                  R"(items[0]: an item object needs a kind ("text", "object", ...))"},
         ErrorCase{"HiddenObject", R"({"items":[{"object":1,"hidden":true}]})",
                   R"(items[0]: "hidden" applies to text items only)"},
         ErrorCase{"SecondOnATag", R"({"items":[{"tag":1,"second":5}]})",
@@ -60,11 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(items[0].text: expected a string, found a number)"},
         ErrorCase{"EmptyText", R"({"items":[""]})",
                   "items[0]: a text item needs at least one character"},
-        ErrorCase{"HiddenNotABoolean",
-                  R"({"items":[{"text":"a","hidden":"yes"}]})",
+        ErrorCase{"HiddenNotABoolean", R"({"items":[{"text":"a","hidden":"yes"}]})",
                   "items[0].hidden: expected true or false, found a string"},
-        ErrorCase{"SecondNumberingTooHigh",
-                  R"({"items":[{"text":"ab","second":"0xFFFFFFFE"}]})",
+        ErrorCase{"SecondNumberingTooHigh", R"({"items":[{"text":"ab","second":"0xFFFFFFFE"}]})",
                   "items[0].second: the second numbering of 2 characters "
                   "would pass 0xFFFFFFFE"},
         ErrorCase{"SecondNumberingOverlapsTheMain",
@@ -75,29 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "items[0].invisible: must be 240 or 241, not 7"},
         ErrorCase{"BadHex", R"({"items":[{"tag":"0x1G"}]})",
                   std::string(R"(items[0].tag: "0x1G")") + kNumberProblem},
-        ErrorCase{
-            "HexTooLong", R"({"items":[{"endtag":"0x123456789"}]})",
-            std::string(R"(items[0].endtag: "0x123456789")") + kNumberProblem},
+        ErrorCase{"HexTooLong", R"({"items":[{"endtag":"0x123456789"}]})",
+                  std::string(R"(items[0].endtag: "0x123456789")") + kNumberProblem},
         ErrorCase{"Negative", R"({"items":[{"tag":-1}]})",
                   "items[0].tag: -1 is out of range (0 to 4294967295)"},
         ErrorCase{"TooBig", R"({"items":[{"tag":4294967296}]})",
                   "items[0].tag: 4294967296 is out of range (0 to 4294967295)"},
-        ErrorCase{
-            "Fraction", R"({"items":[{"tag":1.5}]})",
-            "items[0].tag: expected an unsigned 32-bit number, found 1.5"},
+        ErrorCase{"Fraction", R"({"items":[{"tag":1.5}]})",
+                  "items[0].tag: expected an unsigned 32-bit number, found 1.5"},
         ErrorCase{"ItemNumber", R"({"items":[42]})",
                   "items[0]: an item is a string or an object, found a number"},
         ErrorCase{"ItemsNotAnArray", R"({"sections":[{"items":{}}]})",
                   "sections[0].items: expected an array of items, found an "
                   "object"},
-        ErrorCase{"NoSections", R"({"sections":[]})",
-                  "sections: a document needs a section"},
+        ErrorCase{"NoSections", R"({"sections":[]})", "sections: a document needs a section"},
         ErrorCase{"SectionNumber", R"({"sections":[5]})",
                   "sections[0]: a section is an object or an array of items, "
                   "found a number"},
-        ErrorCase{
-            "SectionMember", R"({"sections":[{"type":0,"itemz":[]}]})",
-            R"(sections[0]: unknown member "itemz" (expected "type" or "items"))"},
+        ErrorCase{"SectionMember", R"({"sections":[{"type":0,"itemz":[]}]})",
+                  R"(sections[0]: unknown member "itemz" (expected "type" or "items"))"},
         ErrorCase{"SectionType", R"({"sections":[{"type":"zero"}]})",
                   std::string(R"(sections[0].type: "zero")") + kNumberProblem},
         ErrorCase{"Empty", "{}", R"(a fixture needs "sections" or "items")"},
@@ -106,15 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TopLevelMember", R"({"items":[],"pages":1})",
                   R"(unknown top-level member "pages" (expected "sections", )"
                   R"("items", "options" or "chunker"))"},
-        ErrorCase{"NotAnObject", "[1]",
-                  "a fixture is a JSON object, found an array"},
+        ErrorCase{"NotAnObject", "[1]", "a fixture is a JSON object, found an array"},
         ErrorCase{"ChunkerNotABoolean", R"({"items":[],"chunker":1})",
                   "chunker: expected true or false, found a number"},
         ErrorCase{"OptionsNotAnObject", R"({"items":[],"options":[]})",
                   "options: expected an object of option ids, found an array"},
-        ErrorCase{
-            "OptionId", R"({"items":[],"options":{"abc":1}})",
-            R"(options: option id "abc" is not a number (decimal or 0x hex))"},
+        ErrorCase{"OptionId", R"({"items":[],"options":{"abc":1}})",
+                  R"(options: option id "abc" is not a number (decimal or 0x hex))"},
         ErrorCase{"OptionTwice", R"({"items":[],"options":{"5":1,"0x5":2}})",
                   "options: option 5 given twice"},
         ErrorCase{"OptionValue", R"({"items":[],"options":{"286159":"red"}})",
@@ -126,47 +112,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, FixtureErrorTest,
-    testing::Values(
-        ErrorCase{
-            "MissingComma", R"({"items":["a" "b"]})",
-            "JSON syntax error at line 1, column 15: expected ',' or ']'"},
-        ErrorCase{"TrailingCommaOnLineFour",
-                  "{\n  \"items\": [\n    \"a\",\n    {\"object\": 1,}\n  ]\n}",
-                  "JSON syntax error at line 4, column 18: expected a member "
-                  "name in double quotes"},
-        ErrorCase{"MissingColon", R"({"items" ["a"]})",
-                  "JSON syntax error at line 1, column 10: expected ':'"},
-        ErrorCase{
-            "Unterminated", R"({"items":["abc)",
-            "JSON syntax error at line 1, column 11: unterminated string"},
-        ErrorCase{"BadLiteral", R"({"items":[tru]})",
-                  "JSON syntax error at line 1, column 11: invalid literal"},
-        ErrorCase{
-            "BadNumber", R"({"items":[{"tag":01}]})",
-            "JSON syntax error at line 1, column 19: expected ',' or '}'"},
-        ErrorCase{"BadEscape", R"({"items":["a\qb"]})",
-                  "JSON syntax error at line 1, column 13: invalid escape in a "
-                  "string"},
-        ErrorCase{"TextAfterTheDocument", R"({"items":[]} x)",
-                  "JSON syntax error at line 1, column 14: unexpected text "
-                  "after the document"},
-        ErrorCase{"InvalidUtf8", "{\"items\":[\"\xC3\"]}",
-                  "JSON syntax error at line 1, column 12: invalid UTF-8"},
-        ErrorCase{
-            "ColumnsCountCharacters", "{\"items\":[\"\xC3\xA9\" x]}",
-            "JSON syntax error at line 1, column 15: expected ',' or ']'"},
-        ErrorCase{"LoneSurrogateEscape", R"({"items":["a\ud800b"]})",
-                  "JSON syntax error at line 1, column 13: lone surrogate in "
-                  "a \\u escape"},
-        ErrorCase{"LoneLowSurrogateEscape", R"({"items":["\udc00"]})",
-                  "JSON syntax error at line 1, column 12: lone surrogate in "
-                  "a \\u escape"},
-        ErrorCase{"NothingAtAll", "",
-                  "JSON syntax error at line 1, column 1: unexpected end of "
-                  "input, expected a value"},
-        ErrorCase{"Unclosed", "{\"items\":[\n",
-                  "JSON syntax error at line 2, column 1: unexpected end of "
-                  "input, expected a value"}),
+    testing::Values(ErrorCase{"MissingComma", R"({"items":["a" "b"]})",
+                              "JSON syntax error at line 1, column 15: expected ',' or ']'"},
+                    ErrorCase{"TrailingCommaOnLineFour",
+                              "{\n  \"items\": [\n    \"a\",\n    {\"object\": 1,}\n  ]\n}",
+                              "JSON syntax error at line 4, column 18: expected a member "
+                              "name in double quotes"},
+                    ErrorCase{"MissingColon", R"({"items" ["a"]})",
+                              "JSON syntax error at line 1, column 10: expected ':'"},
+                    ErrorCase{"Unterminated", R"({"items":["abc)",
+                              "JSON syntax error at line 1, column 11: unterminated string"},
+                    ErrorCase{"BadLiteral", R"({"items":[tru]})",
+                              "JSON syntax error at line 1, column 11: invalid literal"},
+                    ErrorCase{"BadNumber", R"({"items":[{"tag":01}]})",
+                              "JSON syntax error at line 1, column 19: expected ',' or '}'"},
+                    ErrorCase{"BadEscape", R"({"items":["a\qb"]})",
+                              "JSON syntax error at line 1, column 13: invalid escape in a "
+                              "string"},
+                    ErrorCase{"TextAfterTheDocument", R"({"items":[]} x)",
+                              "JSON syntax error at line 1, column 14: unexpected text "
+                              "after the document"},
+                    ErrorCase{"InvalidUtf8", "{\"items\":[\"\xC3\"]}",
+                              "JSON syntax error at line 1, column 12: invalid UTF-8"},
+                    ErrorCase{"ColumnsCountCharacters", "{\"items\":[\"\xC3\xA9\" x]}",
+                              "JSON syntax error at line 1, column 15: expected ',' or ']'"},
+                    ErrorCase{"LoneSurrogateEscape", R"({"items":["a\ud800b"]})",
+                              "JSON syntax error at line 1, column 13: lone surrogate in "
+                              "a \\u escape"},
+                    ErrorCase{"LoneLowSurrogateEscape", R"({"items":["\udc00"]})",
+                              "JSON syntax error at line 1, column 12: lone surrogate in "
+                              "a \\u escape"},
+                    ErrorCase{"NothingAtAll", "",
+                              "JSON syntax error at line 1, column 1: unexpected end of "
+                              "input, expected a value"},
+                    ErrorCase{"Unclosed", "{\"items\":[\n",
+                              "JSON syntax error at line 2, column 1: unexpected end of "
+                              "input, expected a value"}),
     caseName);
 
 TEST_F(EngineTest, NullInputIsABadParameter) {

@@ -79,9 +79,7 @@ TEST_F(ChunkerTest, KindZeroStepsThroughEveryItemAndFailsAfterTheLast) {
     ids.push_back(next);
     ASSERT_LT(ids.size(), 20u);
   }
-  EXPECT_EQ(
-      (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 0x20000, 0x20001, 0x20002}),
-      ids);
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 0x20000, 0x20001, 0x20002}), ids);
   EXPECT_EQ(25u, CHNextItemId(ch_, 0, 0x20002, &next, 0, 0, 0));
   EXPECT_EQ(25u, CHNextItemId(ch_, 0, 0x10000, &next, 0, 0, 0));
 }
@@ -109,19 +107,17 @@ TEST_F(ChunkerTest, SecondNumberingSteppingStartsFromEitherFirstId) {
       {19, a, a, 0, 0, c},      // from the main numbering's first id
       {19, c, a, 0, 0, c + 1},
       {19, c + 1, a, 0, 0, c + 2},
-      {19, c + 2, a, 0, 25, 0},   // last character
+      {19, c + 2, a, 0, 25, 0},         // last character
       {19, c + 1, c + 1, 0, 0, c + 2},  // an id of the numbering steps on
-      {2, c, c, 0x800000, 0, a},  // main numbering, from the second's
+      {2, c, c, 0x800000, 0, a},        // main numbering, from the second's
       {2, kNone, c, 0x800000, 0, a},
       {2, a + 1, c, 0x800000, 0, a + 2},
       {2, a + 2, c, 0x800000, 25, 0},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "kind " << k.kind << std::hex << " id 0x" << k.id);
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << std::hex << " id 0x" << k.id);
     uint32_t next = 0;
-    EXPECT_EQ(k.expectRc,
-              CHNextItemId(ch_, k.kind, k.id, &next, k.other, k.flags, item));
+    EXPECT_EQ(k.expectRc, CHNextItemId(ch_, k.kind, k.id, &next, k.other, k.flags, item));
     if (k.expectRc == 0) {
       EXPECT_EQ(k.expectNext, next);
     }
@@ -192,9 +188,8 @@ TEST_F(ChunkerTest, RunInfoGivesTheFirstItemAndBothCharacterRanges) {
   struct Case {
     uint32_t run, kind, rc, first, last;
   } cases[] = {
-      {0, 2, 0, 0x00000, 0x00008}, {1, 2, 0, kNone, kNone},
-      {2, 2, 0, 0x20000, 0x20002}, {2, 9, 0, 0x20010, 0x20012},
-      {0, 9, 37, kNone, kNone},    {1, 9, 37, kNone, kNone},
+      {0, 2, 0, 0x00000, 0x00008}, {1, 2, 0, kNone, kNone},  {2, 2, 0, 0x20000, 0x20002},
+      {2, 9, 0, 0x20010, 0x20012}, {0, 9, 37, kNone, kNone}, {1, 9, 37, kNone, kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "run " << c.run << " kind " << c.kind);

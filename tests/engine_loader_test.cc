@@ -29,8 +29,8 @@ std::vector<std::vector<std::u16string>> structure(uint64_t doc) {
     for (uint32_t i = 0; i < items; ++i) {
       ENGINEITEM item;
       EXPECT_EQ(0u, EngineGetItem(doc, (s << 16) | i, &item));
-      sections.back().push_back(
-          item.text ? std::u16string(item.text, item.text + item.chars) : u"");
+      sections.back().push_back(item.text ? std::u16string(item.text, item.text + item.chars)
+                                          : u"");
     }
   }
   return sections;
@@ -42,8 +42,7 @@ struct LinesCase {
   std::vector<std::vector<std::u16string>> sections;
 };
 
-class TextLinesTest : public EngineTest,
-                      public testing::WithParamInterface<LinesCase> {};
+class TextLinesTest : public EngineTest, public testing::WithParamInterface<LinesCase> {};
 
 TEST_P(TextLinesTest, OneItemPerLineAndOneSectionPerPage) {
   uint64_t doc = openText(GetParam().text);
@@ -52,24 +51,17 @@ TEST_P(TextLinesTest, OneItemPerLineAndOneSectionPerPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextLinesTest,
-    testing::Values(
-        LinesCase{"Empty", "", {{}}}, LinesCase{"NoBreak", "a", {{u"a"}}},
-        LinesCase{"LineFeeds", "a\nb\n", {{u"a\n", u"b\n"}}},
-        LinesCase{"CrLf", "a\r\nb", {{u"a\r\n", u"b"}}},
-        LinesCase{"LoneCr", "a\rb", {{u"a\r", u"b"}}},
-        LinesCase{"FormFeed", "p1\fp2", {{u"p1\f"}, {u"p2"}}},
-        LinesCase{"FormFeedOnItsOwnLine",
-                  "x\n\f\ny",
-                  {{u"x\n", u"\f"}, {u"\n", u"y"}}},
-        LinesCase{"TrailingFormFeed", "end\f", {{u"end\f"}}},
-        LinesCase{"TwoFormFeeds", "\f\f", {{u"\f"}, {u"\f"}}},
-        LinesCase{"ByteOrderMarkIsNoText", "\xEF\xBB\xBFhi\n", {{u"hi\n"}}},
-        LinesCase{"NonAscii",
-                  "\xC3\xA9\xF0\x9F\x98\x80\n",
-                  {{u"\u00E9\U0001F600\n"}}}),
-    [](const testing::TestParamInfo<LinesCase>& info) {
-      return std::string(info.param.name);
-    });
+    testing::Values(LinesCase{"Empty", "", {{}}}, LinesCase{"NoBreak", "a", {{u"a"}}},
+                    LinesCase{"LineFeeds", "a\nb\n", {{u"a\n", u"b\n"}}},
+                    LinesCase{"CrLf", "a\r\nb", {{u"a\r\n", u"b"}}},
+                    LinesCase{"LoneCr", "a\rb", {{u"a\r", u"b"}}},
+                    LinesCase{"FormFeed", "p1\fp2", {{u"p1\f"}, {u"p2"}}},
+                    LinesCase{"FormFeedOnItsOwnLine", "x\n\f\ny", {{u"x\n", u"\f"}, {u"\n", u"y"}}},
+                    LinesCase{"TrailingFormFeed", "end\f", {{u"end\f"}}},
+                    LinesCase{"TwoFormFeeds", "\f\f", {{u"\f"}, {u"\f"}}},
+                    LinesCase{"ByteOrderMarkIsNoText", "\xEF\xBB\xBFhi\n", {{u"hi\n"}}},
+                    LinesCase{"NonAscii", "\xC3\xA9\xF0\x9F\x98\x80\n", {{u"\u00E9\U0001F600\n"}}}),
+    [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 struct BadUtf8Case {
   const char* name;
@@ -77,55 +69,47 @@ struct BadUtf8Case {
   size_t offset;
 };
 
-class BadUtf8Test : public EngineTest,
-                    public testing::WithParamInterface<BadUtf8Case> {};
+class BadUtf8Test : public EngineTest, public testing::WithParamInterface<BadUtf8Case> {};
 
 TEST_P(BadUtf8Test, IsRefusedWithTheByteOffset) {
   uint64_t doc = 0x5555;
   const std::string& text = GetParam().text;
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenText(text.data(), text.size(), &doc));
   EXPECT_EQ(0x5555u, doc);
-  EXPECT_EQ("invalid UTF-8 at byte offset " + std::to_string(GetParam().offset),
-            EngineLastError());
+  EXPECT_EQ("invalid UTF-8 at byte offset " + std::to_string(GetParam().offset), EngineLastError());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadUtf8Test,
-    testing::Values(BadUtf8Case{"StrayContinuation", "abc\x80", 3},
-                    BadUtf8Case{"Overlong", "\xC0\xAF", 0},
-                    BadUtf8Case{"OverlongThreeBytes", "ok \xE0\x80\xAF", 3},
-                    BadUtf8Case{"Surrogate", "ab\xED\xA0\x80", 2},
-                    BadUtf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", 0},
-                    BadUtf8Case{"Truncated", "xy\xE2\x82", 2},
-                    BadUtf8Case{"BadSecondByte", "line\n\xC3(", 5},
-                    BadUtf8Case{"AfterByteOrderMark",
-                                "\xEF\xBB\xBF"
-                                "a\xFF",
-                                4},
-                    BadUtf8Case{"FarIntoTheText", std::string(17, 'x') + "\xFE",
-                                17},
-                    BadUtf8Case{"CutByALineFeed", "a\xC3\nb", 1},
-                    BadUtf8Case{"CutByACarriageReturn", "ab\xE2\x82\r\n", 2},
-                    BadUtf8Case{"CutByAFormFeed", "\xF0\x9F\x98\f", 0},
-                    BadUtf8Case{"ContinuationAfterABreak", "ok\n\x80", 3},
-                    BadUtf8Case{"OnALaterPage", "p1\fp2\n\xC3\xA9\xFF", 8},
-                    // The whole text is checked before any line is cut, so
-                    // the section limit is never reached first.
-                    BadUtf8Case{"AfterMoreFormFeedsThanSections",
-                                std::string(65536, '\f') + "\xFE", 65536}),
-    [](const testing::TestParamInfo<BadUtf8Case>& info) {
-      return std::string(info.param.name);
-    });
+    testing::Values(
+        BadUtf8Case{"StrayContinuation", "abc\x80", 3}, BadUtf8Case{"Overlong", "\xC0\xAF", 0},
+        BadUtf8Case{"OverlongThreeBytes", "ok \xE0\x80\xAF", 3},
+        BadUtf8Case{"Surrogate", "ab\xED\xA0\x80", 2},
+        BadUtf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", 0},
+        BadUtf8Case{"Truncated", "xy\xE2\x82", 2}, BadUtf8Case{"BadSecondByte", "line\n\xC3(", 5},
+        BadUtf8Case{"AfterByteOrderMark",
+                    "\xEF\xBB\xBF"
+                    "a\xFF",
+                    4},
+        BadUtf8Case{"FarIntoTheText", std::string(17, 'x') + "\xFE", 17},
+        BadUtf8Case{"CutByALineFeed", "a\xC3\nb", 1},
+        BadUtf8Case{"CutByACarriageReturn", "ab\xE2\x82\r\n", 2},
+        BadUtf8Case{"CutByAFormFeed", "\xF0\x9F\x98\f", 0},
+        BadUtf8Case{"ContinuationAfterABreak", "ok\n\x80", 3},
+        BadUtf8Case{"OnALaterPage", "p1\fp2\n\xC3\xA9\xFF", 8},
+        // The whole text is checked before any line is cut, so
+        // the section limit is never reached first.
+        BadUtf8Case{"AfterMoreFormFeedsThanSections", std::string(65536, '\f') + "\xFE", 65536}),
+    [](const testing::TestParamInfo<BadUtf8Case>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, TheShorthandFixtureGivesEveryItemKind) {
-  uint64_t doc = openFixture(
-      R"({"sections":[{"type":0,"items":["Hello ",{"object":1},)"
-      R"({"text":"hidden","hidden":true},{"tag":"0x8003000C"},"tagged",)"
-      R"({"endtag":"0x8003000C"},{"invisible":240}]}],"options":{"286159":255}})");
+  uint64_t doc =
+      openFixture(R"({"sections":[{"type":0,"items":["Hello ",{"object":1},)"
+                  R"({"text":"hidden","hidden":true},{"tag":"0x8003000C"},"tagged",)"
+                  R"({"endtag":"0x8003000C"},{"invisible":240}]}],"options":{"286159":255}})");
   uint64_t ch = chunkerOf(doc);
-  const uint32_t types[][2] = {{7, 0},           {0, 1},  {7, 7},
-                               {66, 0x8003000C}, {7, 13}, {68, 0x8003000C},
-                               {240, 0}};
+  const uint32_t types[][2] = {{7, 0},  {0, 1},           {7, 7},  {66, 0x8003000C},
+                               {7, 13}, {68, 0x8003000C}, {240, 0}};
   for (uint32_t i = 0; i < 7; ++i) {
     CHITEM item;
     ASSERT_EQ(0u, CHGetChangeItem(ch, i, &item, nullptr));
@@ -141,10 +125,9 @@ TEST_F(EngineTest, TheShorthandFixtureGivesEveryItemKind) {
 }
 
 TEST_F(EngineTest, NumbersMayBeWrittenAsDecimalOrHexStrings) {
-  uint64_t doc = openFixture(
-      R"({"sections":[{"type":"0x0C","items":[{"tag":2147680268},)"
-      R"({"tag":"2147680268"},{"tag":"0x8003000c"},)"
-      R"({"text":"s","second":"65552"}]}],"options":{"0x10":"0xFF"}})");
+  uint64_t doc = openFixture(R"({"sections":[{"type":"0x0C","items":[{"tag":2147680268},)"
+                             R"({"tag":"2147680268"},{"tag":"0x8003000c"},)"
+                             R"({"text":"s","second":"65552"}]}],"options":{"0x10":"0xFF"}})");
   uint64_t ch = chunkerOf(doc);
   CHINFO info;
   ASSERT_EQ(0u, CHGetSectionInfo(ch, 0, &info));
@@ -166,8 +149,7 @@ TEST_F(EngineTest, SectionsMayBeBareItemArraysAndSectionMembersAreOptional) {
   EXPECT_EQ(0u, items);
   ASSERT_EQ(0u, EngineSectionInfo(doc, 2, &type, &items, &chars));
   EXPECT_EQ(4u, type);
-  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"a"}, {}, {}}),
-            structure(doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"a"}, {}, {}}), structure(doc));
 }
 
 TEST_F(EngineTest, AFixtureMaySayThatItsDocumentHasNoChunker) {
@@ -188,8 +170,7 @@ class TempFile {
     int fd = mkstemp(name);
     path_ = name;
     if (fd >= 0) {
-      EXPECT_EQ(static_cast<ssize_t>(content.size()),
-                write(fd, content.data(), content.size()));
+      EXPECT_EQ(static_cast<ssize_t>(content.size()), write(fd, content.data(), content.size()));
       close(fd);
     }
   }
@@ -206,8 +187,7 @@ TEST_F(EngineTest, FilesAreReadAsFixturesWhenTheyStartWithABrace) {
   TempFile plain("  plain\n");
   uint64_t doc = 0;
   ASSERT_EQ(0u, EngineOpenFile(fixture.path(), &doc)) << EngineLastError();
-  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"from fixture"}}),
-            structure(doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"from fixture"}}), structure(doc));
   EngineCloseDocument(doc);
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile(brace.path(), &doc));
   EXPECT_EQ(std::string(brace.path()) +
@@ -216,8 +196,7 @@ TEST_F(EngineTest, FilesAreReadAsFixturesWhenTheyStartWithABrace) {
                 "double quotes",
             EngineLastError());
   ASSERT_EQ(0u, EngineOpenFile(plain.path(), &doc));
-  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"  plain\n"}}),
-            structure(doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"  plain\n"}}), structure(doc));
   EngineCloseDocument(doc);
 }
 
@@ -225,16 +204,16 @@ TEST_F(EngineTest, AFileCanBeReadAsTextOrAsAFixture) {
   TempFile brace("{\"items\":[\"x\"]}\n");
   uint64_t doc = 0;
   ASSERT_EQ(0u, EngineOpenFileAs(brace.path(), ENGINE_READ_TEXT, &doc));
-  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"{\"items\":[\"x\"]}\n"}}),
-            structure(doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"{\"items\":[\"x\"]}\n"}}), structure(doc));
   EngineCloseDocument(doc);
   ASSERT_EQ(0u, EngineOpenFileAs(brace.path(), ENGINE_READ_AUTO, &doc));
   EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"x"}}), structure(doc));
   EngineCloseDocument(doc);
   TempFile plain("plain\n");
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFileAs(plain.path(), ENGINE_READ_FIXTURE, &doc));
-  EXPECT_EQ(std::string(plain.path()) + ": JSON syntax error at line 1, column 1: "
-                                        "unexpected character, expected a value",
+  EXPECT_EQ(std::string(plain.path()) +
+                ": JSON syntax error at line 1, column 1: "
+                "unexpected character, expected a value",
             EngineLastError());
   EXPECT_EQ(ENGINE_EBADPARAM, EngineOpenFileAs(plain.path(), 3, &doc));
 }
@@ -253,16 +232,14 @@ TEST_F(EngineTest, DirectoriesAndDevicesAreNoDocuments) {
 TEST_F(EngineTest, RefusedFilesNameThePathAndTheReason) {
   uint64_t doc = 0x77;
   EXPECT_EQ(ENGINE_ENOTFOUND, EngineOpenFile("/nonexistent/dir/x.json", &doc));
-  EXPECT_EQ(
-      std::string("cannot open '/nonexistent/dir/x.json': No such file or "
-                  "directory"),
-      EngineLastError());
+  EXPECT_EQ(std::string("cannot open '/nonexistent/dir/x.json': No such file or "
+                        "directory"),
+            EngineLastError());
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile("/tmp", &doc));
   EXPECT_NE(std::string::npos, std::string(EngineLastError()).find("'/tmp'"));
   TempFile bad("ok\n\xFF");
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile(bad.path(), &doc));
-  EXPECT_EQ(std::string(bad.path()) + ": invalid UTF-8 at byte offset 3",
-            EngineLastError());
+  EXPECT_EQ(std::string(bad.path()) + ": invalid UTF-8 at byte offset 3", EngineLastError());
   EXPECT_EQ(0x77u, doc);
   EXPECT_EQ(ENGINE_EBADPARAM, EngineOpenFile(nullptr, &doc));
 }
@@ -280,8 +257,7 @@ TEST_F(EngineTest, DashReadsStandardInput) {
   close(saved);
   std::clearerr(stdin);
   ASSERT_EQ(0u, rc) << EngineLastError();
-  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"one\n", u"two"}}),
-            structure(doc));
+  EXPECT_EQ((std::vector<std::vector<std::u16string>>{{u"one\n", u"two"}}), structure(doc));
   EngineCloseDocument(doc);
 }
 

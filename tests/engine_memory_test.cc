@@ -17,8 +17,7 @@ using engine_test::EngineTest;
 
 TEST_F(EngineTest, BlocksAreAddressesAndLocksNest) {
   uint64_t blocks = EngineLiveBlocks();
-  uint64_t a = SYSNativeAlloc(16), b = SYSNativeAlloc(0),
-           c = SYSNativeAlloc(100);
+  uint64_t a = SYSNativeAlloc(16), b = SYSNativeAlloc(0), c = SYSNativeAlloc(100);
   ASSERT_NE(0u, a);
   ASSERT_NE(0u, b);
   ASSERT_NE(0u, c);
@@ -62,13 +61,11 @@ struct MisuseCase {
   std::string message;  // the report's text, with BLOCK for the block
 };
 
-class MisuseTest : public EngineTest,
-                   public testing::WithParamInterface<MisuseCase> {};
+class MisuseTest : public EngineTest, public testing::WithParamInterface<MisuseCase> {};
 
 std::string hex(uint64_t value) {
   char text[24];
-  std::snprintf(text, sizeof text, "0x%llx",
-                static_cast<unsigned long long>(value));
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -104,47 +101,33 @@ INSTANTIATE_TEST_SUITE_P(
     Misuses, MisuseTest,
     testing::Values(
         MisuseCase{"DoubleFree",
-                   [](uint64_t b) {
-                     return SYSNativeFree(b) == 0 && SYSNativeFree(b) == 15;
-                   },
+                   [](uint64_t b) { return SYSNativeFree(b) == 0 && SYSNativeFree(b) == 15; },
                    "SYSNativeFree: block BLOCK was already freed"},
-        MisuseCase{"FreeOfAnUnknownHandle",
-                   [](uint64_t) { return SYSNativeFree(0x10) == 15; },
+        MisuseCase{"FreeOfAnUnknownHandle", [](uint64_t) { return SYSNativeFree(0x10) == 15; },
                    "SYSNativeFree: block 0x10 is unknown"},
         MisuseCase{"FreeOfALockedBlock",
-                   [](uint64_t b) {
-                     return SYSNativeLock(b) != nullptr &&
-                            SYSNativeFree(b) == 15;
-                   },
+                   [](uint64_t b) { return SYSNativeLock(b) != nullptr && SYSNativeFree(b) == 15; },
                    "SYSNativeFree: block BLOCK is still locked (1 lock)"},
-        MisuseCase{"UnlockOfAnUnlockedBlock",
-                   [](uint64_t b) { return SYSNativeUnlock(b) == 15; },
+        MisuseCase{"UnlockOfAnUnlockedBlock", [](uint64_t b) { return SYSNativeUnlock(b) == 15; },
                    "SYSNativeUnlock: block BLOCK is not locked"},
-        MisuseCase{"UnlockOfAnUnknownHandle",
-                   [](uint64_t) { return SYSNativeUnlock(0) == 15; },
+        MisuseCase{"UnlockOfAnUnknownHandle", [](uint64_t) { return SYSNativeUnlock(0) == 15; },
                    "SYSNativeUnlock: block 0x0 is unknown"},
         MisuseCase{"ResizeOfALockedBlock",
                    [](uint64_t b) {
-                     return SYSNativeLock(b) != nullptr &&
-                            SYSNativeLock(b) != nullptr &&
+                     return SYSNativeLock(b) != nullptr && SYSNativeLock(b) != nullptr &&
                             SYSNativeReAlloc(b, 64, 0) == 0;
                    },
                    "SYSNativeReAlloc: block BLOCK is locked (2 locks)"},
         MisuseCase{"ResizeWithReservedFlags",
                    [](uint64_t b) { return SYSNativeReAlloc(b, 64, 1) == 0; },
                    "SYSNativeReAlloc: flags 0x1 are reserved and must be 0"},
-        MisuseCase{"ResizeOfAFreedBlock",
-                   [](uint64_t b) {
-                     return SYSNativeFree(b) == 0 &&
-                            SYSNativeReAlloc(b, 64, 0) == 0;
-                   },
-                   "SYSNativeReAlloc: block BLOCK was already freed"},
-        MisuseCase{"LockOfAnUnknownHandle",
-                   [](uint64_t) { return SYSNativeLock(0x20) == nullptr; },
+        MisuseCase{
+            "ResizeOfAFreedBlock",
+            [](uint64_t b) { return SYSNativeFree(b) == 0 && SYSNativeReAlloc(b, 64, 0) == 0; },
+            "SYSNativeReAlloc: block BLOCK was already freed"},
+        MisuseCase{"LockOfAnUnknownHandle", [](uint64_t) { return SYSNativeLock(0x20) == nullptr; },
                    "SYSNativeLock: block 0x20 is unknown"}),
-    [](const testing::TestParamInfo<MisuseCase>& info) {
-      return std::string(info.param.name);
-    });
+    [](const testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, TheHandleBeforeAMovingResizeCountsAsFreed) {
   uint64_t first = SYSNativeAlloc(8);
@@ -155,8 +138,7 @@ TEST_F(EngineTest, TheHandleBeforeAMovingResizeCountsAsFreed) {
     EXPECT_EQ(nullptr, SYSNativeLock(first));
     std::string last;
     EXPECT_EQ(1u, takeMisuse(&last));
-    EXPECT_EQ("SYSNativeLock: block " + hex(first) + " was already freed",
-              last);
+    EXPECT_EQ("SYSNativeLock: block " + hex(first) + " was already freed", last);
   }
   EXPECT_EQ(0u, SYSNativeFree(moved));
   EXPECT_EQ(0u, SYSNativeFree(blocker));
@@ -168,8 +150,7 @@ TEST_F(EngineTest, ResetMisuseForgetsCountAndText) {
   SYSNativeFree(0x40);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(2u, EngineMisuseCount());
-  EXPECT_EQ(std::string("SYSNativeFree: block 0x40 is unknown"),
-            EngineLastMisuse());
+  EXPECT_EQ(std::string("SYSNativeFree: block 0x40 is unknown"), EngineLastMisuse());
   EngineResetMisuse();
   EXPECT_EQ(0u, EngineMisuseCount());
   EXPECT_EQ(std::string(), EngineLastMisuse());

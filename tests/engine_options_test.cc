@@ -14,8 +14,7 @@ namespace {
 using engine_test::EngineTest;
 using engine_test::kNone;
 
-const char kDoc[] =
-    R"({"items":["x"],"options":{"286159":255,"338482":"0x10"}})";
+const char kDoc[] = R"({"items":["x"],"options":{"286159":255,"338482":"0x10"}})";
 
 TEST_F(EngineTest, OptionsAreReadWithTheRoomGivenAndNothingWrittenOnFailure) {
   uint64_t doc = openFixture(kDoc);
@@ -120,10 +119,9 @@ TEST_F(EngineTest, StampDefinitionsAreCopiedWithTheirStrings) {
     uint32_t option, index;
     const char *name, *source;
     uint32_t kind;
-  } expected[] = {
-      {DAOPT_STAMPFILES, 0, "approved", "/stamps/ok.png", 15},
-      {DAOPT_STAMPFILES, 1, "draft", "draft.png", 15},
-      {DAOPT_STAMPURLS, 0, "logo", "https://example.com/l.png", 24}};
+  } expected[] = {{DAOPT_STAMPFILES, 0, "approved", "/stamps/ok.png", 15},
+                  {DAOPT_STAMPFILES, 1, "draft", "draft.png", 15},
+                  {DAOPT_STAMPURLS, 0, "logo", "https://example.com/l.png", 24}};
   for (const auto &e : expected) {
     const char *n = nullptr, *s = nullptr;
     uint32_t kind = 0;
@@ -134,8 +132,7 @@ TEST_F(EngineTest, StampDefinitionsAreCopiedWithTheirStrings) {
   }
   const char *n, *s;
   uint32_t kind;
-  EXPECT_EQ(ENGINE_ENOTFOUND,
-            EngineGetStampDef(doc, DAOPT_STAMPURLS, 1, &n, &s, &kind));
+  EXPECT_EQ(ENGINE_ENOTFOUND, EngineGetStampDef(doc, DAOPT_STAMPURLS, 1, &n, &s, &kind));
   EXPECT_EQ(ENGINE_ENOTFOUND, EngineGetStampDef(doc, 77, 0, &n, &s, &kind));
 }
 

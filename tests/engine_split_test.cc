@@ -20,8 +20,7 @@ struct SectionShape {
 };
 
 std::ostream& operator<<(std::ostream& os, const SectionShape& s) {
-  return os << "{type " << s.type << ", " << s.items << " items, " << s.chars
-            << " chars}";
+  return os << "{type " << s.type << ", " << s.items << " items, " << s.chars << " chars}";
 }
 
 std::vector<SectionShape> shapeOf(uint64_t doc) {
@@ -38,8 +37,7 @@ std::vector<SectionShape> shapeOf(uint64_t doc) {
 
 TEST_F(EngineTest, ALineLongerThanASectionIsCutAtTheLimit) {
   uint64_t doc = openText(std::string(65536 + 100, 'a'));
-  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65536}, {0, 1, 100}}),
-            shapeOf(doc));
+  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65536}, {0, 1, 100}}), shapeOf(doc));
   uint64_t ch = chunkerOf(doc);
   uint32_t id = 0;
   ASSERT_EQ(0u, CHGetItemId(ch, 2, 65535, &id));
@@ -58,16 +56,14 @@ TEST_F(EngineTest, ALineLongerThanASectionIsCutAtTheLimit) {
 TEST_F(EngineTest, ALineThatDoesNotFitStartsTheNextSectionWhole) {
   std::string text(65529, 'a');
   text += "\n0123456789\n";  // 65530 positions, then a line of 11
-  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65530}, {0, 1, 11}}),
-            shapeOf(openText(text)));
+  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65530}, {0, 1, 11}}), shapeOf(openText(text)));
 }
 
 TEST_F(EngineTest, ExactlyASectionsWorthOfPositionsStaysInOneSection) {
   std::string text;
   for (int i = 0; i < 4096; ++i) text += "0123456789abcde\n";  // 16 each
   text += "next";
-  EXPECT_EQ((std::vector<SectionShape>{{0, 4096, 65536}, {0, 1, 4}}),
-            shapeOf(openText(text)));
+  EXPECT_EQ((std::vector<SectionShape>{{0, 4096, 65536}, {0, 1, 4}}), shapeOf(openText(text)));
 }
 
 TEST_F(EngineTest, ASurrogatePairIsNeverCutInTwo) {
@@ -76,8 +72,7 @@ TEST_F(EngineTest, ASurrogatePairIsNeverCutInTwo) {
       "\xF0\x9F\x98\x80"
       "b";  // U+1F600 at units 65535 and 65536
   uint64_t doc = openText(text);
-  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65535}, {0, 1, 3}}),
-            shapeOf(doc));
+  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65535}, {0, 1, 3}}), shapeOf(doc));
   ENGINEITEM item;
   ASSERT_EQ(0u, EngineGetItem(doc, 0x10000, &item));
   EXPECT_EQ(0xD83Du, item.text[0]);
@@ -90,8 +85,7 @@ TEST_F(EngineTest, TheItemLimitStartsANewSectionOfTheSameType) {
   for (int i = 0; i < 65536; ++i) json += R"({"break":1},)";
   json += R"("after"]}]})";
   uint64_t doc = openFixture(json);
-  EXPECT_EQ((std::vector<SectionShape>{{12, 65536, 0}, {12, 1, 5}}),
-            shapeOf(doc));
+  EXPECT_EQ((std::vector<SectionShape>{{12, 65536, 0}, {12, 1, 5}}), shapeOf(doc));
   uint64_t ch = chunkerOf(doc);
   uint32_t next = 0;
   ASSERT_EQ(0u, CHNextItemId(ch, 0, 0xFFFF, &next, 0, 0, 0));
@@ -99,12 +93,10 @@ TEST_F(EngineTest, TheItemLimitStartsANewSectionOfTheSameType) {
 }
 
 TEST_F(EngineTest, AnObjectThatDoesNotFitGoesToTheNextSection) {
-  std::string json = R"({"sections":[{"type":3,"items":[")" +
-                     std::string(65536, 'x') +
+  std::string json = R"({"sections":[{"type":3,"items":[")" + std::string(65536, 'x') +
                      R"(",{"object":1},{"tag":2}]}]})";
   uint64_t doc = openFixture(json);
-  EXPECT_EQ((std::vector<SectionShape>{{3, 1, 65536}, {3, 2, 1}}),
-            shapeOf(doc));
+  EXPECT_EQ((std::vector<SectionShape>{{3, 1, 65536}, {3, 2, 1}}), shapeOf(doc));
   ENGINEITEM object;
   ASSERT_EQ(0u, EngineGetItem(doc, 0x10000, &object));
   EXPECT_EQ(0u, object.type);
@@ -115,8 +107,7 @@ TEST_F(EngineTest, ASecondNumberingContinuesAcrossTheCut) {
   std::string json = R"({"items":[{"text":")" + std::string(65540, 'y') +
                      R"(","second":"0x100000","hidden":true}]})";
   uint64_t doc = openFixture(json);
-  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65536}, {0, 1, 4}}),
-            shapeOf(doc));
+  EXPECT_EQ((std::vector<SectionShape>{{0, 1, 65536}, {0, 1, 4}}), shapeOf(doc));
   ENGINEITEM item;
   ASSERT_EQ(0u, EngineGetItem(doc, 0x10000, &item));
   EXPECT_EQ(0x100000u + 65536u, item.value[2]);
@@ -156,17 +147,16 @@ TEST_F(EngineTest, SectionsStartedForLackOfIdsAreContinuations) {
     std::vector<uint32_t> flags;
   } cases[] = {
       {"one long line", false, std::string(300000, 'a'), {0, C, C, C, C}},
-      {"a line that moves whole", false,
-       std::string(65529, 'a') + "\n0123456789\n", {0, C}},
+      {"a line that moves whole", false, std::string(65529, 'a') + "\n0123456789\n", {0, C}},
       {"form feeds make pages", false, "one\ftwo\f\fthree", {0, 0, 0, 0}},
-      {"a page break after a continuation", false,
-       std::string(70000, 'a') + "\fnext", {0, C, 0}},
-      {"fixture sections", true,
-       R"({"sections":[["a"],{"type":4,"items":["b"]}]})", {0, 0}},
-      {"the item limit", true,
+      {"a page break after a continuation", false, std::string(70000, 'a') + "\fnext", {0, C, 0}},
+      {"fixture sections", true, R"({"sections":[["a"],{"type":4,"items":["b"]}]})", {0, 0}},
+      {"the item limit",
+       true,
        R"({"sections":[{"type":12,"items":[)" + breaks + R"("after"]}]})",
        {0, C}},
-      {"an object that does not fit", true,
+      {"an object that does not fit",
+       true,
        R"({"items":[")" + std::string(65536, 'x') + R"(",{"object":1}]})",
        {0, C}},
   };
@@ -193,10 +183,8 @@ TEST_F(EngineTest, ADocumentHoldsAtMost65535Sections) {
 
   std::string tooMany(65536, '\f');
   uint64_t refused = 0;
-  EXPECT_EQ(ENGINE_EFAILED,
-            EngineOpenText(tooMany.data(), tooMany.size(), &refused));
-  EXPECT_EQ(std::string("document too large: more than 65,535 sections"),
-            EngineLastError());
+  EXPECT_EQ(ENGINE_EFAILED, EngineOpenText(tooMany.data(), tooMany.size(), &refused));
+  EXPECT_EQ(std::string("document too large: more than 65,535 sections"), EngineLastError());
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ constexpr uint32_t kB = 0x801D0010;
 
 struct Tag {
   uint32_t start, end;
-  bool operator==(const Tag& o) const {
-    return start == o.start && end == o.end;
-  }
+  bool operator==(const Tag& o) const { return start == o.start && end == o.end; }
 };
 
 std::ostream& operator<<(std::ostream& os, const Tag& t) {
@@ -42,17 +40,16 @@ std::vector<Tag> tagsOf(uint64_t ch, uint32_t type) {
 
 TEST_F(EngineTest, NestedTagsOfOneTypeCloseInnermostFirst) {
   // 0 tag A, 1 "a", 2 tag A, 3 "b", 4 end A, 5 "c", 6 end A
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"items":[{"tag":"0x8003000C"},"a",{"tag":"0x8003000C"},"b",)"
-      R"({"endtag":"0x8003000C"},"c",{"endtag":"0x8003000C"}]})"));
+  uint64_t ch =
+      chunkerOf(openFixture(R"({"items":[{"tag":"0x8003000C"},"a",{"tag":"0x8003000C"},"b",)"
+                            R"({"endtag":"0x8003000C"},"c",{"endtag":"0x8003000C"}]})"));
   EXPECT_EQ((std::vector<Tag>{{0, 6}, {2, 4}}), tagsOf(ch, kA));
 }
 
 TEST_F(EngineTest, TagsOfDifferentTypesMayOverlap) {
   // 0 tag A, 1 tag B, 2 "x", 3 end A, 4 "y", 5 end B
-  uint64_t ch = chunkerOf(
-      openFixture(R"({"items":[{"tag":"0x8003000C"},{"tag":"0x801D0010"},"x",)"
-                  R"({"endtag":"0x8003000C"},"y",{"endtag":"0x801D0010"}]})"));
+  uint64_t ch = chunkerOf(openFixture(R"({"items":[{"tag":"0x8003000C"},{"tag":"0x801D0010"},"x",)"
+                                      R"({"endtag":"0x8003000C"},"y",{"endtag":"0x801D0010"}]})"));
   EXPECT_EQ((std::vector<Tag>{{0, 3}}), tagsOf(ch, kA));
   EXPECT_EQ((std::vector<Tag>{{1, 5}}), tagsOf(ch, kB));
   EXPECT_EQ(0u, CHGetTagTypeListSize(ch, 0x80020008, 1));
@@ -60,26 +57,24 @@ TEST_F(EngineTest, TagsOfDifferentTypesMayOverlap) {
 
 TEST_F(EngineTest, AnUnclosedTagHasNoClosingItemAndAStrayEndClosesNothing) {
   // 0 end A (stray), 1 tag A, 2 "x", 3 tag A, 4 end A
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"items":[{"endtag":"0x8003000C"},{"tag":"0x8003000C"},"x",)"
-      R"({"tag":"0x8003000C"},{"endtag":"0x8003000C"}]})"));
+  uint64_t ch =
+      chunkerOf(openFixture(R"({"items":[{"endtag":"0x8003000C"},{"tag":"0x8003000C"},"x",)"
+                            R"({"tag":"0x8003000C"},{"endtag":"0x8003000C"}]})"));
   EXPECT_EQ((std::vector<Tag>{{1, kNone}, {3, 4}}), tagsOf(ch, kA));
 }
 
 TEST_F(EngineTest, TagsMayCloseInALaterSection) {
-  uint64_t ch = chunkerOf(
-      openFixture(R"({"sections":[["a",{"tag":"0x8003000C"},"b"],[],)"
-                  R"(["c",{"endtag":"0x8003000C"},{"tag":"0x8003000C"}]]})"));
-  EXPECT_EQ((std::vector<Tag>{{0x00001, 0x20001}, {0x20002, kNone}}),
-            tagsOf(ch, kA));
+  uint64_t ch = chunkerOf(openFixture(R"({"sections":[["a",{"tag":"0x8003000C"},"b"],[],)"
+                                      R"(["c",{"endtag":"0x8003000C"},{"tag":"0x8003000C"}]]})"));
+  EXPECT_EQ((std::vector<Tag>{{0x00001, 0x20001}, {0x20002, kNone}}), tagsOf(ch, kA));
 }
 
 TEST_F(EngineTest, FollowingNextIdsFromATagReachesItsClosingItem) {
   // The walk that builds annotations from tags: from the tag's own item
   // along next ids to the first tag end of its type.
-  uint64_t ch = chunkerOf(openFixture(
-      R"({"sections":[[{"tag":"0x8003000C"},"a",{"object":1}],)"
-      R"([{"break":1},{"endtag":"0x801D0010"},{"endtag":"0x8003000C"},"z"]]})"));
+  uint64_t ch = chunkerOf(
+      openFixture(R"({"sections":[[{"tag":"0x8003000C"},"a",{"object":1}],)"
+                  R"([{"break":1},{"endtag":"0x801D0010"},{"endtag":"0x8003000C"},"z"]]})"));
   std::vector<Tag> tags = tagsOf(ch, kA);
   ASSERT_EQ(1u, tags.size());
   uint32_t id = tags[0].start, next = 0;
@@ -93,8 +88,7 @@ TEST_F(EngineTest, FollowingNextIdsFromATagReachesItsClosingItem) {
 }
 
 TEST_F(EngineTest, TheRecordBufferIsFilledOnlyAsFarAsAsked) {
-  uint64_t ch = chunkerOf(
-      openFixture(R"({"items":[{"tag":1},{"endtag":1},{"tag":1},{"tag":1}]})"));
+  uint64_t ch = chunkerOf(openFixture(R"({"items":[{"tag":1},{"endtag":1},{"tag":1},{"tag":1}]})"));
   ASSERT_EQ(3u, CHGetTagTypeListSize(ch, 1, 1));
   uint32_t words[12];
   std::fill(words, words + 12, 0xA5A5A5A5u);

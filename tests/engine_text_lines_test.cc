@@ -28,8 +28,8 @@ struct Line {
 };
 
 std::ostream& operator<<(std::ostream& os, const Line& line) {
-  return os << "{item 0x" << std::hex << line.id << std::dec << " at "
-            << line.firstPos << ", " << line.text.size() << " units}";
+  return os << "{item 0x" << std::hex << line.id << std::dec << " at " << line.firstPos << ", "
+            << line.text.size() << " units}";
 }
 
 // What the loader is to make of `utf8`: one item per line including its
@@ -45,8 +45,7 @@ std::vector<Line> expectedLines(const std::string& utf8) {
       ++section;
       index = 0;
     }
-    lines.push_back(Line{(section << 16) | index++,
-                         static_cast<uint32_t>(start),
+    lines.push_back(Line{(section << 16) | index++, static_cast<uint32_t>(start),
                          text.substr(start, end - start)});
   };
   for (size_t i = 0; i < text.size(); ++i) {
@@ -77,17 +76,16 @@ std::vector<Line> loadedLines(uint64_t doc) {
       EXPECT_EQ(item.chars, item.value[1]);
       EXPECT_EQ(kNone, item.value[2]);
       EXPECT_EQ(0u, item.hidden);
-      lines.push_back(Line{item.itemId, item.firstPos,
-                           std::u16string(item.text, item.text + item.chars)});
+      lines.push_back(
+          Line{item.itemId, item.firstPos, std::u16string(item.text, item.text + item.chars)});
     }
   }
   return lines;
 }
 
 TEST_F(EngineTest, RandomTextsAreCutIntoTheLinesOfTheirUtf16Text) {
-  const char* const pieces[] = {"a",  "xyz", "\n", "\r", "\r\n",
-                                "\f", "\xC3\xA9", "\xE2\x82\xAC",
-                                "\xF0\x9F\x98\x80"};
+  const char* const pieces[] = {
+      "a", "xyz", "\n", "\r", "\r\n", "\f", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
   std::mt19937 random(15);
   for (int round = 0; round < 300; ++round) {
     std::string text;

@@ -17,8 +17,8 @@ constexpr uint32_t kLeave = 8;
 class EventTest : public AnnoTest {
  protected:
   uint64_t open() {
-    doc_ = openText("abcdefghijklmnopqrstuvwxyz\n", nullptr, &CallbackRecorder::callback,
-                    rec_.data());
+    doc_ =
+        openText("abcdefghijklmnopqrstuvwxyz\n", nullptr, &CallbackRecorder::callback, rec_.data());
     return doc_;
   }
   void add(uint32_t id, uint32_t from, uint32_t to, uint32_t mask, uint64_t userData = 0) {

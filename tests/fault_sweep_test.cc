@@ -24,15 +24,33 @@ namespace {
 // left out: a release that fails keeps its resource whatever the caller
 // does.
 const char* const kServices[] = {
-    "SYSNativeAlloc",  "SYSNativeReAlloc",     "SYSNativeLock",
-    "DAGetHChunker",   "DARetrieveDocHandle",  "DASetAnno",
-    "DAGetAnno",       "DAGetOption",          "DASetOption",
-    "DAAddOptionItem", "DAOpenDocument",       "DACopyExportStatusInfoFromHandle",
-    "CAOpenContent",   "CAReadFirst",          "CAReadNext",
-    "CASeek",          "CHGetChangeItem",      "CHNextItemId",
-    "CHGetItemId",     "CHGetItem",            "CHGetItemCountById",
-    "CHGetRunFromItemId", "CHGetRunInfo",      "CHGetSectionInfo",
-    "CHGetTagTypeListSize", "CHGetTagsOfType", "UTGetOSCharSet",
+    "SYSNativeAlloc",
+    "SYSNativeReAlloc",
+    "SYSNativeLock",
+    "DAGetHChunker",
+    "DARetrieveDocHandle",
+    "DASetAnno",
+    "DAGetAnno",
+    "DAGetOption",
+    "DASetOption",
+    "DAAddOptionItem",
+    "DAOpenDocument",
+    "DACopyExportStatusInfoFromHandle",
+    "CAOpenContent",
+    "CAReadFirst",
+    "CAReadNext",
+    "CASeek",
+    "CHGetChangeItem",
+    "CHNextItemId",
+    "CHGetItemId",
+    "CHGetItem",
+    "CHGetItemCountById",
+    "CHGetRunFromItemId",
+    "CHGetRunInfo",
+    "CHGetSectionInfo",
+    "CHGetTagTypeListSize",
+    "CHGetTagsOfType",
+    "UTGetOSCharSet",
 };
 
 struct Example {
@@ -47,16 +65,19 @@ const Example kExamples[] = {
 
 bool isResultCode(uint32_t rc) {
   switch (rc) {
-    case ANERR_OK: case ANERR_ALLOCFAILED: case ANERR_BADPARAM: case ANERR_FAILED:
-    case ANERR_NOTFOUND: case ANERR_OUTOFRANGE:
+    case ANERR_OK:
+    case ANERR_ALLOCFAILED:
+    case ANERR_BADPARAM:
+    case ANERR_FAILED:
+    case ANERR_NOTFOUND:
+    case ANERR_OUTOFRANGE:
       return true;
     default:
       return false;
   }
 }
 
-class FaultSweepTest : public anno_test::AnnoTest,
-                       public ::testing::WithParamInterface<Example> {
+class FaultSweepTest : public anno_test::AnnoTest, public ::testing::WithParamInterface<Example> {
  protected:
   void SetUp() override {
     AnnoTest::SetUp();
@@ -90,7 +111,8 @@ class FaultSweepTest : public anno_test::AnnoTest,
     auto check = [&](const char* name, uint32_t rc) {
       if (step->empty() && EngineFaultsFired() != 0) *step = name;
       const std::string at = std::string(" after ") + name;
-      if (!isResultCode(rc)) problems.push_back(name + std::string(" answered ") + std::to_string(rc));
+      if (!isResultCode(rc))
+        problems.push_back(name + std::string(" answered ") + std::to_string(rc));
       if (EngineHeldLocks() != 0) problems.push_back("lock held" + at);
       if (EngineMisuseCount() != 0) problems.push_back(EngineLastMisuse() + at);
       EngineResetMisuse();
@@ -155,7 +177,8 @@ std::vector<uint64_t> callsToFail(uint64_t count) {
 
 TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   std::string step;
-  for (const std::string& p : scenario(Run::kChecked, &step)) ADD_FAILURE() << "without faults: " << p;
+  for (const std::string& p : scenario(Run::kChecked, &step))
+    ADD_FAILURE() << "without faults: " << p;
   ASSERT_FALSE(HasFailure());
   EngineResetCallCounts();
   scenario(Run::kCounting, &step);
@@ -174,8 +197,8 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
       if (problems.empty()) continue;
       // Report a few cases in full; the count tells the rest.
       if (++failed <= 12)
-        ADD_FAILURE() << service << " #" << k << " of " << count << " failing in " << step
-                      << ": " << problems.front() << " (" << problems.size() << " problem(s))";
+        ADD_FAILURE() << service << " #" << k << " of " << count << " failing in " << step << ": "
+                      << problems.front() << " (" << problems.size() << " problem(s))";
     }
 #if defined(__SANITIZE_ADDRESS__)
     // Module memory outside host blocks (its tables) too, once a service:

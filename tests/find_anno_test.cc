@@ -56,8 +56,7 @@ struct KindCase {
   long startChar;  // expected start of the found entry, or -code
 };
 
-class FindKindTest : public FindAnnoTest,
-                     public ::testing::WithParamInterface<KindCase> {};
+class FindKindTest : public FindAnnoTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(FindKindTest, FindsTheDocumentedEntry) {
   const uint64_t doc = openFour();
@@ -123,8 +122,7 @@ TEST_F(FindAnnoTest, Kind4WithFlag1AlsoPassesEntriesUpToTheInputEnd) {
 class FindEligibilityTest : public FindAnnoTest {
  protected:
   uint64_t openXY(uint32_t xFlags, uint32_t xEndKind = 0) {
-    const uint64_t doc =
-        openFixture(R"({"items":["abcdefghij",{"object":"o"},"klmnopqrst"]})");
+    const uint64_t doc = openFixture(R"({"items":["abcdefghij",{"object":"o"},"klmnopqrst"]})");
     add(doc, 7, pos(0, 2), pos(1, ANPOS_NONE, xEndKind), xFlags);
     add(doc, 7, pos(2, 12), pos(2, 15));
     return doc;

@@ -31,8 +31,11 @@ TEST_F(GetAnnoTest, ListSlotsComeFirstThenAreaRecords) {
   const struct {
     uint16_t type;
     uint32_t id;
-  } want[] = {{ANTYPE_HILITE, 11},     {ANTYPE_POINTVALUE, 12}, {ANTYPE_SPAN, 13},
-              {ANTYPE_AREAHILITE, 21}, {ANTYPE_STAMP, 22}};
+  } want[] = {{ANTYPE_HILITE, 11},
+              {ANTYPE_POINTVALUE, 12},
+              {ANTYPE_SPAN, 13},
+              {ANTYPE_AREAHILITE, 21},
+              {ANTYPE_STAMP, 22}};
   for (uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE("index " + std::to_string(i));
     ANNOGETRECORD out{};

@@ -34,7 +34,10 @@ struct HashCase {
 
 TEST(HashMapHash, MixesKeysAsDocumented) {
   const HashCase cases[] = {
-      {100000, 0x18D53, 83}, {1024, 0x41F, 31}, {65535, 0xF840, 64}, {0, 0, 0},
+      {100000, 0x18D53, 83},
+      {1024, 0x41F, 31},
+      {65535, 0xF840, 64},
+      {0, 0, 0},
   };
   for (const HashCase& c : cases) {
     EXPECT_EQ(c.hash, UMap::mix(c.key)) << c.key;

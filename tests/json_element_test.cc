@@ -49,37 +49,35 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
        [](uint64_t, const Annos& a) { EXPECT_EQ(ANTYPE_HILITE, a[0].type); }},
       {R"([{"type":"hl-cell","range":{"acc":1,"accend":2},"style":"color:red"}])", 0, 1,
        [](uint64_t, const Annos& a) { EXPECT_EQ(ANTYPE_HILITE, a[0].type); }},
-      {R"([{"type":"hl-text","range":{"acc":1,"accend":2},"style":"border: 1px solid red"}])", 0,
-       1,
+      {R"([{"type":"hl-text","range":{"acc":1,"accend":2},"style":"border: 1px solid red"}])", 0, 1,
        [](uint64_t doc, const Annos& a) {
          EXPECT_EQ(0x30000000u, hl(a).data.hilite.display);
          EXPECT_EQ(0u, AN(ANGetHiliteStyle(doc, 1, nullptr)));
        }},
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2},"style":"color:red",
-            "label":"first","label":"second"}])", 0, 1,
-       [](uint64_t, const Annos& a) { EXPECT_EQ("second", labelOf(a[0])); }},
-      {R"([{"type":"hl-text","range":{"acc":1},"range":{"accend":9},"style":"color:red"}])", 0,
-       1,
+            "label":"first","label":"second"}])",
+       0, 1, [](uint64_t, const Annos& a) { EXPECT_EQ("second", labelOf(a[0])); }},
+      {R"([{"type":"hl-text","range":{"acc":1},"range":{"accend":9},"style":"color:red"}])", 0, 1,
        [](uint64_t, const Annos& a) {
          EXPECT_EQ(1u, hl(a).start.charId);  // the second object fills the same range
          EXPECT_EQ(9u, hl(a).end.charId);
        }},
       {R"([{"type":"hl-text","range":{"acc":2,"accend":3},"style":"color:red",
-            "style":"font-style: italic"}])", 0, 1,
+            "style":"font-style: italic"}])",
+       0, 1,
        [](uint64_t doc, const Annos&) {
          VTRANNOHILITESTYLE81 s = json_test::styleOf(doc, 2);
          EXPECT_EQ(0x4u, s.flags);
          EXPECT_EQ(0x2, s.charAttrs);
        }},
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2,"type":"text","units":"tw"},
-            "style":"color:red","unknown":{"range":{"acc":5}},"list":[1,{"a":2}]}])", 0, 1,
-       [](uint64_t, const Annos& a) { EXPECT_EQ(1u, hl(a).start.charId); }},
+            "style":"color:red","unknown":{"range":{"acc":5}},"list":[1,{"a":2}]}])",
+       0, 1, [](uint64_t, const Annos& a) { EXPECT_EQ(1u, hl(a).start.charId); }},
       // Failures: no range, no style, range before "type".
       {R"([{"type":"hl-text","style":"color:red"}])", 15, 0, nullptr},
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2}}])", 15, 0, nullptr},
       {R"([{"type":"hl-rect","range":{"type":"rect"}}])", 15, 0, nullptr},
-      {R"([{"range":{"acc":1,"accend":2},"type":"hl-text","style":"color:red"}])", 15, 0,
-       nullptr},
+      {R"([{"range":{"acc":1,"accend":2},"type":"hl-text","style":"color:red"}])", 15, 0, nullptr},
       {R"([{"type":"hl-text","range":{"acc":1000,"accend":1001},"style":"color:red"}])", 25, 0,
        nullptr},
       // Redactions need no style.
@@ -94,7 +92,8 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
          EXPECT_EQ(0u, AN(ANGetHiliteStyle(doc, 4, nullptr)));
        }},
       {R"([{"type":"redaction","range":{"type":"rect","page":2,"left":1,"right":5},
-            "style":"background-color: red; border: 2px solid red"}])", 0, 1,
+            "style":"background-color: red; border: 2px solid red"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          EXPECT_EQ(ANTYPE_AREAHILITE, a[0].type);
          EXPECT_EQ(0x80000000u, area(a).flags);
@@ -106,7 +105,8 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
       // Area highlights.
       {R"([{"type":"hl-text","range":{"type":"rect","page":3,"x1":10,"y1":20,"x2":110,"y2":70,
             "embedId":7},"style":"background-color: rgba(255,0,0,0.25); border: 2px solid blue",
-            "label":"box"}])", 0, 1,
+            "label":"box"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          const ANNOAREARECORD& r = area(a);
          EXPECT_EQ(ANTYPE_AREAHILITE, a[0].type);
@@ -137,14 +137,15 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
        [](uint64_t, const Annos& a) {
          const ANNOAREARECORD& r = area(a);
          EXPECT_EQ(0u, r.width);
-         EXPECT_EQ(100.0, r.rightExact);   // exact edges default to 0 .. 100
+         EXPECT_EQ(100.0, r.rightExact);  // exact edges default to 0 .. 100
          EXPECT_EQ(100.0, r.bottomExact);
          EXPECT_EQ(0xFFFFFFFFu, r.ext.hilite.embedId);
-         EXPECT_EQ(0.0, r.look.opacity);   // no background colour
+         EXPECT_EQ(0.0, r.look.opacity);  // no background colour
          EXPECT_EQ("<null>", labelOf(a[0]));
        }},
       {R"([{"type":"hl-rect","range":{"type":"rect","right":0,"bottom":0.0,"left":-5,
-            "top":-5.0},"style":"color: red"}])", 0, 1,
+            "top":-5.0},"style":"color: red"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          const ANNOAREARECORD& r = area(a);
          EXPECT_EQ(100.0, r.rightExact);  // integer 0 is not taken
@@ -154,14 +155,16 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
          EXPECT_EQ(0u, r.top);
        }},
       {R"([{"type":"hl-rect","range":{"type":"rect","left":10.75,"right":20.5},
-            "style":"color: red"}])", 0, 1,
+            "style":"color: red"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          EXPECT_EQ(10u, area(a).left);
          EXPECT_EQ(10.75, area(a).leftExact);
          EXPECT_EQ(10u, area(a).width);  // 20 - 10
        }},
       {R"([{"type":"hl-cell","range":{"type":"cell","c1":2,"r1":3,"c2":4,"r2":3},
-            "style":"color: red"}])", 0, 1,
+            "style":"color: red"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          const ANNOAREARECORD& r = area(a);
          EXPECT_EQ(2u, r.left);
@@ -172,7 +175,8 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
          EXPECT_EQ(0.0, r.leftExact);  // cell numbers set only the integer edges
        }},
       {R"([{"type":"hl-cell","range":{"type":"cell","c1":2,"c2":4,"units":"px"},
-            "style":"color: red"}])", 0, 1,
+            "style":"color: red"}])",
+       0, 1,
        [](uint64_t, const Annos& a) {
          EXPECT_EQ(ANUNITS_PIXELS, area(a).units);
          EXPECT_EQ(2u, area(a).width);
@@ -180,7 +184,8 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
       {R"([{"type":"hl-rect","range":{"type":"rect","units":"tw"},"style":"color: red"},
            {"type":"hl-rect","range":{"type":"rect","units":"twips"},"style":"color: red"},
            {"type":"hl-rect","range":{"type":"rect","units":"pct"},"style":"color: red"},
-           {"type":"hl-rect","range":{"type":"rect","units":"cm"},"style":"color: red"}])", 0, 4,
+           {"type":"hl-rect","range":{"type":"rect","units":"cm"},"style":"color: red"}])",
+       0, 4,
        [](uint64_t, const Annos& a) {
          EXPECT_EQ(ANUNITS_TWIPS, area(a, 0).units);
          EXPECT_EQ(ANUNITS_TWIPS, area(a, 1).units);
@@ -321,8 +326,10 @@ TEST_F(ElementTest, CompoundRedactionAddsOnlyItsRanges) {
 
 TEST_F(ElementTest, CompoundNeedsTheRangeAndAtLeastOneEntry) {
   const uint64_t doc = text();
-  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"redaction","compound":[{"acc":1,"accend":2}]}])"));
-  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"redaction","range":{"acc":1},"compound":[]}])"));
+  EXPECT_EQ(ANERR_BADPARAM,
+            import(doc, R"([{"type":"redaction","compound":[{"acc":1,"accend":2}]}])"));
+  EXPECT_EQ(ANERR_BADPARAM,
+            import(doc, R"([{"type":"redaction","range":{"acc":1},"compound":[]}])"));
   EXPECT_TRUE(storedAnnos(doc).empty());
   // The compound list stops at its first failing range; what came before stays.
   EXPECT_EQ(ANERR_NOTFOUND, import(doc, R"([{"type":"redaction","range":{"acc":1},
@@ -359,8 +366,8 @@ TEST_F(ElementTest, AnEndInAnObjectStepsBackToText) {
 
 TEST_F(ElementTest, AnEndInALeadingObjectWithStartZeroStays) {
   const uint64_t doc = fixture(R"({"items":[{"object":"logo"},"abc\n"]})");
-  ASSERT_AN_OK(
-      ANParseAnnos(doc, R"([{"type":"hl-text","style":"color:red","range":{"acc":0,"accend":0}}])"));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, R"([{"type":"hl-text","style":"color:red","range":{"acc":0,"accend":0}}])"));
   const Annos a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());
   EXPECT_EQ(0u, hl(a).end.itemId);
@@ -370,8 +377,8 @@ TEST_F(ElementTest, AnEndInALeadingObjectWithStartZeroStays) {
 TEST_F(ElementTest, HiddenTextAndObjectsCountAsCharacters) {
   // "ab" 0-1 (item 0), hidden "hid" 2-4 (item 1), an object at 5 (item 2),
   // "cd" 6-8 (item 3).
-  const uint64_t doc = fixture(
-      R"({"items":["ab",{"text":"hid","hidden":true},{"object":"x"},"cd\n"]})");
+  const uint64_t doc =
+      fixture(R"({"items":["ab",{"text":"hid","hidden":true},{"object":"x"},"cd\n"]})");
   ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":3,"accend":7}}])"));
   const Annos a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());

@@ -87,8 +87,8 @@ TEST_F(FailClosedTest, WholeNumbersWrittenAsDecimalsCountAsThem) {
   for (const char* end : {"14", "14.0", "1.4e1", "140e-1"}) {
     SCOPED_TRACE(end);
     const uint64_t doc = text(kLetter);
-    ASSERT_AN_OK(import(doc, std::string(R"([{"type":"redaction","range":{"acc":8.0,"accend":)") +
-                                 end + "}}]"));
+    ASSERT_AN_OK(import(
+        doc, std::string(R"([{"type":"redaction","range":{"acc":8.0,"accend":)") + end + "}}]"));
     EXPECT_EQ("Dear Ms ######, your pin is 7.\nRegards\n", shown(doc, kLetter));
   }
 }
@@ -106,8 +106,8 @@ TEST_F(FailClosedTest, ARedactionThatWouldShowTextFails) {
        "the range [0, 0) is empty: it would redact nothing", 2},
       {R"([{"type":"redaction","range":{"acc":8,"acend":14}}])", 15,
        "the range [8, 0) is reversed: it would redact other text than meant", 1},
-      {R"([{"type":"redaction","range":{"acc":8,"accend":8}}])", 15,
-       "the range [8, 8) is empty", 0},
+      {R"([{"type":"redaction","range":{"acc":8,"accend":8}}])", 15, "the range [8, 8) is empty",
+       0},
       {R"([{"type":"redaction","range":{"acc":8,"accend":14},
            "ttrects":[{"acc":28,"accend":29},{"acc":900,"accend":901},{"acc":0,"accend":4}]}])",
        25, "a \"ttrects\" range: \"acc\" position 900 could not be mapped", 0},
@@ -161,8 +161,7 @@ TEST_F(FailClosedTest, SilentNoOpsAreWarnedAboutWithTheirPlace) {
       {R"([{"type":"hl-text","style":"color:red","range":{"acc":8,"accend":8}}])",
        "element 0 (\"hl-text\") at line 1, column 2: warning: the range [8, 8) is empty", 1, 0},
       {R"([{"type":"hl-text","style":"color:red","range":{"acc":14,"accend":8}}])",
-       "element 0 (\"hl-text\") at line 1, column 2: warning: the range [14, 8) is reversed", 1,
-       0},
+       "element 0 (\"hl-text\") at line 1, column 2: warning: the range [14, 8) is reversed", 1, 0},
       {R"([{"type":"hl-rect","style":"color:red","range":{"type":"rect","page":5}}])",
        "element 0 (\"hl-rect\") at line 1, column 2: warning: the area is on page 5, which the "
        "document does not have (pages count from 0)",

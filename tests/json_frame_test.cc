@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "anno/nuk/exception.h"
 #include "json/global_maps.h"
 #include "json/jpo_range.h"
 #include "json/json_parser.h"
 #include "json_test_support.h"
-#include "anno/nuk/exception.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST_F(FrameTest, TextMustBeAnArray) {
 
 TEST_F(FrameTest, ArraysWithoutElementsAddNothing) {
   const uint64_t doc = text();
-  for (const char* t : {"[]", " \n[ ]\n", "[1, \"x\", null, true, 2.5, -7, [3, [4]]]", "[[],[[]]]"}) {
+  for (const char* t :
+       {"[]", " \n[ ]\n", "[1, \"x\", null, true, 2.5, -7, [3, [4]]]", "[[],[[]]]"}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(ANERR_OK, import(doc, t));
   }
@@ -46,8 +47,9 @@ TEST_F(FrameTest, ArraysWithoutElementsAddNothing) {
 
 TEST_F(FrameTest, ObjectsInNestedArraysAreElements) {
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, (std::string("[[") + kRedaction + "],[[" + kRedaction + "]]," +
-                                  kRedaction + "]").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc,
+      (std::string("[[") + kRedaction + "],[[" + kRedaction + "]]," + kRedaction + "]").c_str()));
   EXPECT_EQ(3u, storedAnnos(doc).size());
 }
 
@@ -85,9 +87,10 @@ TEST_F(FrameTest, DeepContainersInsideAnElementAreSkippedWhole) {
   for (int i = 0; i < 500; ++i) deep += "]}";
   deep += "]";
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, (R"([{"type":"redaction","deep":)" + deep +
-                                  R"(,"range":{"acc":3,"nested":{"acc":9,"deeper":)" + deep +
-                                  R"(},"accend":4}}])").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, (R"([{"type":"redaction","deep":)" + deep +
+            R"(,"range":{"acc":3,"nested":{"acc":9,"deeper":)" + deep + R"(},"accend":4}}])")
+               .c_str()));
   const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());
   EXPECT_EQ(3u, a[0].anno.list.start.charId);
@@ -146,7 +149,8 @@ TEST_F(FrameTest, AFailingSectionTypeMeansPageNumbers) {
   const uint64_t doc = fixture(R"({"sections":[{"type":5,"items":["a\n"]}]})");
   EngineFailCall("CHGetItem", 1, 18);
   ASSERT_AN_OK(ANParseAnnos(
-      doc, R"([{"type":"hl-rect","range":{"type":"rect","page":2,"section":7},"style":"color:red"}])"));
+      doc,
+      R"([{"type":"hl-rect","range":{"type":"rect","page":2,"section":7},"style":"color:red"}])"));
   const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
   ASSERT_EQ(1u, a.size());
   EXPECT_EQ(2u, a[0].anno.area.page);
@@ -185,9 +189,9 @@ TEST_F(FrameTest, KeyMapResolvesKeysSynonymsAndNothingElse) {
   nuk::IntegerTrie& keys = anno::JSONAnnoParser::getKeyMap();
   EXPECT_EQ(&keys, g_jsonStringMap);
   const std::pair<const char*, int> known[] = {
-      {"hl-text", 1}, {"sdef", 6},  {"style", 7},    {"type", 12},     {"acc", 13},
-      {"x1", 17},     {"left", 17}, {"x2", 18},      {"right", 18},    {"y1", 19},
-      {"top", 19},    {"y2", 20},   {"bottom", 20},  {"r2", 24},       {"tw", 30},
+      {"hl-text", 1}, {"sdef", 6},     {"style", 7},    {"type", 12},    {"acc", 13},
+      {"x1", 17},     {"left", 17},    {"x2", 18},      {"right", 18},   {"y1", 19},
+      {"top", 19},    {"y2", 20},      {"bottom", 20},  {"r2", 24},      {"tw", 30},
       {"twips", 30},  {"comment", 31}, {"onhover", 36}, {"embedId", 44}, {"ttrects", 47}};
   for (const auto& k : known) EXPECT_EQ(k.second, keys.get(k.first)) << k.first;
   for (const char* unknown : {"", "Type", "embedid", "hl_text", "color", "x3", "ttrect"})
@@ -199,15 +203,17 @@ TEST_F(FrameTest, KeyMapResolvesKeysSynonymsAndNothingElse) {
 // key characters.
 TEST_F(FrameTest, KeyTokenAnswersAsTheKeyMap) {
   const nuk::IntegerTrie& keys = anno::JSONAnnoParser::getKeyMap();
-  std::vector<std::string> names = {"",      "Type",   "embedid", "hl_text", "color", "x3",
-                                    "ttrect", "types", "-",       "hl-textx"};
-  for (const char* k : {"hl-text", "hl-rect", "hl-cell", "redaction", "stamp", "sdef", "style",
-                        "range", "properties", "comments", "label", "type", "acc", "accend",
-                        "page", "section", "x1", "left", "x2", "right", "y1", "top", "y2",
-                        "bottom", "c1", "r1", "c2", "r2", "text", "rect", "cell", "units", "px",
-                        "tw", "twips", "comment", "visibility", "hidden", "always", "onclick",
-                        "onhover", "url", "file", "opacity", "sizing", "scale", "stretch",
-                        "image", "embedId", "pct", "compound", "ttrects"}) {
+  std::vector<std::string> names = {"",   "Type",   "embedid", "hl_text", "color",
+                                    "x3", "ttrect", "types",   "-",       "hl-textx"};
+  for (const char* k :
+       {"hl-text", "hl-rect",    "hl-cell",  "redaction", "stamp",   "sdef",    "style",
+        "range",   "properties", "comments", "label",     "type",    "acc",     "accend",
+        "page",    "section",    "x1",       "left",      "x2",      "right",   "y1",
+        "top",     "y2",         "bottom",   "c1",        "r1",      "c2",      "r2",
+        "text",    "rect",       "cell",     "units",     "px",      "tw",      "twips",
+        "comment", "visibility", "hidden",   "always",    "onclick", "onhover", "url",
+        "file",    "opacity",    "sizing",   "scale",     "stretch", "image",   "embedId",
+        "pct",     "compound",   "ttrects"}) {
     const std::string key(k);
     ASSERT_NE(-1, keys.get(k)) << k;
     for (size_t n = 0; n <= key.size(); ++n) names.push_back(key.substr(0, n));

@@ -41,7 +41,8 @@ TEST_P(PropertyOrderTest, KeysComeBackAsTheListCopyGaveThem) {
 
     // The reference: the element's own list, copied key by key.
     AnnoPropertyList own;
-    for (const auto& kv : read) ASSERT_EQ(ANERR_OK, own.setProperty(wide(kv.first), wide(kv.second)));
+    for (const auto& kv : read)
+      ASSERT_EQ(ANERR_OK, own.setProperty(wide(kv.first), wide(kv.second)));
     AnnoPropertyList copied;
     const nuk::WString** ownKeys = own.getPropertyKeys();
     for (uint32_t i = 0; i < own.size(); ++i)

@@ -11,9 +11,9 @@
 namespace {
 
 struct PropertyCase {
-  const char* name;   // test name
-  const char* member; // the member as written in "properties"
-  const char* kept;   // the value kept under "k", or null when dropped
+  const char* name;    // test name
+  const char* member;  // the member as written in "properties"
+  const char* kept;    // the value kept under "k", or null when dropped
 };
 
 const PropertyCase kCases[] = {
@@ -40,7 +40,8 @@ class PropertyValueTest : public json_test::ImportTest,
  protected:
   static std::string property(uint64_t doc, uint32_t anchor, const char* key) {
     const std::u16string k = anno_test::u16(key);
-    return anno_test::u8(AN(ANGetAnnoProperty(doc, anchor, reinterpret_cast<const uint16_t*>(k.c_str()))));
+    return anno_test::u8(
+        AN(ANGetAnnoProperty(doc, anchor, reinterpret_cast<const uint16_t*>(k.c_str()))));
   }
 };
 

@@ -64,8 +64,7 @@ TEST_F(QuoteTest, AQuoteAnchorsTheRange) {
       // The prefix and suffix choose among occurrences.
       {R"({"quote":"zoe@example.org","prefix":"\f"})", 39, 54, ""},
       {R"({"quote":"zoe@example.org","suffix":">"})", 13, 28, ""},
-      {R"({"acc":50,"accend":65,"quote":"zoe@example.org","prefix":"<","suffix":">\r\n"})", 13,
-       28,
+      {R"({"acc":50,"accend":65,"quote":"zoe@example.org","prefix":"<","suffix":">\r\n"})", 13, 28,
        "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
        "[50, 65); the range is moved to [13, 28)"},
       // Line breaks count as the engine counts them: CR LF two, FF one.
@@ -116,8 +115,8 @@ TEST_F(QuoteTest, AQuoteThatIsNowhereFailsTheElement) {
 
 TEST_F(QuoteTest, TextThatIsNotDeliveredCannotBeQuoted) {
   // "ab" 0-1, hidden "secret" 2-7, an object at 8, "cd" 9-10.
-  const uint64_t doc = fixture(
-      R"({"items":["ab",{"text":"secret","hidden":true},{"object":"x.png"},"cd\n"]})");
+  const uint64_t doc =
+      fixture(R"({"items":["ab",{"text":"secret","hidden":true},{"object":"x.png"},"cd\n"]})");
   ANNOPARSEREPORT r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"secret"}}])");
   EXPECT_EQ(ANERR_NOTFOUND, r.result);
   r = importWithReport(doc, R"([{"type":"redaction","range":{"quote":"\ufffccd"}}])");
@@ -146,7 +145,7 @@ TEST_F(QuoteTest, TheTextIsReadOncePerImport) {
 // Each host call that reading the text makes, failing: the element fails
 // with its code and nothing is stored.
 TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
-  const char* services[] = {"DAOpenDocument", "DASetOption",        "CAOpenContent",
+  const char* services[] = {"DAOpenDocument",   "DASetOption",        "CAOpenContent",
                             "CHGetSectionInfo", "CHGetItemCountById", "CASeek",
                             "CAReadNext"};
   for (const char* service : services) {
@@ -158,8 +157,9 @@ TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
     EXPECT_EQ(1u, EngineFaultsFired());
     EngineClearFaults();
     EXPECT_EQ(ANERR_FAILED, r.result);
-    EXPECT_NE(nullptr,
-              std::strstr(r.message, "the document's text could not be read to find the quote (code 18)"))
+    EXPECT_NE(
+        nullptr,
+        std::strstr(r.message, "the document's text could not be read to find the quote (code 18)"))
         << r.message;
     EXPECT_TRUE(storedAnnos(doc).empty());
   }

@@ -93,11 +93,14 @@ TEST_F(ReportTest, CausesOfFailingElements) {
        R"(element 0 ("redaction") at line 1, column 2: Error adding annotations: the "compound" list is empty)"},
       {R"([{"type":"stamp","range":{"page":1}}])", 15,
        R"(element 0 ("stamp") at line 1, column 2: Error adding annotations: the element has no "stamp")"},
-      {R"([{"x":"{["}, {"type":"hl-text","style":"color:red","range":{"acc":500,"accend":501}}])", 25,
+      {R"([{"x":"{["}, {"type":"hl-text","style":"color:red","range":{"acc":500,"accend":501}}])",
+       25,
        R"(element 1 ("hl-text") at line 1, column 14: Error adding annotations: "acc" position 500 could not be mapped to the document (code 25))"},
       {R"([{"type":"hl-text","style":"color:red","range":{"acc":5,"accend":-1}}])", 25,
        R"(element 0 ("hl-text") at line 1, column 2: Error adding annotations: "accend" position -1 could not be mapped to the document (code 25))"},
-      {"[\n  {\"type\": \"redaction\", \"label\": \"\xC3\xA9\xE6\x97\xA5\", \"range\": {\"accend\":1}}, {\"type\":\"redaction\"}]", 15,
+      {"[\n  {\"type\": \"redaction\", \"label\": \"\xC3\xA9\xE6\x97\xA5\", \"range\": "
+       "{\"accend\":1}}, {\"type\":\"redaction\"}]",
+       15,
        R"(element 1 ("redaction") at line 2, column 64: Error adding annotations: the element has no "range")"},
   };
   for (const FailureCase& c : cases) {
@@ -251,10 +254,11 @@ TEST_F(ReportTest, FailingHostCallsStopTheImportWithTheMappingsCode) {
         importWithReport(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2}}])");
     EngineClearFaults();
     EXPECT_EQ(f.result, r.result);
-    EXPECT_EQ("element 0 (\"redaction\") at line 1, column 2: Error adding annotations: \"acc\" "
-              "position 1 could not be mapped to the document (code " +
-                  std::to_string(f.result) + ")",
-              r.message);
+    EXPECT_EQ(
+        "element 0 (\"redaction\") at line 1, column 2: Error adding annotations: \"acc\" "
+        "position 1 could not be mapped to the document (code " +
+            std::to_string(f.result) + ")",
+        r.message);
     EXPECT_TRUE(storedAnnos(doc).empty());
   }
 }

@@ -26,8 +26,8 @@ std::string longText(size_t chars) {
 }
 
 std::string highlight(uint32_t acc, const std::string& style) {
-  return R"({"type":"hl-text","range":{"acc":)" + std::to_string(acc) +
-         R"(,"accend":)" + std::to_string(acc + 1) + R"(},"style":")" + style + R"("})";
+  return R"({"type":"hl-text","range":{"acc":)" + std::to_string(acc) + R"(,"accend":)" +
+         std::to_string(acc + 1) + R"(},"style":")" + style + R"("})";
 }
 
 VTRANNOHILITESTYLE81 textStyle(uint32_t id, uint32_t color) {
@@ -58,9 +58,10 @@ class StyleIdTest : public ImportTest {
 
 TEST_F(StyleIdTest, StartsSharingLowBitsKeepTheirOwnStyles) {
   const uint64_t doc = text(longText(70000));
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[" + highlight(3, "color: red") + "," +
-                                  highlight(65539, "color: blue") + "," +
-                                  highlight(65539, "color: red") + "]").c_str()));
+  ASSERT_AN_OK(
+      ANParseAnnos(doc, ("[" + highlight(3, "color: red") + "," + highlight(65539, "color: blue") +
+                         "," + highlight(65539, "color: red") + "]")
+                            .c_str()));
   const std::vector<uint32_t> ids = styleIds(doc);
   ASSERT_EQ(3u, ids.size());
   EXPECT_EQ(3u, ids[0]);
@@ -111,8 +112,8 @@ TEST_F(SharedStyleIdTest, SharedStylesCountAsTaken) {
   s = textStyle(5, 0x000000FF);
   ASSERT_AN_OK(ANAddGlobalHiliteStyle(shared_, &s));
   const uint64_t doc = fixture(R"({"items":["0123456789\n"]})", shared_);
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[" + highlight(3, "color: lime") + "," +
-                                  highlight(5, "color: red") + "]").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, ("[" + highlight(3, "color: lime") + "," + highlight(5, "color: red") + "]").c_str()));
   EXPECT_EQ((std::vector<uint32_t>{4, 5}), styleIds(doc));
   VTRANNOHILITESTYLE81 out{};
   ASSERT_EQ(ANERR_OK, ANGetGlobalHiliteStyle(shared_, 3, &out));
@@ -124,9 +125,10 @@ TEST_F(StyleIdTest, TagStyleIdsAreNeverTaken) {
   const uint64_t doc = text(longText(5000));
   VTRANNOHILITESTYLE81 host = textStyle(0x1001, 0x00111111);
   ASSERT_AN_OK(ANAddHiliteStyle(doc, &host));
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[" + highlight(0x1002, "color: red") + "," +
-                                  highlight(0x1004, "color: blue") + "," +
-                                  highlight(0x1001, "color: lime") + "]").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, ("[" + highlight(0x1002, "color: red") + "," + highlight(0x1004, "color: blue") + "," +
+            highlight(0x1001, "color: lime") + "]")
+               .c_str()));
   EXPECT_EQ((std::vector<uint32_t>{0x1003, 0x1005, 0x1006}), styleIds(doc));
   EXPECT_EQ(0u, AN(ANGetHiliteStyle(doc, 0x1002, nullptr)));
   EXPECT_EQ(0u, AN(ANGetHiliteStyle(doc, 0x1004, nullptr)));
@@ -155,8 +157,8 @@ TEST_F(StyleIdTest, NoIdLeftFailsWithAllocationFailure) {
   EXPECT_TRUE(storedAnnos(doc).empty());
   // A style identical to one present still finds its id; the id of a tag
   // style never counts, even when it holds the same style.
-  r = importWithReport(doc, "[" + highlight(3, "color: #ee0101") + "," +
-                                highlight(3, "color: #021001") + "]");
+  r = importWithReport(
+      doc, "[" + highlight(3, "color: #ee0101") + "," + highlight(3, "color: #021001") + "]");
   EXPECT_EQ(ANERR_ALLOCFAILED, r.result);
   EXPECT_EQ(1u, r.annotationsAdded);
   EXPECT_EQ(1u, r.failedElement);
@@ -202,8 +204,8 @@ TEST_F(StyleIdTest, AnIdThatNoLongerHoldsTheStyleIsNotShared) {
   const uint64_t doc = text(longText(5000));
   g_callbackDoc = doc;
   ASSERT_AN_OK(ANSetCallback(doc, replaceStyleTen, 0));
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[" + highlight(10, "color: red") + "," +
-                                  highlight(20, "color: red") + "]").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, ("[" + highlight(10, "color: red") + "," + highlight(20, "color: red") + "]").c_str()));
   ASSERT_AN_OK(ANSetCallback(doc, nullptr, 0));
   EXPECT_EQ((std::vector<uint32_t>{10, 20}), styleIds(doc));
   EXPECT_EQ(0x00123456u, json_test::styleOf(doc, 10).textColor);

@@ -15,8 +15,7 @@
 namespace json_test {
 
 // A document whose text is "0123456789" repeated five times on one line.
-constexpr const char* kDigits =
-    "01234567890123456789012345678901234567890123456789\n";
+constexpr const char* kDigits = "01234567890123456789012345678901234567890123456789\n";
 
 class ImportTest : public anno_test::AnnoTest {
  protected:
@@ -60,7 +59,8 @@ inline std::vector<ANNOGETRECORD> storedAnnos(uint64_t doc) {
 
 // The label of a stored highlight record in UTF-8 ("<null>" when none).
 inline std::string labelOf(const ANNOGETRECORD& r) {
-  const void* label = r.type == ANTYPE_AREAHILITE ? r.anno.area.label : r.anno.list.data.hilite.label;
+  const void* label =
+      r.type == ANTYPE_AREAHILITE ? r.anno.area.label : r.anno.list.data.hilite.label;
   return anno_test::u8(label ? AN(ANTextChars(label)) : nullptr);
 }
 
@@ -70,7 +70,8 @@ inline std::string commentOf(uint64_t doc, uint32_t anchorId) {
 
 inline std::string propertyOf(uint64_t doc, uint32_t anchorId, const std::string& key) {
   std::u16string k = anno_test::u16(key);
-  return anno_test::u8(AN(ANGetAnnoProperty(doc, anchorId, reinterpret_cast<const uint16_t*>(k.c_str()))));
+  return anno_test::u8(
+      AN(ANGetAnnoProperty(doc, anchorId, reinterpret_cast<const uint16_t*>(k.c_str()))));
 }
 
 inline VTRANNOHILITESTYLE81 styleOf(uint64_t doc, uint32_t styleId) {

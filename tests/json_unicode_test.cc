@@ -16,7 +16,7 @@ namespace {
 using json_test::ImportTest;
 using json_test::storedAnnos;
 
-const std::string kAccent = "\xC3\xA9t\xC3\xA9";        // été
+const std::string kAccent = "\xC3\xA9t\xC3\xA9";           // été
 const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
 const std::string kEmoji = "\xF0\x9F\x98\x80";             // U+1F600
 const std::string kMixed = "r" + kAccent + " " + kJapanese + " " + kEmoji;
@@ -25,13 +25,19 @@ class UnicodeTest : public ImportTest {};
 
 TEST_F(UnicodeTest, LabelsCommentsAndPropertiesArriveIntact) {
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"accend\":4},"
-                                  "\"style\":\"color: red; x: " + kJapanese + "\","
-                                  "\"label\":\"" + kMixed + "\",\"comment\":\"" + kEmoji + kAccent +
-                                  "\",\"properties\":{\"" + kJapanese + "\":\"" + kEmoji +
-                                  "\",\"caf\xC3\xA9\":\"plain\",\"plain\":\"" + kAccent + "\"}},"
-                                  "{\"type\":\"hl-rect\",\"range\":{\"type\":\"rect\"},"
-                                  "\"style\":\"color: red\",\"label\":\"" + kJapanese + "\"}]").c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc, ("[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"accend\":4},"
+            "\"style\":\"color: red; x: " +
+            kJapanese +
+            "\","
+            "\"label\":\"" +
+            kMixed + "\",\"comment\":\"" + kEmoji + kAccent + "\",\"properties\":{\"" + kJapanese +
+            "\":\"" + kEmoji + "\",\"caf\xC3\xA9\":\"plain\",\"plain\":\"" + kAccent +
+            "\"}},"
+            "{\"type\":\"hl-rect\",\"range\":{\"type\":\"rect\"},"
+            "\"style\":\"color: red\",\"label\":\"" +
+            kJapanese + "\"}]")
+               .c_str()));
   const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
   ASSERT_EQ(2u, a.size());
   EXPECT_EQ(kMixed, json_test::labelOf(a[0]));
@@ -63,12 +69,16 @@ TEST_F(UnicodeTest, EscapesGiveTheSameCharacters) {
 
 TEST_F(UnicodeTest, StampNamesAndDefinitionsInUtf8) {
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, ("[{\"type\":\"sdef\",\"stamp\":\"" + kMixed + "\",\"file\":\"/" +
-                                  kJapanese + "/" + kEmoji + ".png\"},"
-                                  "{\"type\":\"sdef\",\"stamp\":\"\\u00e9\",\"url\":\"https://x/\\u65e5\"},"
-                                  "{\"type\":\"stamp\",\"stamp\":\"" + kMixed + "\",\"range\":{\"page\":1}},"
-                                  "{\"type\":\"stamp\",\"stamp\":\"\\ud83d\\ude00\",\"range\":{\"page\":1}}]")
-                                     .c_str()));
+  ASSERT_AN_OK(ANParseAnnos(
+      doc,
+      ("[{\"type\":\"sdef\",\"stamp\":\"" + kMixed + "\",\"file\":\"/" + kJapanese + "/" + kEmoji +
+       ".png\"},"
+       "{\"type\":\"sdef\",\"stamp\":\"\\u00e9\",\"url\":\"https://x/\\u65e5\"},"
+       "{\"type\":\"stamp\",\"stamp\":\"" +
+       kMixed +
+       "\",\"range\":{\"page\":1}},"
+       "{\"type\":\"stamp\",\"stamp\":\"\\ud83d\\ude00\",\"range\":{\"page\":1}}]")
+          .c_str()));
   const char* name = nullptr;
   const char* source = nullptr;
   uint32_t kind = 0;
@@ -89,7 +99,10 @@ TEST(Utf8StringTest, WideTextsBecomeUtf8) {
   std::unique_ptr<nuk::String> s(anno::toUTF8String(nuk::WString(mixed)));
   ASSERT_NE(nullptr, s);
   // A lone surrogate becomes U+FFFD.
-  EXPECT_EQ("a\xC3\xA9\xE6\x97\xA5" + kEmoji + "\xEF\xBF\xBD" "b", std::string(s->chars()));
+  EXPECT_EQ("a\xC3\xA9\xE6\x97\xA5" + kEmoji +
+                "\xEF\xBF\xBD"
+                "b",
+            std::string(s->chars()));
   std::unique_ptr<nuk::String> empty(anno::toUTF8String(nuk::WString()));
   ASSERT_NE(nullptr, empty);
   EXPECT_EQ(0, empty->length());

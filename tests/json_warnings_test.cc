@@ -33,8 +33,8 @@ TEST_F(WarningsTest, EveryWarningReachesTheCallbackInOrder) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
   std::vector<std::string> warnings;
-  ASSERT_AN_OK(ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report, collect,
-                                        &warnings));
+  ASSERT_AN_OK(
+      ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report, collect, &warnings));
   EXPECT_EQ(40u, report.warnings);
   ASSERT_EQ(40u, warnings.size());
   for (size_t i = 0; i < warnings.size(); ++i) {
@@ -53,13 +53,12 @@ TEST_F(WarningsTest, ReportAndCallbackMayEachBeLeftOut) {
   const uint64_t doc = text();
   const std::string json = misspelt(2);
   std::vector<std::string> warnings;
-  ASSERT_AN_OK(ANParseAnnosWithWarnings(doc, json.data(), json.size(), nullptr, collect,
-                                        &warnings));
+  ASSERT_AN_OK(
+      ANParseAnnosWithWarnings(doc, json.data(), json.size(), nullptr, collect, &warnings));
   EXPECT_EQ(2u, warnings.size());
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
-  ASSERT_AN_OK(ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report, nullptr,
-                                        nullptr));
+  ASSERT_AN_OK(ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report, nullptr, nullptr));
   EXPECT_EQ(2u, report.warnings);
 }
 
@@ -71,8 +70,8 @@ TEST_F(WarningsTest, AFailedImportStillHandsOverItsWarnings) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
   std::vector<std::string> warnings;
-  EXPECT_NE(ANERR_OK, ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report,
-                                               collect, &warnings));
+  EXPECT_NE(ANERR_OK,
+            ANParseAnnosWithWarnings(doc, json.data(), json.size(), &report, collect, &warnings));
   ASSERT_EQ(1u, warnings.size());
   EXPECT_NE(std::string::npos, warnings[0].find("acend")) << warnings[0];
   EXPECT_NE(std::string::npos, std::string(report.message).find("\"acc\"")) << report.message;

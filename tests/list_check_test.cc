@@ -45,12 +45,12 @@ const Corruption kCorruptions[] = {
        rec(l, c[2]).start = pos(0, 5);
        rec(l, c[2]).end = pos(0, 6);
      }},
-    {"NoText", "inserts no text", [](ANNOLIST* l, const auto& c) { rec(l, c[2]).data.text = nullptr; }},
+    {"NoText", "inserts no text",
+     [](ANNOLIST* l, const auto& c) { rec(l, c[2]).data.text = nullptr; }},
     {"HasInsertsCleared", "hasInserts", [](ANNOLIST* l, const auto&) { l->hasInserts = 0; }},
 };
 
-class ListCheckTest : public anno_test::AnnoTest,
-                      public ::testing::WithParamInterface<Corruption> {
+class ListCheckTest : public anno_test::AnnoTest, public ::testing::WithParamInterface<Corruption> {
  protected:
   uint64_t build() {
     const uint64_t doc = openText("abcdefgh\nijkl\n");
@@ -64,8 +64,8 @@ class ListCheckTest : public anno_test::AnnoTest,
     point.list.start = point.list.end = pos(0, 2);
     EXPECT_AN_OK(ANAddAnno(doc, ANTYPE_POINTVALUE, &point));
     const std::u16string text = anno_test::u16("xy");
-    ANNOINSERTTEXT48 insert{sizeof insert, 1, pos(0, 5), 0,
-                            reinterpret_cast<const uint16_t*>(text.c_str()), 0};
+    ANNOINSERTTEXT48 insert{
+        sizeof insert, 1, pos(0, 5), 0, reinterpret_cast<const uint16_t*>(text.c_str()), 0};
     EXPECT_AN_OK(ANAddAnno(doc, ANTYPE_INSERTTEXT, &insert));
     ANNOPOSITION32 mark{sizeof mark, 2, pos(0, 5), 0};
     EXPECT_AN_OK(ANAddAnno(doc, ANTYPE_INSERTMARK, &mark));
@@ -95,7 +95,8 @@ TEST_P(ListCheckTest, FindsTheCorruption) {
   ASSERT_EQ("", checkList(list.get()));
   GetParam().apply(list.get(), slots);
   const std::string found = checkList(list.get());
-  EXPECT_NE(std::string::npos, found.find(GetParam().finding)) << "the check said: \"" << found << "\"";
+  EXPECT_NE(std::string::npos, found.find(GetParam().finding))
+      << "the check said: \"" << found << "\"";
   std::memcpy(list.get(), saved.data(), bytes);
   EXPECT_EQ("", checkList(list.get()));
 }

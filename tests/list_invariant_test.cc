@@ -58,8 +58,9 @@ class ListInvariantTest : public anno_test::AnnoTest {
 TEST_F(ListInvariantTest, PositionsOrderAsAWalkVisitsThem) {
   // In walk order: inserted text at the item as a whole, the item as a
   // whole, inserted text at character 0, character 0.
-  const ANNOPOS order[] = {pos(0, kAll, kIns, 0), pos(0, kAll, kIns, 1), pos(0, kAll),
-                           pos(0, 0, kIns, 0),    pos(0, 0, kIns, 1),    pos(0, 0),
+  const ANNOPOS order[] = {pos(0, kAll, kIns, 0), pos(0, kAll, kIns, 1),
+                           pos(0, kAll),          pos(0, 0, kIns, 0),
+                           pos(0, 0, kIns, 1),    pos(0, 0),
                            pos(0, 1, kIns, 0),    pos(0, 1)};
   const size_t n = sizeof order / sizeof order[0];
   for (size_t i = 0; i < n; ++i) {

@@ -56,9 +56,11 @@ bool before(const ANNOPOS& a, const ANNOPOS& b) {
 }
 
 struct Piece {
-  uint16_t type;     // 5 or 6
+  uint16_t type;        // 5 or 6
   std::u16string text;  // type 5
-  uint32_t size() const { return type == ANTYPE_INSERTTEXT ? static_cast<uint32_t>(text.size()) : 1; }
+  uint32_t size() const {
+    return type == ANTYPE_INSERTTEXT ? static_cast<uint32_t>(text.size()) : 1;
+  }
 };
 
 struct Entry {
@@ -116,14 +118,18 @@ class Model {
       uint32_t after = 0;
       for (size_t k = 0; k < pieces.size(); ++k) {
         after += pieces[k].size();
-        Entry e{pieces[k].type, pos(place.first, place.second), {}, placeId(place.second),
+        Entry e{pieces[k].type,
+                pos(place.first, place.second),
+                {},
+                placeId(place.second),
                 static_cast<int>(k)};
         if (k + 1 < pieces.size()) e.start = pos(place.first, place.second, ANPOS_INSERTED, after);
         e.end = oneFurther(e.start);
         // Pieces of a place follow every other entry that starts before
         // them and precede the ones after; nothing else starts there.
-        auto at = std::upper_bound(all.begin(), all.end(), e.start,
-                                   [](const ANNOPOS& p, const Entry& x) { return before(p, x.start); });
+        auto at =
+            std::upper_bound(all.begin(), all.end(), e.start,
+                             [](const ANNOPOS& p, const Entry& x) { return before(p, x.start); });
         all.insert(at, e);
       }
     }
@@ -184,7 +190,9 @@ std::map<std::pair<uint32_t, uint32_t>, std::vector<int>> walkReadings(uint64_t 
     if (ANIsAnnoTextPos(&p)) {
       uint16_t ch = 0;
       const uint32_t rc = AN(ANGetAnnoText(doc, &tt, &p, &ch));
-      out[{p.itemId, p.charId}].push_back(rc == 5 ? ch : rc == 6 ? -1 : -1000 - static_cast<int>(rc));
+      out[{p.itemId, p.charId}].push_back(rc == 5   ? ch
+                                          : rc == 6 ? -1
+                                                    : -1000 - static_cast<int>(rc));
     }
     if (AN(ANNextPos(doc, &p, &next, 0)) != ANERR_OK) break;
     p = next;
@@ -193,8 +201,7 @@ std::map<std::pair<uint32_t, uint32_t>, std::vector<int>> walkReadings(uint64_t 
   return out;
 }
 
-class ListModelTest : public anno_test::AnnoTest,
-                      public ::testing::WithParamInterface<uint32_t> {
+class ListModelTest : public anno_test::AnnoTest, public ::testing::WithParamInterface<uint32_t> {
  protected:
   std::string text() const {
     std::string t;
@@ -258,8 +265,8 @@ TEST_P(ListModelTest, ListFollowsTheModel) {
       uint32_t rc;
       if (piece.type == ANTYPE_INSERTTEXT) {
         for (uint32_t n = 1 + pick(3); n > 0; --n) piece.text.push_back(u'A' + pick(26));
-        ANNOINSERTTEXT48 r{sizeof r, annoId, at, 0,
-                           reinterpret_cast<const uint16_t*>(piece.text.c_str()), 0};
+        ANNOINSERTTEXT48 r{
+            sizeof r, annoId, at, 0, reinterpret_cast<const uint16_t*>(piece.text.c_str()), 0};
         rc = AN(ANAddAnno(doc, ANTYPE_INSERTTEXT, &r));
       } else {
         ANNOPOSITION32 r{sizeof r, annoId, at, 0};

@@ -104,7 +104,8 @@ uint32_t plainNextAnnoTextPos(ANNOLIST* list, const ANNOPOS& pos, ANNOPOS* next)
         return ANERR_OK;
       }
     } else if (order > 0 && size != 0) {
-      *next = ANNOPOS{entry.anno.list.start.itemId, entry.anno.list.start.charId, ANPOS_INSERTED, 0};
+      *next =
+          ANNOPOS{entry.anno.list.start.itemId, entry.anno.list.start.charId, ANPOS_INSERTED, 0};
       return ANERR_OK;
     }
   }
@@ -187,7 +188,8 @@ uint32_t plainFind(ANNOLIST* list, uint32_t flags, const ANNOFIND& f) {
   auto eligible = [&](uint32_t s, bool backwards) {
     const ANNOLISTRECORD& r = entry(s);
     if (f.key > 0)
-      return (r.flags & 0x10000) != 0 || (backwards && r.end.kind == kNone) || r.end.charId != kNone;
+      return (r.flags & 0x10000) != 0 || (backwards && r.end.kind == kNone) ||
+             r.end.charId != kNone;
     return !backwards || !(f.pos.itemId == r.end.kind && f.pos.charId == r.end.textIndex);
   };
   auto forward = [&](uint32_t s) {
@@ -207,8 +209,8 @@ uint32_t plainFind(ANNOLIST* list, uint32_t flags, const ANNOFIND& f) {
     case 4:
       for (s = list->head; s != kNone; s = listEntry(list, s).next) {
         const ANNOPOS& start = entry(s).start;
-        const bool over = ANCompPos(&start, &f.pos) <= 0 ||
-                          ((flags & 1) != 0 && ANCompPos(&start, &f.end) <= 0);
+        const bool over =
+            ANCompPos(&start, &f.pos) <= 0 || ((flags & 1) != 0 && ANCompPos(&start, &f.end) <= 0);
         if (!over && eligible(s, false)) break;
       }
       return forward(s);
@@ -287,7 +289,9 @@ std::string compareGetAnno(uint64_t doc) {
     ANNOGETRECORD out{};
     const bool copied = ANGetAnno(doc, s, &out) == 2;
     const bool free = std::find(freeSlots.begin(), freeSlots.end(), s) != freeSlots.end();
-    if (copied == free) return "ANGetAnno of slot " + std::to_string(s) + (free ? " copied a free slot" : " copied nothing");
+    if (copied == free)
+      return "ANGetAnno of slot " + std::to_string(s) +
+             (free ? " copied a free slot" : " copied nothing");
   }
   return "";
 }
@@ -388,7 +392,8 @@ std::string randomDocument(std::mt19937& rng) {
     if (pick(8) == 0) {
       json += R"({"object": "x"})";
     } else {
-      json += '"' + std::string(1 + (items > 100 ? 0 : pick(5)), static_cast<char>('a' + pick(26))) + '"';
+      json += '"' +
+              std::string(1 + (items > 100 ? 0 : pick(5)), static_cast<char>('a' + pick(26))) + '"';
     }
   }
   return json + "]}";
@@ -452,7 +457,8 @@ TEST_P(ListReferenceTest, FastPathsAnswerAsThePlainWalks) {
         rc = type == ANTYPE_HILITE ? AN(clear_test::addHilite(d, start, end, id))
                                    : AN(clear_test::addSpan(d, start, end, id));
       } else if (type == ANTYPE_INSERTTEXT) {
-        rc = AN(clear_test::addText(d, start, std::string(1 + pick(3), static_cast<char>('A' + pick(26))), id));
+        rc = AN(clear_test::addText(
+            d, start, std::string(1 + pick(3), static_cast<char>('A' + pick(26))), id));
       } else if (type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2) {
         rc = AN(clear_test::addValue(d, type, start, step, id));
       } else {
@@ -468,9 +474,9 @@ TEST_P(ListReferenceTest, FastPathsAnswerAsThePlainWalks) {
         size_t i = 0;
         while (i < before.size() && before[i].slot == after[i].slot) ++i;
         const uint32_t prev = i == 0 ? kNone : after[i - 1].slot;
-        ASSERT_EQ(expectedPrev, prev) << "step " << step << ": type " << type << " at "
-                                      << posText(start) << "\n"
-                                      << store_test::describeChain(after);
+        ASSERT_EQ(expectedPrev, prev)
+            << "step " << step << ": type " << type << " at " << posText(start) << "\n"
+            << store_test::describeChain(after);
         ++placed;
       }
     }

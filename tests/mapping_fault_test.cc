@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/anno_doc.h"
-#include "mapping_fixture.h"
 #include "mapping/section_map.h"
+#include "mapping_fixture.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ using anno_test::AnnoTest;
 // (1: the map, 2: the scratch buffer of the first map built).
 int g_allocCalls = 0;
 int g_failAt = 0;
-void* failingAlloc(size_t size) {
-  return ++g_allocCalls == g_failAt ? nullptr : std::malloc(size);
-}
+void* failingAlloc(size_t size) { return ++g_allocCalls == g_failAt ? nullptr : std::malloc(size); }
 void failAllocation(int nth) {
   g_allocCalls = 0;
   g_failAt = nth;
@@ -33,8 +31,8 @@ void failAllocation(int nth) {
 constexpr ANNOPOS kSentinel = {0x12345678u, 0x9ABCDEF0u, 3, 4};
 
 bool isSentinel(const ANNOPOS& p) {
-  return p.itemId == kSentinel.itemId && p.charId == kSentinel.charId &&
-         p.kind == kSentinel.kind && p.textIndex == kSentinel.textIndex;
+  return p.itemId == kSentinel.itemId && p.charId == kSentinel.charId && p.kind == kSentinel.kind &&
+         p.textIndex == kSentinel.textIndex;
 }
 
 class MappingFaultTest : public AnnoTest {
@@ -156,14 +154,11 @@ TEST_F(MappingFaultTest, EveryHostFailureWhileBuildingAMapIsPassedOn) {
     uint32_t nth;  // counted from the first mapping of a fresh document
     uint32_t code;
   } cases[] = {
-      {"CHGetItemCountById", 1, 18}, {"CHGetSectionInfo", 1, 18},
-      {"CHGetRunFromItemId", 2, 18}, {"CHGetRunInfo", 2, 18},
-      {"CHGetRunInfo", 3, 18},       {"CHGetItemId", 2, 18},
-      {"CHGetItem", 1, 25},          {"DAOpenDocument", 1, 18},
-      {"DASetOption", 1, 18},        {"CAOpenContent", 1, 18},
-      {"CASeek", 1, 25},             {"CASeek", 1, 9},
-      {"CAReadNext", 1, 18},         {"CAReadNext", 3, 18},
-      {"CHGetChangeItem", 1, 18},
+      {"CHGetItemCountById", 1, 18}, {"CHGetSectionInfo", 1, 18}, {"CHGetRunFromItemId", 2, 18},
+      {"CHGetRunInfo", 2, 18},       {"CHGetRunInfo", 3, 18},     {"CHGetItemId", 2, 18},
+      {"CHGetItem", 1, 25},          {"DAOpenDocument", 1, 18},   {"DASetOption", 1, 18},
+      {"CAOpenContent", 1, 18},      {"CASeek", 1, 25},           {"CASeek", 1, 9},
+      {"CAReadNext", 1, 18},         {"CAReadNext", 3, 18},       {"CHGetChangeItem", 1, 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.service) + " call " + std::to_string(c.nth));
@@ -226,9 +221,8 @@ TEST_F(MappingFaultTest, ChunkerCannotPlaceThePosition) {
     uint32_t nth;
     uint32_t direction;
   } cases[] = {
-      {"CHGetItemId", 1, 0x1},        {"CHGetRunFromItemId", 1, 0x1},
-      {"CHGetRunInfo", 1, 0x1},       {"CHGetRunFromItemId", 1, 0x2},
-      {"CHGetRunInfo", 1, 0x2},
+      {"CHGetItemId", 1, 0x1},        {"CHGetRunFromItemId", 1, 0x1}, {"CHGetRunInfo", 1, 0x1},
+      {"CHGetRunFromItemId", 1, 0x2}, {"CHGetRunInfo", 1, 0x2},
   };
   for (const Case& c : cases) {
     EngineFailCall(c.service, c.nth, 18);

@@ -36,11 +36,11 @@ constexpr uint32_t kMixed = 0, kNumbered = 1, kLine = 4, kHiddenTail = 5;
 
 // The engine's answer for one character position.
 struct CharAt {
-  uint32_t pos;           // document character position
+  uint32_t pos;  // document character position
   uint32_t section;
   uint32_t itemId;
-  uint32_t charId;        // the id a walk visits (the second numbering when the
-                          // item has one); all ones for a non-text item
+  uint32_t charId;  // the id a walk visits (the second numbering when the
+                    // item has one); all ones for a non-text item
   uint32_t sectionChars;
 };
 

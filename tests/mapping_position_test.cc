@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "mapping_fixture.h"
 #include "mapping/section_map.h"
+#include "mapping_fixture.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ class MappingTest : public AnnoTest {
 
 // The document once with 8-bit and once with UTF-16 view text (the width
 // of the text that hidden items leave out differs).
-class MappingCharSetTest : public MappingTest,
-                           public ::testing::WithParamInterface<std::string> {};
+class MappingCharSetTest : public MappingTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(MappingCharSetTest, EveryCharacterRoundTripsInOrder) {
   uint64_t doc = openFixture(mappingFixture(GetParam()));

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "mapping/section_map.h"
 #include "mapping_fixture.h"
 #include "store_list_support.h"
-#include "mapping/section_map.h"
 #include "util/param_names.h"
 
 namespace {
@@ -32,15 +32,25 @@ std::string randomFixture(std::mt19937& rng) {
       if (i > 0) json += ",";
       const std::string text(1 + below(30), static_cast<char>('a' + below(26)));
       switch (below(8)) {
-        case 0: json += R"({"object":1})"; break;
-        case 1: json += R"({"break":0})"; break;
-        case 2: json += R"({"text":")" + text + R"(","hidden":true})"; break;
+        case 0:
+          json += R"({"object":1})";
+          break;
+        case 1:
+          json += R"({"break":0})";
+          break;
+        case 2:
+          json += R"({"text":")" + text + R"(","hidden":true})";
+          break;
         case 3:
           json += R"({"text":")" + text + R"(","second":)" + std::to_string(nextSecond) + "}";
           nextSecond += 0x1000;
           break;
-        case 4: json += R"({"tag":"0x8003000C"},")" + text + R"(",{"endtag":"0x8003000C"})"; break;
-        default: json += "\"" + text + "\""; break;
+        case 4:
+          json += R"({"tag":"0x8003000C"},")" + text + R"(",{"endtag":"0x8003000C"})";
+          break;
+        default:
+          json += "\"" + text + "\"";
+          break;
       }
     }
     json += "]}";

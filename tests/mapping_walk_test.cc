@@ -75,10 +75,10 @@ TEST_F(RenumberedImportTest, HighlightOnTheSecondNumberingIsImported) {
     int acc, accend;
     ANNOPOS start, end;
   } cases[] = {
-      {6, 11, pos(1, 4096), pos(2, kAll)},   // the whole item, up to the end
-      {6, 9, pos(1, 4096), pos(1, 4099)},    // its first three characters
-      {8, 10, pos(1, 4098), pos(1, 4100)},   // inside it
-      {3, 8, pos(0, 3), pos(1, 4098)},       // across both items
+      {6, 11, pos(1, 4096), pos(2, kAll)},  // the whole item, up to the end
+      {6, 9, pos(1, 4096), pos(1, 4099)},   // its first three characters
+      {8, 10, pos(1, 4098), pos(1, 4100)},  // inside it
+      {3, 8, pos(0, 3), pos(1, 4098)},      // across both items
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.acc) + ".." + std::to_string(c.accend));

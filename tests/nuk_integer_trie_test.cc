@@ -38,10 +38,10 @@ TEST(NukIntegerTrie, PutGetOverUrnMap) {
   EXPECT_EQ(4, trie.get("t"));
   EXPECT_EQ(5, trie.get("typeface"));
   EXPECT_EQ(6, trie.get(""));
-  EXPECT_EQ(-1, trie.get("typ"));      // prefix only
-  EXPECT_EQ(-1, trie.get("types"));    // longer
-  EXPECT_EQ(-1, trie.get("Type"));     // case matters
-  EXPECT_EQ(-1, trie.get("ty pe"));    // outside the map
+  EXPECT_EQ(-1, trie.get("typ"));    // prefix only
+  EXPECT_EQ(-1, trie.get("types"));  // longer
+  EXPECT_EQ(-1, trie.get("Type"));   // case matters
+  EXPECT_EQ(-1, trie.get("ty pe"));  // outside the map
   EXPECT_EQ(-1, trie.get("t\xc3\xa9"));
   EXPECT_EQ(-1, trie.get(nullptr));
   trie.put("type", 10);

@@ -4,9 +4,9 @@
 // every i_ file either way without a crash).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -42,15 +42,21 @@ class Recorder : public nuk::NKJSON {
   }
   void object_value(const char* key, const nuk::WString&) override { add(k(key) + "WString"); }
   void object_value(const char* key, int v) override { add(k(key) + "int:" + std::to_string(v)); }
-  void object_value(const char* key, long long v) override { add(k(key) + "i:" + std::to_string(v)); }
+  void object_value(const char* key, long long v) override {
+    add(k(key) + "i:" + std::to_string(v));
+  }
   void object_value(const char* key, double v) override { add(k(key) + "d:" + num(v)); }
   void object_value(const char* key, bool v) override { add(k(key) + (v ? "true" : "false")); }
-  void object_value(const char* key, const nuk::AbstractObject&) override { add(k(key) + "Object"); }
+  void object_value(const char* key, const nuk::AbstractObject&) override {
+    add(k(key) + "Object");
+  }
   void object_value(const char* key) override { add(k(key) + "null"); }
   void end_object() override { close("}"); }
   void start_array(const char* key, bool) override { open(k(key) + "["); }
   void array_value(const char* text, int length) override { add("s8:" + show(text, length)); }
-  void array_value(const unsigned short* text, int length) override { add("s16:" + show(text, length)); }
+  void array_value(const unsigned short* text, int length) override {
+    add("s16:" + show(text, length));
+  }
   void array_value(const nuk::WString&) override { add("WString"); }
   void array_value(int v) override { add("int:" + std::to_string(v)); }
   void array_value(long long v) override { add("i:" + std::to_string(v)); }
@@ -133,8 +139,10 @@ TEST(NukJSONReader, EventSequenceOfSmallDocuments) {
   EXPECT_EQ("[ { type=s8:hl-text range={ start=i:3 end=i:10 } style=s8:color: red } ]",
             parse("[{\"type\":\"hl-text\",\"range\":{\"start\":3,\"end\":10},"
                   "\"style\":\"color: red\"}]"));
-  EXPECT_EQ("{ a=[ i:1 [ ] { } null true false ] b=null c=true d=false e={ f=[ ] } }",
-            parse("{\"a\":[1,[],{},null,true,false],\"b\":null,\"c\":true,\"d\":false,\"e\":{\"f\":[]}}"));
+  EXPECT_EQ(
+      "{ a=[ i:1 [ ] { } null true false ] b=null c=true d=false e={ f=[ ] } }",
+      parse(
+          "{\"a\":[1,[],{},null,true,false],\"b\":null,\"c\":true,\"d\":false,\"e\":{\"f\":[]}}"));
   // Member order is document order, duplicates included.
   EXPECT_EQ("{ z=i:1 a=i:2 z=i:3 }", parse("{\"z\":1,\"a\":2,\"z\":3}"));
 }
@@ -157,8 +165,10 @@ TEST(NukJSONReader, Numbers) {
   // Beyond int64 (but within uint64): double.
   EXPECT_EQ("[ d:9.2233720368547758e+18 d:1.8446744073709552e+19 ]",
             parse("[9223372036854775808,18446744073709551615]"));
-  EXPECT_EQ("[ d:1.5 d:-0 d:1.0000000000000001e+300 d:2.2250738585072014e-308 d:0 d:100 d:0.10000000000000001 ]",
-            parse("[1.5,-0.0,1e300,2.2250738585072014e-308,1e-400,1E2,0.1]"));
+  EXPECT_EQ(
+      "[ d:1.5 d:-0 d:1.0000000000000001e+300 d:2.2250738585072014e-308 d:0 d:100 "
+      "d:0.10000000000000001 ]",
+      parse("[1.5,-0.0,1e300,2.2250738585072014e-308,1e-400,1E2,0.1]"));
   // More than 19 significant digits are read exactly (correctly rounded).
   EXPECT_EQ("[ d:1.2345678901234568e+29 d:3.1415926535897931 ]",
             parse("[123456789012345678901234567890.0,3.14159265358979323846264338327950288]"));
@@ -231,13 +241,18 @@ TEST(NukNKJSON, CallbackSlotOrder) {
   EXPECT_EQ(1, slotOf(&N::release_substream));
   EXPECT_EQ(2, slotOf(&N::start_object));
   EXPECT_EQ(3, slotOf(static_cast<void (N::*)(const char*, const char*, int)>(&N::object_value)));
-  EXPECT_EQ(4, slotOf(static_cast<void (N::*)(const char*, const unsigned short*, int)>(&N::object_value)));
-  EXPECT_EQ(5, slotOf(static_cast<void (N::*)(const char*, const nuk::WString&)>(&N::object_value)));
+  EXPECT_EQ(
+      4,
+      slotOf(static_cast<void (N::*)(const char*, const unsigned short*, int)>(&N::object_value)));
+  EXPECT_EQ(5,
+            slotOf(static_cast<void (N::*)(const char*, const nuk::WString&)>(&N::object_value)));
   EXPECT_EQ(6, slotOf(static_cast<void (N::*)(const char*, int)>(&N::object_value)));
   EXPECT_EQ(7, slotOf(static_cast<void (N::*)(const char*, long long)>(&N::object_value)));
   EXPECT_EQ(8, slotOf(static_cast<void (N::*)(const char*, double)>(&N::object_value)));
   EXPECT_EQ(9, slotOf(static_cast<void (N::*)(const char*, bool)>(&N::object_value)));
-  EXPECT_EQ(10, slotOf(static_cast<void (N::*)(const char*, const nuk::AbstractObject&)>(&N::object_value)));
+  EXPECT_EQ(
+      10,
+      slotOf(static_cast<void (N::*)(const char*, const nuk::AbstractObject&)>(&N::object_value)));
   EXPECT_EQ(11, slotOf(static_cast<void (N::*)(const char*)>(&N::object_value)));
   EXPECT_EQ(12, slotOf(&N::end_object));
   EXPECT_EQ(13, slotOf(&N::start_array));

@@ -14,7 +14,9 @@ std::vector<uint16_t> units(const nuk::WString& w) {
   return std::vector<uint16_t>(w.chars(), w.chars() + w.length());
 }
 
-std::string bytes(const nuk::String& s) { return std::string(s.chars(), static_cast<size_t>(s.length())); }
+std::string bytes(const nuk::String& s) {
+  return std::string(s.chars(), static_cast<size_t>(s.length()));
+}
 
 TEST(NukString, NullAndEmptyAreEmptyAndTerminated) {
   nuk::String a(static_cast<const char*>(nullptr));
@@ -127,12 +129,14 @@ TEST(NukWString, MalformedUtf8BecomesReplacementCharacters) {
   } cases[] = {
       {"\xFF", {0xFFFD}},
       {"a\x80z", {'a', 0xFFFD, 'z'}},
-      {"\xE2\x82x", {0xFFFD, 'x'}},                        // truncated 3-byte sequence
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                      // overlong
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},          // encoded surrogate
+      {"\xE2\x82x", {0xFFFD, 'x'}},                            // truncated 3-byte sequence
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                          // overlong
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},              // encoded surrogate
       {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // above U+10FFFF
-      {"\xF0\x9F\x98" "A", {0xFFFD, 'A'}},                 // truncated 4-byte sequence
-      {"\xF0\x9F\x98", {0xFFFD}},                          // truncated at the end
+      {"\xF0\x9F\x98"
+       "A",
+       {0xFFFD, 'A'}},             // truncated 4-byte sequence
+      {"\xF0\x9F\x98", {0xFFFD}},  // truncated at the end
   };
   for (const Case& c : cases) {
     nuk::String s(c.in.data(), 0, static_cast<int>(c.in.size()));
@@ -143,7 +147,10 @@ TEST(NukWString, MalformedUtf8BecomesReplacementCharacters) {
 TEST(NukWString, LoneSurrogatesNarrowToReplacementCharacter) {
   const uint16_t lone[] = {'a', 0xD800, 'b', 0xDC00, 0xD83D};
   nuk::WString w(lone, 0, 5);
-  EXPECT_EQ("a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD", bytes(w.toString()));
+  EXPECT_EQ(
+      "a\xEF\xBF\xBD"
+      "b\xEF\xBF\xBD\xEF\xBF\xBD",
+      bytes(w.toString()));
 }
 
 TEST(NukWString, SubCopyAndRanges) {
@@ -188,7 +195,7 @@ TEST(NukWString, Equals) {
   EXPECT_TRUE(a.equals(a));
   EXPECT_TRUE(a.equals(b));
   EXPECT_FALSE(a.equals(c));
-  EXPECT_FALSE(a.equals(d));  // same prefix, different length
+  EXPECT_FALSE(a.equals(d));                   // same prefix, different length
   EXPECT_FALSE(a.equals(nuk::String("key")));  // not a WString
   EXPECT_TRUE(nuk::String("key").equals(nuk::String("key")));
   EXPECT_FALSE(nuk::String("key").equals(a));

@@ -24,7 +24,8 @@ std::vector<std::string> tokens(const char* text, const char* delims, bool retur
 using V = std::vector<std::string>;
 
 TEST(NukStringTokenizer, SplitsAtAnyDelimiterSkippingEmptyTokens) {
-  EXPECT_EQ((V{"color: red", " font-weight:bold"}), tokens(";;color: red;; font-weight:bold;", ";"));
+  EXPECT_EQ((V{"color: red", " font-weight:bold"}),
+            tokens(";;color: red;; font-weight:bold;", ";"));
   EXPECT_EQ((V{"color", " red"}), tokens("color: red", ":;"));
   EXPECT_EQ((V{"a", "b", "c"}), tokens(":a;:b;;c:", ":;"));
   EXPECT_EQ(V{}, tokens(";;;", ";"));

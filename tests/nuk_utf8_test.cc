@@ -29,7 +29,7 @@ TEST(NukUTF8, AppendCodePointWritesEachLengthAsGiven) {
 struct DecodeCase {
   const char* name;
   std::string bytes;
-  size_t stop;                 // offset of the first ill-formed sequence
+  size_t stop;                  // offset of the first ill-formed sequence
   std::vector<uint16_t> units;  // what precedes it
 };
 
@@ -47,18 +47,23 @@ TEST_P(NukUTF8Decode, StopsAtTheFirstIllFormedSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NukUTF8Decode,
-    ::testing::Values(
-        DecodeCase{"empty", "", 0, {}},
-        DecodeCase{"allLengths", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 10,
-                   {'A', 0xE9, 0x20AC, 0xD83D, 0xDE00}},
-        DecodeCase{"zeroByte", std::string("a\0b", 3), 3, {'a', 0, 'b'}},
-        DecodeCase{"overlong", "ab\xC0\xAF", 2, {'a', 'b'}},
-        DecodeCase{"overlongThree", "a\xE0\x80\xAF", 1, {'a'}},
-        DecodeCase{"surrogate", "a\xED\xA0\x80", 1, {'a'}},
-        DecodeCase{"beyondMax", "a\xF4\x90\x80\x80", 1, {'a'}},
-        DecodeCase{"truncated", "ab\xE2\x82", 2, {'a', 'b'}},
-        DecodeCase{"strayContinuation", "a\x80" "b", 1, {'a'}},
-        DecodeCase{"badContinuation", "\xC3(", 0, {}}),
+    ::testing::Values(DecodeCase{"empty", "", 0, {}},
+                      DecodeCase{"allLengths",
+                                 "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                 10,
+                                 {'A', 0xE9, 0x20AC, 0xD83D, 0xDE00}},
+                      DecodeCase{"zeroByte", std::string("a\0b", 3), 3, {'a', 0, 'b'}},
+                      DecodeCase{"overlong", "ab\xC0\xAF", 2, {'a', 'b'}},
+                      DecodeCase{"overlongThree", "a\xE0\x80\xAF", 1, {'a'}},
+                      DecodeCase{"surrogate", "a\xED\xA0\x80", 1, {'a'}},
+                      DecodeCase{"beyondMax", "a\xF4\x90\x80\x80", 1, {'a'}},
+                      DecodeCase{"truncated", "ab\xE2\x82", 2, {'a', 'b'}},
+                      DecodeCase{"strayContinuation",
+                                 "a\x80"
+                                 "b",
+                                 1,
+                                 {'a'}},
+                      DecodeCase{"badContinuation", "\xC3(", 0, {}}),
     test_names::ByName());
 
 }  // namespace

@@ -15,8 +15,7 @@ namespace {
 const char* const kObjectDoc =
     R"({"items":["Hello ",{"object":"logo.png"}," world",{"invisible":240},"tail"]})";
 // Item 0 "ab" (0-1), 1 and 2 invisible (240, 241), 3 "cd" (2-3).
-const char* const kInvisibleDoc =
-    R"({"items":["ab",{"invisible":240},{"invisible":241},"cd"]})";
+const char* const kInvisibleDoc = R"({"items":["ab",{"invisible":240},{"invisible":241},"cd"]})";
 
 constexpr uint32_t kWhole = ANPOS_NONE;
 
@@ -34,8 +33,7 @@ void expectChain(uint64_t doc, const std::vector<Piece>& want) {
     EXPECT_EQ(want[i].type, chain[i].type);
     EXPECT_TRUE(samePos(want[i].start, chain[i].anno.list.start))
         << posText(chain[i].anno.list.start);
-    EXPECT_TRUE(samePos(want[i].end, chain[i].anno.list.end))
-        << posText(chain[i].anno.list.end);
+    EXPECT_TRUE(samePos(want[i].end, chain[i].anno.list.end)) << posText(chain[i].anno.list.end);
   }
   EXPECT_EQ("", checkDocList(doc));
 }
@@ -135,8 +133,7 @@ TEST_F(PlacementSpanTest, SpanWhollyCoveredKeepsItsLastExaminedPosition) {
   const ANNOSPAN48 inner = span(2, pos(2, 8), pos(2, 10));
   ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_SPAN, &outer));
   ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_SPAN, &inner));
-  expectChain(doc, {{ANTYPE_SPAN, pos(2, 7), pos(2, 12)},
-                    {ANTYPE_SPAN, pos(2, 9), pos(2, 10)}});
+  expectChain(doc, {{ANTYPE_SPAN, pos(2, 7), pos(2, 12)}, {ANTYPE_SPAN, pos(2, 9), pos(2, 10)}});
   ASSERT_EQ(2u, rec_.calls.size());
   EXPECT_EQ(2u, rec_.calls[1].anno.list.annoId);
 }
@@ -200,8 +197,7 @@ TEST_F(PlacementSpanTest, EveryFailingAllocationGives13WithoutCallback) {
   for (uint32_t n = 1; n < 40 && !succeeded; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     CallbackRecorder rec;
-    const uint64_t doc =
-        openFixture(kObjectDoc, nullptr, &CallbackRecorder::callback, rec.data());
+    const uint64_t doc = openFixture(kObjectDoc, nullptr, &CallbackRecorder::callback, rec.data());
     const ANNOSPAN48 s = span(7, pos(0, 0), pos(4, 15));
     EngineClearFaults();
     EngineFailAlloc(n);

@@ -9,9 +9,9 @@
 #include "add/records.h"
 #include "add_test_support.h"
 #include "anno/nuk/string.h"
+#include "area/area_anno_list.h"
 #include "store/list_check.h"
 #include "store/text_store.h"
-#include "area/area_anno_list.h"
 
 namespace anno_test {
 namespace {
@@ -20,9 +20,7 @@ const char* const kDoc = R"({"items":["Hello ",{"object":"logo.png"}," world"]})
 
 class PlacementTypesTest : public AnnoTest {
  protected:
-  uint64_t open() {
-    return openFixture(kDoc, nullptr, &CallbackRecorder::callback, rec_.data());
-  }
+  uint64_t open() { return openFixture(kDoc, nullptr, &CallbackRecorder::callback, rec_.data()); }
   // The single entry of `type` in the chain.
   ChainEntry only(uint64_t doc, uint16_t type) {
     ChainEntry found{};
@@ -92,8 +90,7 @@ TEST_F(PlacementTypesTest, PointValueInsideInsertedTextCoversOneInsertedCharacte
   ASSERT_AN_OK(ANAddAnno(doc, ANTYPE_POINTVALUE, &v));
   const ChainEntry e = only(doc, ANTYPE_POINTVALUE);
   EXPECT_TRUE(samePos(pos(0, 3, ANPOS_INSERTED, 1), e.anno.list.start));
-  EXPECT_TRUE(samePos(pos(0, 3, ANPOS_INSERTED, 2), e.anno.list.end))
-      << posText(e.anno.list.end);
+  EXPECT_TRUE(samePos(pos(0, 3, ANPOS_INSERTED, 2), e.anno.list.end)) << posText(e.anno.list.end);
   EXPECT_EQ(7u, e.anno.list.data.value);
   EXPECT_EQ("", checkDocList(doc));
 }

@@ -45,7 +45,6 @@ TEST_P(ResultTextTest, NamesTheCode) {
   EXPECT_EQ(text, ANResultText(GetParam().code));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, ResultTextTest, ::testing::ValuesIn(kCases),
-                         test_names::ByName());
+INSTANTIATE_TEST_SUITE_P(Codes, ResultTextTest, ::testing::ValuesIn(kCases), test_names::ByName());
 
 }  // namespace

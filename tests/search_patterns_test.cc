@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, PatternMatch,
     ::testing::Values(
         // Astral characters count two units, \r\n two, an object one.
-        PatternCase{"ana", kPlain, u"\U0001F600\U0001F600 ana\r\nana\uFFFCana", {{5, 8}, {10, 13}, {14, 17}}},
+        PatternCase{"ana",
+                    kPlain,
+                    u"\U0001F600\U0001F600 ana\r\nana\uFFFCana",
+                    {{5, 8}, {10, 13}, {14, 17}}},
         PatternCase{"\\w+", kPlain, u"\U0001F600Zoë\U0001F600", {{2, 5}}},
         PatternCase{".", kPlain, u"\U0001F600", {{0, 2}}},
         PatternCase{"ärger", kCaseless, u"ÄRGER Ärger ärger", {{0, 5}, {6, 11}, {12, 17}}},
@@ -59,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"x*", kPlain, u"axxbx", {{1, 3}, {4, 5}}},
         PatternCase{"aa", kPlain, u"aaaaa", {{0, 2}, {2, 4}}},
         // A lone surrogate in the document never matches, nor stops the search.
-        PatternCase{".b", kPlain, u"\xD800" u"b ab", {{3, 5}}}));
+        PatternCase{".b",
+                    kPlain,
+                    u"\xD800"
+                    u"b ab",
+                    {{3, 5}}}));
 
 struct BadCase {
   const char* pattern;
@@ -82,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ab)", "bad pattern 'ab)': unmatched closing parenthesis at offset 2"},
         BadCase{"[z-a]", "bad pattern '[z-a]': range out of order in character class at offset 3"},
         // Characters, not UTF-16 units: the emoji counts one.
-        BadCase{"\xF0\x9F\x98\x80+*", "bad pattern '\xF0\x9F\x98\x80+*': quantifier does not "
-                                      "follow a repeatable item at offset 2"}));
+        BadCase{"\xF0\x9F\x98\x80+*",
+                "bad pattern '\xF0\x9F\x98\x80+*': quantifier does not "
+                "follow a repeatable item at offset 2"}));
 
 // The options of a command line, taken and compiled.
 annofind::Finder finder(const std::vector<std::pair<int, const char*>>& options) {
@@ -162,7 +170,8 @@ TEST(DocumentTextTest, IndexesUnitsByDocumentCharacterPosition) {
       R"({"sections": [["ab", {"object": "x.png"}, {"text": "hid", "hidden": true},)"
       R"( {"break": true}, "c\ud83d\ude00"], [{"invisible": 240}, "de"]]})";
   uint64_t doc = 0;
-  ASSERT_EQ(ENGINE_OK, EngineOpenFixture(fixture.data(), fixture.size(), &doc)) << EngineLastError();
+  ASSERT_EQ(ENGINE_OK, EngineOpenFixture(fixture.data(), fixture.size(), &doc))
+      << EngineLastError();
   std::vector<uint16_t> text;
   std::string error;
   ASSERT_TRUE(annofind::documentText(doc, text, error)) << error;

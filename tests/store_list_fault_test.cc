@@ -20,8 +20,8 @@ TEST_F(ListFaultTest, FailedCreationStoresNothing) {
   const uint64_t doc = openText("x\n");
   EngineFailAlloc(1);
   VTRANNOTYPES r = textRecord(pos(1, 0), "abc");
-  EXPECT_EQ(ANERR_ALLOCFAILED, AN(insertListEntry(store_test::recordHandle(doc),
-                                                  ANTYPE_INSERTTEXT, &r, 0)));
+  EXPECT_EQ(ANERR_ALLOCFAILED,
+            AN(insertListEntry(store_test::recordHandle(doc), ANTYPE_INSERTTEXT, &r, 0)));
   EXPECT_EQ(0u, DocRecord(doc)->hList);
   EXPECT_EQ(0u, DocRecord(doc)->textStore->size()) << "no text interned";
   delete insertedTextOf(r);  // still the caller's temporary
@@ -81,8 +81,8 @@ TEST_F(ListFaultTest, FailedGrowthWhileSplittingKeepsTheListConsistent) {
   ASSERT_EQ(7u, header(doc).count);
   // The split adds two entries: the first part reaches count 8, the mark 9.
   EngineFailRealloc(1);
-  EXPECT_EQ(ANERR_ALLOCFAILED, AN(insert(doc, ANTYPE_INSERTMARK,
-                                         listRecord(pos(1, 0, 5, 2), pos(1, 0, 5, 3)))));
+  EXPECT_EQ(ANERR_ALLOCFAILED,
+            AN(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(1, 0, 5, 2), pos(1, 0, 5, 3)))));
   EXPECT_EQ(9u, header(doc).count);
   EXPECT_EQ(1u, header(doc).full);
   EXPECT_EQ("", checkDocList(doc));

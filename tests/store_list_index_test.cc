@@ -36,13 +36,25 @@ class IndexFixture : public ::testing::Test {
   // Links `slot` right after `before` (kNone: at the head).
   void moveAfter(uint32_t slot, uint32_t before) {
     ANNOLISTENTRY& e = listEntry(list(), slot);
-    if (e.prev != kNone) listEntry(list(), e.prev).next = e.next; else list()->head = e.next;
-    if (e.next != kNone) listEntry(list(), e.next).prev = e.prev; else list()->tail = e.prev;
+    if (e.prev != kNone)
+      listEntry(list(), e.prev).next = e.next;
+    else
+      list()->head = e.next;
+    if (e.next != kNone)
+      listEntry(list(), e.next).prev = e.prev;
+    else
+      list()->tail = e.prev;
     const uint32_t next = before == kNone ? list()->head : listEntry(list(), before).next;
     e.prev = before;
     e.next = next;
-    if (next != kNone) listEntry(list(), next).prev = slot; else list()->tail = slot;
-    if (before != kNone) listEntry(list(), before).next = slot; else list()->head = slot;
+    if (next != kNone)
+      listEntry(list(), next).prev = slot;
+    else
+      list()->tail = slot;
+    if (before != kNone)
+      listEntry(list(), before).next = slot;
+    else
+      list()->head = slot;
   }
   ANNOLIST* list() { return reinterpret_cast<ANNOLIST*>(block_.data()); }
   void SetUp() override {

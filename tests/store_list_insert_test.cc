@@ -163,8 +163,7 @@ TEST_F(ListInsertTest, TextAtTheEndOfAHighlightMovesTheEndBeforeIt) {
 
 TEST_F(ListInsertTest, MarkInsideATextSplitsIt) {
   ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "abcd", 7)));
-  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK,
-                      listRecord(pos(2, 1, 5, 2), pos(2, 1, 5, 3), 6)));
+  ASSERT_AN_OK(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1, 5, 2), pos(2, 1, 5, 3), 6)));
   const auto entries = chain(doc);
   ASSERT_EQ(3u, entries.size());
   EXPECT_EQ(ANTYPE_INSERTTEXT, entries[0].type);
@@ -271,11 +270,11 @@ TEST_F(ListInsertTest, EmptyRangeInsideInsertedTextStaysEmpty) {
 TEST_F(ListInsertTest, InsertedTextPositionBeyondThePlacesTextIsRefused) {
   ASSERT_AN_OK(insert(doc, ANTYPE_INSERTTEXT, textRecord(pos(2, 1), "ab")));
   const auto before = chain(doc);
-  EXPECT_EQ(ANERR_BADPARAM, AN(insert(doc, ANTYPE_INSERTMARK,
-                                      listRecord(pos(2, 1, 5, 3), pos(2, 1, 5, 4)))));
+  EXPECT_EQ(ANERR_BADPARAM,
+            AN(insert(doc, ANTYPE_INSERTMARK, listRecord(pos(2, 1, 5, 3), pos(2, 1, 5, 4)))));
   VTRANNOTYPES t = textRecord(pos(2, 1, 5, 9), "zz");
-  EXPECT_EQ(ANERR_BADPARAM, AN(insertListEntry(store_test::recordHandle(doc),
-                                               ANTYPE_INSERTTEXT, &t, 0)));
+  EXPECT_EQ(ANERR_BADPARAM,
+            AN(insertListEntry(store_test::recordHandle(doc), ANTYPE_INSERTTEXT, &t, 0)));
   delete static_cast<const nuk::WString*>(t.list.data.text);
   ASSERT_EQ(before.size(), chain(doc).size());
   EXPECT_EQ("ab", chain(doc)[0].text);
@@ -291,7 +290,8 @@ TEST_F(ListInsertTest, TemporaryTextIsInternedAndReplaced) {
   DocRecord rec(doc);
   EXPECT_EQ(1u, rec->textStore->useCount(nuk::WString("hi")));
   ASSERT_NE(nullptr, r.list.data.text);
-  EXPECT_EQ("hi", anno_test::u8(insertedTextOf(r)->chars())) << "the record now holds the stored text";
+  EXPECT_EQ("hi", anno_test::u8(insertedTextOf(r)->chars()))
+      << "the record now holds the stored text";
 }
 
 TEST_F(ListInsertTest, VerbatimInsertKeepsNeighboursAndTheCallersRecord) {

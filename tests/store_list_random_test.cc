@@ -17,9 +17,9 @@ namespace {
 using anno_test::pos;
 using store_test::chain;
 using store_test::describeChain;
-using store_test::posText;
 using store_test::insert;
 using store_test::listRecord;
+using store_test::posText;
 using store_test::textRecord;
 
 class ListRandomTest : public anno_test::AnnoTest,
@@ -81,9 +81,8 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
     const auto before = refusable ? chain(doc) : std::vector<store_test::EntryView>();
     const uint32_t rc = AN(insert(doc, type, r, verbatim));
     if (verbatim && type == ANTYPE_INSERTTEXT) delete insertedTextOf(r);
-    const std::string what = "step " + std::to_string(step) + ": " +
-                             (verbatim ? "copy of " : "") + "type " + std::to_string(type) +
-                             " at " + posText(start);
+    const std::string what = "step " + std::to_string(step) + ": " + (verbatim ? "copy of " : "") +
+                             "type " + std::to_string(type) + " at " + posText(start);
     if (rc == ANERR_BADPARAM) {
       // Refused: only an insertion at a position its place cannot take,
       // and then nothing has changed.
@@ -106,8 +105,7 @@ TEST_P(ListRandomTest, ListStaysConsistentAfterEveryInsertion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ListRandomTest,
-                         ::testing::ValuesIn(store_test::randomSeeds(
-                             {20240611, 2, 7, 9})),
+                         ::testing::ValuesIn(store_test::randomSeeds({20240611, 2, 7, 9})),
                          test_names::BySeed());
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "anno/anno.h"
-#include "fuzz/fuzz_support.h"
-#include "document/anno_doc.h"
 #include "anno/nuk/string.h"
+#include "document/anno_doc.h"
+#include "fuzz/fuzz_support.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_check.h"
@@ -78,7 +78,12 @@ inline std::vector<EntryView> chain(uint64_t doc) {
   BlockLock<ANNOLIST> list(rec->hList);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    EntryView v{s, e.type, e.anno.list.start, e.anno.list.end, "", e.anno.list.userData,
+    EntryView v{s,
+                e.type,
+                e.anno.list.start,
+                e.anno.list.end,
+                "",
+                e.anno.list.userData,
                 e.anno.list.annoId};
     if (e.type == ANTYPE_INSERTTEXT && e.anno.list.data.text != nullptr)
       v.text = anno_test::u8(insertedTextOf(e.anno)->chars());
@@ -133,7 +138,7 @@ inline HeaderView header(uint64_t doc) {
   HeaderView h{};
   if (!rec.ok() || rec->hList == 0) return h;
   BlockLock<ANNOLIST> list(rec->hList);
-  h = HeaderView{list->count, list->capacity, list->head, list->tail,
+  h = HeaderView{list->count,    list->capacity, list->head, list->tail,
                  list->freeHead, list->freeTail, list->full, list->hasInserts};
   return h;
 }
@@ -153,9 +158,10 @@ inline std::vector<uint32_t> randomSeeds(std::vector<uint32_t> fixed) {
     const std::string part = given.substr(at, end - at);
     const size_t dash = part.find('-');
     const uint32_t first = static_cast<uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
-    const uint32_t last = dash == std::string::npos
-                              ? first
-                              : static_cast<uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
+    const uint32_t last =
+        dash == std::string::npos
+            ? first
+            : static_cast<uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
     for (uint64_t s = first; s <= last; ++s) out.push_back(static_cast<uint32_t>(s));
     at = end + 1;
   }
@@ -169,10 +175,8 @@ inline int randomSteps(int fixed) {
   return n > 0 ? n : fixed;
 }
 
-
 }  // namespace store_test
 
-#define EXPECT_POS(expected, actual) \
-  EXPECT_TRUE(::store_test::samePos((expected), (actual)))
+#define EXPECT_POS(expected, actual) EXPECT_TRUE(::store_test::samePos((expected), (actual)))
 
 #endif  // ANNO_TESTS_STORE_LIST_SUPPORT_H

@@ -106,7 +106,8 @@ TEST_F(PropertyTest, IdsAreIndependent) {
 TEST_F(PropertyTest, KeysComeInHashOrder) {
   const uint64_t doc = openText("x\n");
   std::vector<std::u16string> names;
-  for (const char* n : {"zeta", "alpha", "mid", "beta", "omega", "k1", "k2"}) names.push_back(u16(n));
+  for (const char* n : {"zeta", "alpha", "mid", "beta", "omega", "k1", "k2"})
+    names.push_back(u16(n));
   for (const auto& n : names) ASSERT_AN_OK(ANAddAnnoProperty(doc, 9, w(n), w(n)));
   ASSERT_EQ(names.size(), AN(ANGetAnnoPropertyCount(doc, 9)));
   // The expected order: by bucket of the mixed hash, then chain order.

@@ -50,8 +50,8 @@ bool operator==(const Built& a, const Built& b) {
   return a.annoId == b.annoId && a.startItem == b.startItem && a.endItem == b.endItem;
 }
 std::ostream& operator<<(std::ostream& os, const Built& b) {
-  return os << std::hex << "{0x" << b.annoId << ", " << std::dec << b.startItem << ", "
-            << b.endItem << "}";
+  return os << std::hex << "{0x" << b.annoId << ", " << std::dec << b.startItem << ", " << b.endItem
+            << "}";
 }
 
 uint32_t tagCounter(uint64_t doc) {
@@ -75,9 +75,9 @@ class TagsBuildTest : public anno_test::AnnoTest {
 TEST_F(TagsBuildTest, EachTagTypeGivesAHighlightWithItsStyleAndIdBits) {
   // Items: 0 "ab", 1 tag B, 2 "cd", 3 end B, 4 "ef", 5 tag A, 6 "gh",
   // 7 end A, 8 break, 9 tag C, 10 "ij", 11 end C.
-  const uint64_t doc = open({R"("ab")", tag(kTagB), R"("cd")", endtag(kTagB), R"("ef")",
-                             tag(kTagA), R"("gh")", endtag(kTagA), R"({"break": true})",
-                             tag(kTagC), R"("ij")", endtag(kTagC)});
+  const uint64_t doc =
+      open({R"("ab")", tag(kTagB), R"("cd")", endtag(kTagB), R"("ef")", tag(kTagA), R"("gh")",
+            endtag(kTagA), R"({"break": true})", tag(kTagC), R"("ij")", endtag(kTagC)});
   EXPECT_AN_OK(ANBuildAnnos(doc));
   DocRecord rec(doc);
   BlockLock<ANNOLIST> list(rec->hList);
@@ -260,8 +260,8 @@ TEST_F(TagsBuildTest, TypeAHighlightsNeedTheirStyle) {
 
 TEST_F(TagsBuildTest, TagListThatCannotBeHadSkipsTheTypeWithoutUsingNumbers) {
   // The first allocation is type B's tag list; type C's then numbers from 0.
-  const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")",
-                             endtag(kTagC)});
+  const uint64_t doc =
+      open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")", endtag(kTagC)});
   EngineFailAlloc(1);
   EXPECT_AN_OK(ANBuildAnnos(doc));
   EXPECT_EQ(1u, EngineFaultsFired());
@@ -271,8 +271,8 @@ TEST_F(TagsBuildTest, TagListThatCannotBeHadSkipsTheTypeWithoutUsingNumbers) {
 }
 
 TEST_F(TagsBuildTest, TagCountThatCannotBeHadSkipsTheType) {
-  const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")",
-                             endtag(kTagC)});
+  const uint64_t doc =
+      open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")", endtag(kTagC)});
   // The counts are asked for A, B and C in turn.
   EngineFailCall("CHGetTagTypeListSize", 2, ANERR_FAILED);
   EXPECT_AN_OK(ANBuildAnnos(doc));
@@ -281,8 +281,8 @@ TEST_F(TagsBuildTest, TagCountThatCannotBeHadSkipsTheType) {
 }
 
 TEST_F(TagsBuildTest, TagListThatCannotBeReadSkipsTheType) {
-  const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")",
-                             endtag(kTagC)});
+  const uint64_t doc =
+      open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagC), R"("b")", endtag(kTagC)});
   EngineFailCall("CHGetTagsOfType", 1, ANERR_FAILED);
   EXPECT_AN_OK(ANBuildAnnos(doc));
   EXPECT_EQ((std::vector<Built>{{0x84000000, 3, 6}}), built(doc));
@@ -318,8 +318,8 @@ TEST_F(TagsBuildTest, FailingReadOfTheFollowingItemLeavesNoCharacterId) {
 TEST_F(TagsBuildTest, PlacementFailureSkipsTheTagAndGoesOn) {
   // The list block of the first highlight cannot be made (allocation 2,
   // after the tag list); the second highlight makes it.
-  const uint64_t doc = open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagB), R"("b")",
-                             endtag(kTagB)});
+  const uint64_t doc =
+      open({tag(kTagB), R"("a")", endtag(kTagB), tag(kTagB), R"("b")", endtag(kTagB)});
   EngineFailAlloc(2);
   EXPECT_AN_OK(ANBuildAnnos(doc));
   EXPECT_EQ(1u, EngineFaultsFired());

@@ -37,7 +37,8 @@ class TextCacheTest : public anno_test::AnnoTest {
     uint16_t ch = 0xEEEE;
     const uint32_t rc = AN(ANGetAnnoText(doc_, &tt_, &p, &ch));
     if (rc != kChar && rc != kMark) return std::to_string(rc);
-    return std::to_string(rc) + ":" + (ch == 0 ? std::string("0") : std::string(1, static_cast<char>(ch)));
+    return std::to_string(rc) + ":" +
+           (ch == 0 ? std::string("0") : std::string(1, static_cast<char>(ch)));
   }
 
   uint32_t capacity() {
@@ -57,8 +58,7 @@ TEST_F(TextCacheTest, NewCacheHasFiveFreeSlotsInOrder) {
   EXPECT_EQ(0xFFFFFFFFu, cache->tail);
   EXPECT_EQ(0u, cache->used);
   uint32_t expected = 0;
-  for (uint32_t s = cache->freeHead; s != 0xFFFFFFFFu;
-       s = textCacheSlots(cache.get())[s].next)
+  for (uint32_t s = cache->freeHead; s != 0xFFFFFFFFu; s = textCacheSlots(cache.get())[s].next)
     EXPECT_EQ(expected++, s);
   EXPECT_EQ(5u, expected);
   EXPECT_EQ(0u, tt_.first.itemId);
@@ -86,15 +86,13 @@ TEST_F(TextCacheTest, EmptyTextOccupiesNoIndex) {
 
 TEST_F(TextCacheTest, PlainPositionsAndPlacesWithoutInsertionHoldNoText) {
   ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTTEXT, insertText(pos(0, 4), "ab")));
-  EXPECT_EQ("25", read(pos(0, 4)));             // the place's own character
-  EXPECT_EQ("25", read(pos(0, 5, kIns, 0)));    // another place
-  EXPECT_EQ("5:a", read(pos(0, 4, kIns, 0)));   // the cache refills
-  EXPECT_EQ("25", read(pos(0, 4)));             // within range: still not text
+  EXPECT_EQ("25", read(pos(0, 4)));            // the place's own character
+  EXPECT_EQ("25", read(pos(0, 5, kIns, 0)));   // another place
+  EXPECT_EQ("5:a", read(pos(0, 4, kIns, 0)));  // the cache refills
+  EXPECT_EQ("25", read(pos(0, 4)));            // within range: still not text
 }
 
-TEST_F(TextCacheTest, NoListGivesNotFound) {
-  EXPECT_EQ("25", read(pos(0, 4, kIns, 0)));
-}
+TEST_F(TextCacheTest, NoListGivesNotFound) { EXPECT_EQ("25", read(pos(0, 4, kIns, 0))); }
 
 TEST_F(TextCacheTest, PlaceAtItemZeroCoversEveryInsertion) {
   // Item 0, character 0: a range that starts all zero must still grow.
@@ -157,8 +155,7 @@ TEST_F(TextCacheTest, RefillReusesTheSlotsOfTheFormerPlace) {
   EXPECT_EQ(10u, capacity());  // no growth on the second fill
   BlockLock<ANNOTEXTCACHE> cache(tt_.cache);
   uint32_t free = 0;
-  for (uint32_t s = cache->freeHead; s != 0xFFFFFFFFu;
-       s = textCacheSlots(cache.get())[s].next)
+  for (uint32_t s = cache->freeHead; s != 0xFFFFFFFFu; s = textCacheSlots(cache.get())[s].next)
     ++free;
   EXPECT_EQ(10u - 7u, free);
 }

@@ -98,8 +98,7 @@ TEST_F(TextPositionsTest, PlaceWithOnlyAnEmptyTextIsNotOffered) {
 TEST_F(TextPositionsTest, ItemAsAWholeComesBeforeItsFirstCharacter) {
   // An insertion at (1, all ones) lies before (1, 0): from (1, 3) it is
   // behind the walk and must not be offered again.
-  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTTEXT,
-                           insertText(pos(1, ANPOS_NONE), "a")));
+  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTTEXT, insertText(pos(1, ANPOS_NONE), "a")));
   ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTTEXT, insertText(pos(1, 5), "b")));
   expectPos(pos(1, ANPOS_NONE, kIns, 0), next(pos(0, 9)));
   expectPos(pos(1, 5, kIns, 0), next(pos(1, ANPOS_NONE)));
@@ -107,8 +106,7 @@ TEST_F(TextPositionsTest, ItemAsAWholeComesBeforeItsFirstCharacter) {
 }
 
 TEST_F(TextPositionsTest, OtherListTypesAreNotInsertions) {
-  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_HILITE,
-                           track_test::hilite(pos(0, 2), pos(0, 8), 0)));
+  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_HILITE, track_test::hilite(pos(0, 2), pos(0, 8), 0)));
   expectPos(kEnd, next(pos(0, 1)));  // no insertion ever: hasInserts is 0
   ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTMARK, insertMark(pos(0, 6))));
   expectPos(pos(0, 6, kIns, 0), next(pos(0, 1)));

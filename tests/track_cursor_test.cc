@@ -144,8 +144,8 @@ TEST_F(CursorTest, LastActiveEntryScannedWins) {
   EXPECT_EQ(ANTRACK_SPAN, trackAt(pos(0, 1)));
   EXPECT_EQ(77u, track_.serial);
   EXPECT_EQ(ANTRACK_SPAN | ANTRACK_POINTVALUE, trackAt(pos(0, 3)));
-  EXPECT_EQ(2u, track_.value);   // the later of the two point values
-  EXPECT_EQ(32u, track_.annoId); // the span scanned first, the points after it
+  EXPECT_EQ(2u, track_.value);    // the later of the two point values
+  EXPECT_EQ(32u, track_.annoId);  // the span scanned first, the points after it
 }
 
 TEST_F(CursorTest, WalkReportsOnlyWhereSomethingChanges) {

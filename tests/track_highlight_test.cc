@@ -48,14 +48,26 @@ class HighlightTest : public anno_test::AnnoTest {
   std::string look() const {
     char buf[160];
     std::string out;
-    if (track_.hasTextColor) { snprintf(buf, sizeof buf, "T%06X ", track_.textColor); out += buf; }
-    if (track_.hasBackColor) { snprintf(buf, sizeof buf, "B%06X ", track_.backColor); out += buf; }
+    if (track_.hasTextColor) {
+      snprintf(buf, sizeof buf, "T%06X ", track_.textColor);
+      out += buf;
+    }
+    if (track_.hasBackColor) {
+      snprintf(buf, sizeof buf, "B%06X ", track_.backColor);
+      out += buf;
+    }
     if (track_.hasCharAttrs) {
       snprintf(buf, sizeof buf, "A%X/%X ", track_.charAttrs, track_.charAttrMask);
       out += buf;
     }
-    if (track_.hasAuxValue) { snprintf(buf, sizeof buf, "X%u ", track_.auxValue); out += buf; }
-    if (track_.hasStyleFlag10) { snprintf(buf, sizeof buf, "F%u ", track_.styleFlag10); out += buf; }
+    if (track_.hasAuxValue) {
+      snprintf(buf, sizeof buf, "X%u ", track_.auxValue);
+      out += buf;
+    }
+    if (track_.hasStyleFlag10) {
+      snprintf(buf, sizeof buf, "F%u ", track_.styleFlag10);
+      out += buf;
+    }
     if (track_.hasLabel) out += "L ";
     if (!out.empty()) out.pop_back();
     return out;
@@ -103,12 +115,10 @@ struct PaletteCase {
 
 TEST_F(HighlightTest, LegacyDisplayWordsUseThePalette) {
   const PaletteCase cases[] = {
-      {0x000000A1, "T00FF00 B000080"},
-      {0x30000000, ""},
-      {0x100000F5, "TFFFFFF"},       // no background colour
-      {0x2000007C, "BFF0000"},       // no text colour
-      {0x00000000, "T000000 B000000"},
-      {0x00000087, "T808080 BC0C0C0"},
+      {0x000000A1, "T00FF00 B000080"}, {0x30000000, ""},
+      {0x100000F5, "TFFFFFF"},  // no background colour
+      {0x2000007C, "BFF0000"},  // no text colour
+      {0x00000000, "T000000 B000000"}, {0x00000087, "T808080 BC0C0C0"},
   };
   uint32_t c = 0;
   for (const PaletteCase& pc : cases) {
@@ -128,8 +138,8 @@ TEST_F(HighlightTest, LegacyDisplayWordsUseThePalette) {
 }
 
 TEST_F(HighlightTest, HighlightReportsItsUserDataAndId) {
-  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_HILITE,
-                           hilite(pos(0, 3), pos(0, 6), 0x12, 0x4321, 0xDEAD)));
+  ASSERT_AN_OK(
+      insertEntry(doc_, ANTYPE_HILITE, hilite(pos(0, 3), pos(0, 6), 0x12, 0x4321, 0xDEAD)));
   ASSERT_EQ(2u, startAt(pos(0, 0)));
   EXPECT_EQ(ANTRACK_HILITE, trackAt(pos(0, 3)));
   EXPECT_EQ(0u, track_.hilite);
@@ -174,8 +184,7 @@ TEST_F(HighlightTest, RedactionUsesTheDocumentsColourOption) {
   EXPECT_EQ(ANTRACK_HILITE, trackAt(pos(0, 2)));
   EXPECT_EQ("T123456 B123456 L", look());
   ASSERT_NE(0u, track_.label);
-  EXPECT_EQ("secret",
-            anno_test::u8(AN(ANTextChars(reinterpret_cast<const void*>(track_.label)))));
+  EXPECT_EQ("secret", anno_test::u8(AN(ANTextChars(reinterpret_cast<const void*>(track_.label)))));
 }
 
 TEST_F(HighlightTest, RedactionColourIsZeroWhenTheOptionCannotBeRead) {
@@ -257,7 +266,7 @@ TEST_F(HighlightTest, SharedStyleIsFoundBehindTheDocumentsOwn) {
 }
 
 TEST_F(HighlightTest, OrphanedBuiltHighlightIsSkipped) {
-  add(pos(0, 5), pos(0, 30), 0x21);                             // slot 0
+  add(pos(0, 5), pos(0, 30), 0x21);                                   // slot 0
   add(pos(0, 10), pos(0, 20), ANDISPLAY_STYLE | 0x1004, 0x82000007);  // slot 1
   EXPECT_EQ("5:2/0 10:2/0 20:2/0 30:2/-", walk(0, 35));
 }

@@ -21,15 +21,14 @@ namespace track_test {
 using anno_test::pos;
 
 // The list records are store_test's (store_list_support.h), with a serial.
-inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end,
-                           uint32_t serial = 0) {
+inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint32_t serial = 0) {
   VTRANNOTYPES r = store_test::listRecord(start, end, annoId);
   r.list.serial = serial;
   return r;
 }
 
-inline VTRANNOTYPES hilite(ANNOPOS start, ANNOPOS end, uint32_t display,
-                           uint32_t annoId = 1, uint64_t userData = 0) {
+inline VTRANNOTYPES hilite(ANNOPOS start, ANNOPOS end, uint32_t display, uint32_t annoId = 1,
+                           uint64_t userData = 0) {
   VTRANNOTYPES r = record(annoId, start, end);
   r.list.data.hilite.display = display;
   r.list.userData = userData;
@@ -43,8 +42,7 @@ inline VTRANNOTYPES pointValue(ANNOPOS at, uint64_t value, uint32_t annoId = 2) 
 }
 
 // A type-5 record whose text is a temporary the list interns and deletes.
-inline VTRANNOTYPES insertText(ANNOPOS at, const std::string& utf8,
-                               uint32_t annoId = 5) {
+inline VTRANNOTYPES insertText(ANNOPOS at, const std::string& utf8, uint32_t annoId = 5) {
   return store_test::textRecord(at, utf8, annoId);
 }
 
@@ -64,9 +62,8 @@ inline uint32_t insertEntry(uint64_t doc, uint16_t type, VTRANNOTYPES r) {
 }
 
 // A 28-byte style with the given flags and fields.
-inline VTRANNOHILITESTYLE81 style(uint32_t id, uint32_t flags, uint32_t text,
-                                  uint32_t back, uint16_t attrs = 0,
-                                  uint16_t mask = 0, uint32_t aux = 0) {
+inline VTRANNOHILITESTYLE81 style(uint32_t id, uint32_t flags, uint32_t text, uint32_t back,
+                                  uint16_t attrs = 0, uint16_t mask = 0, uint32_t aux = 0) {
   return VTRANNOHILITESTYLE81{28, id, flags, text, back, attrs, mask, aux};
 }
 

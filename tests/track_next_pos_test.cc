@@ -79,9 +79,7 @@ TEST_F(NextPosTest, FlagsReachTheChunker) {
       // main numbering again from the second's first id); the end of the
       // document is 25.
       const bool back = b == ANERR_OK && ANCompPos(&viaChunker, &from) <= 0;
-      EXPECT_EQ(back ? ANERR_FAILED
-                     : b == ANERR_OK || b == ANERR_FAILED ? b : ANERR_NOTFOUND,
-                a);
+      EXPECT_EQ(back ? ANERR_FAILED : b == ANERR_OK || b == ANERR_FAILED ? b : ANERR_NOTFOUND, a);
       if (a == ANERR_OK) {
         EXPECT_EQ(show(viaChunker), show(viaNextPos)) << flags;
       }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "cursor/relevant_entry.h"
 #include "document/anno_doc.h"
 #include "host/block_lock.h"
-#include "cursor/relevant_entry.h"
 #include "track_list_support.h"
 
 namespace {
@@ -45,16 +45,16 @@ struct RelevantCase {
 
 TEST_F(RelevantEntryTest, StopsAtFirstEntryNotOverBeforeThePosition) {
   const RelevantCase cases[] = {
-      {kNoneSlot, pos(10, 4), 0},          // inside the first entry
-      {kNoneSlot, pos(10, 5), 0},          // an end equal to the position counts
-      {kNoneSlot, pos(10, 6), 1},          // the first is over, the second is not
-      {kNoneSlot, pos(10, 9), 2},          // the next entry starts after it
-      {kNoneSlot, pos(300, 0), 2},         // unindexed block: the next indexed one
-      {kNoneSlot, pos(700, 2), kNoneSlot}, // everything is over
-      {kNoneSlot, pos(9000, 0), kNoneSlot},// no block at or after the item
-      {0, pos(10, 4), 1},                  // from a slot: the entries after it
+      {kNoneSlot, pos(10, 4), 0},            // inside the first entry
+      {kNoneSlot, pos(10, 5), 0},            // an end equal to the position counts
+      {kNoneSlot, pos(10, 6), 1},            // the first is over, the second is not
+      {kNoneSlot, pos(10, 9), 2},            // the next entry starts after it
+      {kNoneSlot, pos(300, 0), 2},           // unindexed block: the next indexed one
+      {kNoneSlot, pos(700, 2), kNoneSlot},   // everything is over
+      {kNoneSlot, pos(9000, 0), kNoneSlot},  // no block at or after the item
+      {0, pos(10, 4), 1},                    // from a slot: the entries after it
       {1, pos(10, 4), 2},
-      {2, pos(10, 4), kNoneSlot},          // the chain's tail
+      {2, pos(10, 4), kNoneSlot},  // the chain's tail
   };
   for (const RelevantCase& c : cases) {
     EXPECT_EQ(c.expected, relevant(c.slot, c.at))
@@ -66,8 +66,7 @@ TEST_F(RelevantEntryTest, StopsAtFirstEntryNotOverBeforeThePosition) {
 // bound can be checked apart from the list code.
 class HandMadeList {
  public:
-  explicit HandMadeList(uint32_t slots)
-      : bytes_(sizeof(ANNOLIST) + slots * sizeof(ANNOLISTENTRY)) {
+  explicit HandMadeList(uint32_t slots) : bytes_(sizeof(ANNOLIST) + slots * sizeof(ANNOLISTENTRY)) {
     list()->capacity = slots;
     list()->index = nullptr;
     list()->head = list()->tail = kNoneSlot;

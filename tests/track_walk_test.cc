@@ -102,8 +102,8 @@ class WalkTest : public anno_test::AnnoTest {
     ANNOPOS p = pos(0, 0);
     ANNOPOS before = pos(0, kAll);
     ANNOPOS first{};
-    if (AN(ANNextAnnoTextPos(doc_, &before, &first)) == ANERR_OK &&
-        first.itemId == p.itemId && first.charId == p.charId)
+    if (AN(ANNextAnnoTextPos(doc_, &before, &first)) == ANERR_OK && first.itemId == p.itemId &&
+        first.charId == p.charId)
       p = first;
     ANNOTRACK track;
     EXPECT_EQ(2u, AN(ANStartAnnoTrack(doc_, &p, &track)));
@@ -163,16 +163,16 @@ TEST_F(WalkTest, TwoSectionsWithObjectsInvisibleItemsAndInsertions) {
   // 3 invisible. Section 1: break, "Second" (chars 0-5), object, "end" (7-9).
   const VTRANNOHILITESTYLE81 style = track_test::style(5, 0x1, 0x112233, 0);
   ASSERT_AN_OK(ANAddHiliteStyle(doc_, &style));
-  addHilite(pos(0, 2), pos(2, 8), 0xA1, 0x10);                         // slot 0
-  addHilite(pos(2, 9), pos(2, 11), ANDISPLAY_REDACTION, 0x11, u"R");  // slot 1
-  addText(pos(2, 7), u"XY", 0x12);                                     // slot 2
-  addSpan(pos(kS1 + 1, kS1 + 1), pos(kS1 + 1, kS1 + 3), 0x30, 0x5000); // slot 3
-  addValue(ANTYPE_POINTVALUE, pos(kS1 + 2, kAll), 77, 0x14);           // slot 4
-  addPosition(ANTYPE_INSERTMARK, pos(kS1 + 3, kS1 + 7), 0x15);         // slot 5
-  addText(pos(3, kAll), u"!", 0x16);                                   // slot 6
-  addPosition(ANTYPE_POINTSPAN, pos(0, 0), 0x17);                      // slot 7
-  addValue(ANTYPE_POINTVALUE2, pos(kS1 + 3, kS1 + 9), 99, 0x18);       // slot 8
-  addHilite(pos(kS1 + 1, kS1), pos(kS1 + 1, kS1 + 2), ANDISPLAY_STYLE | 5, 0x19); // slot 9
+  addHilite(pos(0, 2), pos(2, 8), 0xA1, 0x10);                                     // slot 0
+  addHilite(pos(2, 9), pos(2, 11), ANDISPLAY_REDACTION, 0x11, u"R");               // slot 1
+  addText(pos(2, 7), u"XY", 0x12);                                                 // slot 2
+  addSpan(pos(kS1 + 1, kS1 + 1), pos(kS1 + 1, kS1 + 3), 0x30, 0x5000);             // slot 3
+  addValue(ANTYPE_POINTVALUE, pos(kS1 + 2, kAll), 77, 0x14);                       // slot 4
+  addPosition(ANTYPE_INSERTMARK, pos(kS1 + 3, kS1 + 7), 0x15);                     // slot 5
+  addText(pos(3, kAll), u"!", 0x16);                                               // slot 6
+  addPosition(ANTYPE_POINTSPAN, pos(0, 0), 0x17);                                  // slot 7
+  addValue(ANTYPE_POINTVALUE2, pos(kS1 + 3, kS1 + 9), 99, 0x18);                   // slot 8
+  addHilite(pos(kS1 + 1, kS1), pos(kS1 + 1, kS1 + 2), ANDISPLAY_STYLE | 5, 0x19);  // slot 9
   EXPECT_EQ("", checkDocList(doc_));
 
   const std::vector<Event> want = {
@@ -209,9 +209,9 @@ TEST_F(WalkTest, InsertionsAtTheFirstPlaceAndAtAnObjectAndAHighlightAcrossSectio
       ["A", {"object":"x"}],
       {"type":0, "items":[{"invisible":241}, "BC"]},
       ["D"]]})");
-  addText(pos(0, 0), u"ab", 0x21);                         // slot 0, at item 0
-  addText(pos(1, kAll), u"z", 0x22);                       // slot 1, at the object
-  addHilite(pos(1, kAll), pos(kS2, kS2), 0x5F, 0x23);      // slot 2
+  addText(pos(0, 0), u"ab", 0x21);                     // slot 0, at item 0
+  addText(pos(1, kAll), u"z", 0x22);                   // slot 1, at the object
+  addHilite(pos(1, kAll), pos(kS2, kS2), 0x5F, 0x23);  // slot 2
   EXPECT_EQ("", checkDocList(doc_));
 
   const std::vector<Event> want = {
@@ -235,9 +235,9 @@ TEST_F(WalkTest, WalkStartingInAnEmptyStretchFindsTheNextIndexedBlock) {
   std::string lines;
   for (int i = 0; i < 700; ++i) lines += "a\n";
   doc_ = openText(lines);
-  addHilite(pos(10, 20), pos(10, 21), 0x12, 0x41);      // block 0
-  addHilite(pos(600, 1200), pos(600, 1201), 0x34, 0x42); // block 512
-  ANNOPOS p = pos(300, 600);  // block 256: not indexed
+  addHilite(pos(10, 20), pos(10, 21), 0x12, 0x41);        // block 0
+  addHilite(pos(600, 1200), pos(600, 1201), 0x34, 0x42);  // block 512
+  ANNOPOS p = pos(300, 600);                              // block 256: not indexed
   ANNOTRACK track;
   ASSERT_EQ(2u, AN(ANStartAnnoTrack(doc_, &p, &track)));
   EXPECT_EQ(1u, track.current);

@@ -18,8 +18,7 @@ constexpr uint32_t kIns = ANPOS_INSERTED;
 
 // Item 0 "Hello " (ids 0-5), item 1 an object (id 6), item 2 "world" with
 // main ids 7-11 and the second numbering 4096-4100 that walks step.
-const char kDoc[] =
-    R"({"items":["Hello ",{"object":"logo.png"},{"text":"world","second":4096}]})";
+const char kDoc[] = R"({"items":["Hello ",{"object":"logo.png"},{"text":"world","second":4096}]})";
 
 // The export loop of the README, stopped after `limit` steps; the steps it
 // took and ANNextPos's last answer.
@@ -67,8 +66,7 @@ TEST_F(WalkBoundTest, AddAnnoRefusesPositionsTheDocumentDoesNotHave) {
       {"a character id on an object", ANTYPE_POINTVALUE, pos(1, 6)},
       {"an item that does not exist", ANTYPE_POINTSPAN, pos(7, kAll)},
       {"inserted text where there is none", ANTYPE_HILITE, pos(0, 3, kIns, 4)},
-      {"inserted text where there is none, inserting", ANTYPE_INSERTTEXT,
-       pos(0, 3, kIns, 1)},
+      {"inserted text where there is none, inserting", ANTYPE_INSERTTEXT, pos(0, 3, kIns, 1)},
   };
   const std::u16string text = anno_test::u16("xy");
   for (const RefusedCase& c : cases) {
@@ -84,7 +82,7 @@ TEST_F(WalkBoundTest, AddAnnoRefusesPositionsTheDocumentDoesNotHave) {
     hilite.size = 80;
     hilite.start = c.at;
     hilite.end = pos(2, 4100);
-    const void* record = c.type == ANTYPE_INSERTTEXT    ? static_cast<const void*>(&insert)
+    const void* record = c.type == ANTYPE_INSERTTEXT   ? static_cast<const void*>(&insert)
                          : c.type == ANTYPE_POINTVALUE ? static_cast<const void*>(&value)
                          : c.type == ANTYPE_HILITE     ? static_cast<const void*>(&hilite)
                                                        : static_cast<const void*>(&mark);
@@ -98,8 +96,8 @@ TEST_F(WalkBoundTest, AddAnnoRefusesPositionsTheDocumentDoesNotHave) {
 
 TEST_F(WalkBoundTest, AddAnnoTakesEveryPositionAWalkVisits) {
   const uint64_t doc = open();
-  for (const ANNOPOS at : {pos(0, 0), pos(0, 5), pos(1, kAll), pos(2, kAll),
-                           pos(2, 4096), pos(2, 4100)}) {
+  for (const ANNOPOS at :
+       {pos(0, 0), pos(0, 5), pos(1, kAll), pos(2, kAll), pos(2, 4096), pos(2, 4100)}) {
     ANNOPOSITION32 mark{32, 6, at, 0};
     EXPECT_AN_OK(ANAddAnno(doc, ANTYPE_INSERTMARK, &mark));
   }
@@ -135,8 +133,8 @@ TEST_F(WalkBoundTest, NextPosFromAPositionTheWalkCannotLeaveFails) {
     ANNOPOS from;
     uint32_t rc;
   } cases[] = {
-      {pos(2, 8), ANERR_FAILED},   // main id of a renumbered item
-      {pos(0, 40), ANERR_FAILED},  // beyond the item
+      {pos(2, 8), ANERR_FAILED},       // main id of a renumbered item
+      {pos(0, 40), ANERR_FAILED},      // beyond the item
       {pos(2, 4100), ANERR_NOTFOUND},  // the document's last position
   };
   for (const Case& c : cases) {

@@ -41,8 +41,7 @@
 #else
 #define ANNO_STATIC_ASSERT_GLUE(a, b) a##b
 #define ANNO_STATIC_ASSERT_NAME(l) ANNO_STATIC_ASSERT_GLUE(anno_layout_check_, l)
-#define ANNO_STATIC_ASSERT(c, m) \
-  typedef char ANNO_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
+#define ANNO_STATIC_ASSERT(c, m) typedef char ANNO_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
 #endif
 
 #ifdef __cplusplus
@@ -134,8 +133,8 @@ typedef struct ANNOLISTRECORD {
   ANNOPOS end;        /* 24: exclusive for tracking */
   uint32_t eventMask; /* 40: event kinds wanted from ANAnnoEvent */
   uint32_t reserved44;
-  uint64_t userData;  /* 48: the adder's data item */
-  uint32_t flags;     /* 56: 0x20000: `text` is a temporary owned by the record */
+  uint64_t userData; /* 48: the adder's data item */
+  uint32_t flags;    /* 56: 0x20000: `text` is a temporary owned by the record */
   uint32_t reserved60;
   union {
     struct {
@@ -156,12 +155,12 @@ typedef struct ANNOLISTRECORD {
  * hasBorder or label), type 9 112 bytes (stampName: zero-terminated 8-bit
  * text or null). */
 typedef struct ANNOAREARECORD {
-  uint32_t size;   /* 0 */
-  uint32_t annoId; /* 4 */
+  uint32_t size;                           /* 0 */
+  uint32_t annoId;                         /* 4 */
   uint32_t page, left, top, width, height; /* 8: page or section, rectangle */
   uint32_t reserved28;
   double topExact, bottomExact, leftExact, rightExact; /* 32 */
-  uint32_t units;    /* 64: ANUNITS_* */
+  uint32_t units;                                      /* 64: ANUNITS_* */
   uint32_t reserved68;
   uint32_t areaType; /* 72: 8 or 9 */
   uint32_t flags;    /* 76: 0x80000000 redaction (type 8) */
@@ -172,22 +171,22 @@ typedef struct ANNOAREARECORD {
     float opacity;      /* type 9: stamp opacity, 0 to 1 */
   } fill;               /* 92 */
   union {
-    double opacity;     /* type 8: fill opacity, 0 to 1 */
-    uint32_t sizing;    /* type 9: 1 scale, 2 stretch, 3 image */
-  } look;               /* 96 */
+    double opacity;  /* type 8: fill opacity, 0 to 1 */
+    uint32_t sizing; /* type 9: 1 scale, 2 stretch, 3 image */
+  } look;            /* 96 */
   union {
     struct {
-      uint32_t embedId; /* 104 */
+      uint32_t embedId;                              /* 104 */
       uint32_t borderTopColor, borderTopWidth;       /* 108 */
       uint32_t borderLeftColor, borderLeftWidth;     /* 116 */
       uint32_t borderBottomColor, borderBottomWidth; /* 124 */
       uint32_t borderRightColor, borderRightWidth;   /* 132; widths in twips */
       uint32_t hasBorder;                            /* 140 */
-    } hilite;           /* type 8 */
-    const char *stampName; /* type 9 */
-  } ext;                /* 104 */
-  const void *label;    /* 144: type 8 */
-  uint32_t serial;      /* 152 */
+    } hilite;                                        /* type 8 */
+    const char *stampName;                           /* type 9 */
+  } ext;                                             /* 104 */
+  const void *label;                                 /* 144: type 8 */
+  uint32_t serial;                                   /* 152 */
   uint32_t reserved156;
 } ANNOAREARECORD;
 
@@ -210,7 +209,7 @@ typedef struct ANNOHILITE60 { /* type 1, 60 bytes */
   uint32_t eventMask; /* 40 */
   uint32_t userData;  /* 44 */
   uint32_t reserved48[2];
-  uint32_t display;   /* 56 */
+  uint32_t display; /* 56 */
 } ANNOHILITE60;
 
 typedef struct ANNOHILITE48 { /* type 1, 48 bytes */
@@ -227,16 +226,16 @@ typedef struct ANNOPOINTVALUE64 { /* types 2 and 4, 64 bytes */
   uint32_t eventMask; /* 40 */
   uint32_t userData;  /* 44 */
   uint32_t reserved48[2];
-  uint64_t value;     /* 56 */
+  uint64_t value; /* 56 */
 } ANNOPOINTVALUE64;
 
 typedef struct ANNOPOINTVALUE32 { /* type 2, 32 bytes */
   uint32_t size, annoId;
-  uint32_t itemId;    /* 8 */
+  uint32_t itemId; /* 8 */
   uint32_t reserved12;
   uint32_t eventMask; /* 16 */
   uint32_t reserved20;
-  uint64_t value;     /* 24 */
+  uint64_t value; /* 24 */
 } ANNOPOINTVALUE32;
 
 typedef struct ANNOSPAN48 { /* type 3, 48 bytes */
@@ -286,17 +285,17 @@ typedef struct ANNOTRACK {
   uint16_t hasTextColor;
   uint16_t hasBackColor;
   uint16_t hasCharAttrs;
-  uint16_t hasLabel;         /* a redaction, or a style with flag 0x80000000 */
-  uint64_t label;            /* the highlight's label (a module text object) */
-  uint32_t textColor;        /* 0x00BBGGRR */
+  uint16_t hasLabel;  /* a redaction, or a style with flag 0x80000000 */
+  uint64_t label;     /* the highlight's label (a module text object) */
+  uint32_t textColor; /* 0x00BBGGRR */
   uint32_t backColor;
-  uint64_t value;            /* of the last active point value */
-  uint32_t current;          /* list slot where the next scan begins */
-  uint32_t hilite;           /* slot of the highlight in effect; 0xFFFFFFFF none */
-  ANNOPOS nextPos;           /* the next position at which anything can change */
+  uint64_t value;   /* of the last active point value */
+  uint32_t current; /* list slot where the next scan begins */
+  uint32_t hilite;  /* slot of the highlight in effect; 0xFFFFFFFF none */
+  ANNOPOS nextPos;  /* the next position at which anything can change */
   uint32_t charAttrs;
   uint32_t charAttrMask;
-  uint64_t text;             /* text object of the active ANTYPE_INSERTTEXT */
+  uint64_t text; /* text object of the active ANTYPE_INSERTTEXT */
   uint64_t userData;
   uint32_t annoId;
   uint16_t hasAuxValue;
@@ -323,8 +322,9 @@ typedef struct ANNOAREAQUERY {
 /* ---- Finding, events, mapping ------------------------------------------- */
 
 typedef struct ANNOFIND {
-  uint32_t size;     /* 72 */
-  uint32_t mode;     /* low 8 bits: search kind 1-6; 0x1000 id has every bit of key; 0x2000 id equals key */
+  uint32_t size; /* 72 */
+  uint32_t
+      mode; /* low 8 bits: search kind 1-6; 0x1000 id has every bit of key; 0x2000 id equals key */
   int32_t key;
   ANNOPOS pos;       /* search position (kinds 3 to 6) */
   uint32_t annoId;   /* out */
@@ -334,7 +334,7 @@ typedef struct ANNOFIND {
 } ANNOFIND;
 
 typedef struct ANNOEVENT {
-  uint32_t size;      /* 24 */
+  uint32_t size; /* 24 */
   uint32_t eventKind;
   uint32_t annoId;
   uint32_t reserved12;
@@ -348,8 +348,8 @@ typedef struct ANNOGETRECORD {
 } ANNOGETRECORD;
 
 typedef struct ANNOMAPPOS {
-  uint32_t size;         /* 32 */
-  uint32_t direction;    /* 0x1 character position -> chunker position; 0x2 back */
+  uint32_t size;      /* 32 */
+  uint32_t direction; /* 0x1 character position -> chunker position; 0x2 back */
   ANNOPOS pos;
   uint32_t charPos;
   uint32_t sectionChars; /* out for 0x2: characters of the section */
@@ -358,12 +358,13 @@ typedef struct ANNOMAPPOS {
 /* ---- Highlight styles --------------------------------------------------- */
 
 typedef struct VTRANNOHILITESTYLE81 {
-  uint32_t size;     /* 28, or 24 for the older form without charAttrMask and auxValue */
+  uint32_t size; /* 28, or 24 for the older form without charAttrMask and auxValue */
   uint32_t styleId;
-  uint32_t flags;    /* 0x1 textColor, 0x2 backColor, 0x4 charAttrs, 0x8 auxValue, 0x10, 0x80000000 label */
+  uint32_t
+      flags; /* 0x1 textColor, 0x2 backColor, 0x4 charAttrs, 0x8 auxValue, 0x10, 0x80000000 label */
   uint32_t textColor; /* red in bits 0-7, green 8-15, blue 16-23, transparency 24-31 */
   uint32_t backColor;
-  uint16_t charAttrs;    /* 0x1 underline, 0x2 italic, 0x4 bold, 0x8 line-through */
+  uint16_t charAttrs; /* 0x1 underline, 0x2 italic, 0x4 bold, 0x8 line-through */
   uint16_t charAttrMask;
   uint32_t auxValue;
 } VTRANNOHILITESTYLE81;
@@ -394,21 +395,19 @@ ANNO_STATIC_ASSERT(sizeof(ANNOPARSEREPORT) == ANNOPARSEREPORT_SIZE_V1, "ANNOPARS
  * (argument: its type, record: the stored record); 3: ANAnnoEvent
  * (argument: 1 when the annotation subscribed to the event, record: the
  * ANNOEVENT). The result is used for message 3 only. */
-typedef int (*ANCALLBACK)(uint32_t message, uint32_t argument, void *record,
-                          uint64_t callbackData);
+typedef int (*ANCALLBACK)(uint32_t message, uint32_t argument, void *record, uint64_t callbackData);
 
 /* ---- Document state ----------------------------------------------------- */
 
 /* Creates the document's annotation record and registers it with the
  * document. sharedStyles (may be null) stays the caller's. */
-ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable *sharedStyles,
-                         ANCALLBACK fn, uint64_t callbackData);
+ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable *sharedStyles, ANCALLBACK fn,
+                         uint64_t callbackData);
 /* Releases everything the record owns; ANERR_OK also without record. */
 ANNO_API uint32_t ANDeInit(uint64_t doc);
 /* The host handle of the document's annotation record. */
 ANNO_API uint32_t GetAnnoFromDoc(uint64_t doc, uint64_t *recordHandle);
-ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn,
-                                uint64_t callbackData);
+ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn, uint64_t callbackData);
 /* Non-zero (low 16 bits) hides the annotation list from tracking,
  * inserted-text queries and ANGetAnno. */
 ANNO_API uint32_t ANSuppressAnnos(uint64_t doc, int flag);
@@ -423,8 +422,7 @@ ANNO_API int ANCompPos(const ANNOPOS *a, const ANNOPOS *b);
 /* 1 when pos is an inserted-text position, else 0. */
 ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS *pos);
 ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS *rec);
-ANNO_API uint32_t ANNextChunkerPos(uint64_t doc, const ANNOPOS *pos,
-                                   ANNOPOS *next, uint32_t flags);
+ANNO_API uint32_t ANNextChunkerPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next, uint32_t flags);
 /* The next anchor id (1, 2, ...), or 0 for a document without record. */
 ANNO_API uint32_t ANNextAnchorId(uint64_t doc);
 
@@ -439,8 +437,7 @@ ANNO_API uint32_t ANBuildAnnos(uint64_t doc);
 ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char *text);
 /* The same import over `length` bytes (need not be zero-terminated),
  * filling `report` (may be null) with what was found. */
-ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text,
-                                         size_t length,
+ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text, size_t length,
                                          ANNOPARSEREPORT *report);
 /* Receives one warning of an import: a zero-terminated UTF-8 line such as
  * "element 3 (\"hl-text\") at line 4, column 3: warning: ...", valid for
@@ -449,12 +446,9 @@ typedef void (*ANWARNINGFN)(void *context, const char *warning);
 /* ANParseAnnosWithReport that also hands every warning, in the order they
  * arose, to `fn` (may be null) before it returns, however many there are:
  * the report's message holds only as many as fit. */
-ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char *text,
-                                           size_t length,
-                                           ANNOPARSEREPORT *report,
-                                           ANWARNINGFN fn, void *context);
-ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber,
-                                 uint32_t *type);
+ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char *text, size_t length,
+                                           ANNOPARSEREPORT *report, ANWARNINGFN fn, void *context);
+ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber, uint32_t *type);
 /* mode 0: entries whose annoId has bit 31 clear; 0x2000: annoId equals
  * key; 0x1000: annoId has every bit of key. Returns the last callback
  * result. */
@@ -464,33 +458,26 @@ ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src);
 /* ---- Tracking ----------------------------------------------------------- */
 
 /* 0 no tracking, 1 nothing active at or after pos, 2 tracking on. */
-ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS *pos,
-                                   ANNOTRACK *track);
+ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS *pos, ANNOTRACK *track);
 /* The ANTRACK_* flags of what changes at pos (0: nothing). */
-ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS *pos,
-                              ANNOTRACK *track);
+ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS *pos, ANNOTRACK *track);
 /* The next position to visit (inserted-text positions included); 25 at
  * the end; 18 when the walk cannot go on from pos (a position the
  * document does not have, or a failing step), never a position that is
  * not after pos. */
-ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next,
-                            uint32_t flags);
+ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next, uint32_t flags);
 ANNO_API uint32_t ANEndAnnoTrack(uint64_t doc, ANNOTRACK *track);
 
 ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t doc, ANNOTEXTTRACK *tt);
 ANNO_API uint32_t ANEndAnnoTextTrack(uint64_t doc, ANNOTEXTTRACK *tt);
-ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS *pos,
-                                    ANNOPOS *next);
+ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next);
 /* 5 with the UTF-16 unit at pos in *ch; 6 at a single-position insertion
  * (0 stored); 25 when pos holds no inserted text. */
-ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK *tt,
-                                const ANNOPOS *pos, uint16_t *ch);
+ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK *tt, const ANNOPOS *pos, uint16_t *ch);
 
 /* mode 1: records inside the query rectangle; 2: records with an edge in
  * its span; other: every record. Null without area list. */
-ANNO_API AreaAnnoTracker *ANStartAreaAnnoTrack(uint64_t doc,
-                                               const void *query,
-                                               uint32_t mode);
+ANNO_API AreaAnnoTracker *ANStartAreaAnnoTrack(uint64_t doc, const void *query, uint32_t mode);
 /* The next matching record (owned by the document), or null at the end. */
 ANNO_API const VTRANNOTYPES *ANNextAreaAnno(uint64_t doc, AreaAnnoTracker *t);
 ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t doc, AreaAnnoTracker *t);
@@ -505,25 +492,21 @@ ANNO_API uint32_t ANFindAnno(uint64_t doc, uint32_t flags, ANNOFIND *find);
 ANNO_API uint32_t ANGetAnno(uint64_t doc, uint32_t index, void *out);
 /* startSlot 0xFFFFFFFE: the list's head; 0xFFFFFFFF: none. Returns the
  * last callback result, 0 when none was called. */
-ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind,
-                              uint32_t startSlot, const ANNOPOS *pos);
+ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind, uint32_t startSlot,
+                              const ANNOPOS *pos);
 
 /* ---- Comments and properties -------------------------------------------- */
 
-ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id,
-                               const uint16_t *text);
+ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id, const uint16_t *text);
 ANNO_API const uint16_t *ANGetComment(uint64_t doc, uint32_t id);
-ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id,
-                                    const uint16_t *key,
+ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id, const uint16_t *key,
                                     const uint16_t *value);
-ANNO_API const uint16_t *ANGetAnnoProperty(uint64_t doc, uint32_t id,
-                                           const uint16_t *key);
+ANNO_API const uint16_t *ANGetAnnoProperty(uint64_t doc, uint32_t id, const uint16_t *key);
 /* Returns the number of properties of `id` (0 also on failure). */
 ANNO_API uint32_t ANGetAnnoPropertyCount(uint64_t doc, uint32_t id);
 /* A new array of ANGetAnnoPropertyCount keys, or null; free it with
  * ANFreeAnnoPropertyKeys. The keys belong to the document. */
-ANNO_API const ANPROPERTYKEY **ANGetAnnoPropertyKeys(uint64_t doc,
-                                                     uint32_t id);
+ANNO_API const ANPROPERTYKEY **ANGetAnnoPropertyKeys(uint64_t doc, uint32_t id);
 ANNO_API void ANFreeAnnoPropertyKeys(const ANPROPERTYKEY **keys);
 /* The zero-terminated UTF-16 characters of a property key, or of any text
  * object the module hands out (ANNOTRACK.label and .text). */
@@ -535,15 +518,12 @@ ANNO_API uint32_t ANInitGlobalHiliteStyles(HighlightStyleTable **table);
 ANNO_API uint32_t ANDeInitGlobalHiliteStyles(HighlightStyleTable **table);
 ANNO_API uint32_t ANAddGlobalHiliteStyle(HighlightStyleTable *table,
                                          const VTRANNOHILITESTYLE81 *style);
-ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable *table,
-                                         uint32_t styleId,
+ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable *table, uint32_t styleId,
                                          VTRANNOHILITESTYLE81 *out);
-ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc,
-                                   const VTRANNOHILITESTYLE81 *style);
+ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc, const VTRANNOHILITESTYLE81 *style);
 /* Returns 1 when the style is defined (copied into out when not null), 0
  * otherwise; the document's own table is searched before the shared one. */
-ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId,
-                                   VTRANNOHILITESTYLE81 *out);
+ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId, VTRANNOHILITESTYLE81 *out);
 
 /* ---- Exported data ------------------------------------------------------ */
 

@@ -40,50 +40,43 @@ HOST_API uint32_t SYSNativeUnlock(uint64_t handle);
 /* The handle of the block resized to `newSize` (contents kept); 0 on
  * failure, the old block then unchanged. The block must not be locked.
  * `flags` is reserved, 0. */
-HOST_API uint64_t SYSNativeReAlloc(uint64_t handle, uint32_t newSize,
-                                   uint32_t flags);
+HOST_API uint64_t SYSNativeReAlloc(uint64_t handle, uint32_t newSize, uint32_t flags);
 /* Frees an unlocked block. */
 HOST_API uint32_t SYSNativeFree(uint64_t handle);
 
 /* ---- Document access ---------------------------------------------------- */
 
 /* Document options the module reads or writes. */
-#define DAOPT_VIEWCHARSET 1u          /* a view's character set (u32) */
-#define DAOPT_CHARFLAGS 338482u       /* u32; bit 0x10: the text is 16-bit Unicode */
-#define DAOPT_STAMPFILES 286155u      /* list: stamp definitions from files */
-#define DAOPT_STAMPURLS 286156u       /* list: stamp definitions from URLs */
-#define DAOPT_REDACTCOLOR 286159u     /* u32 colour of redacted text */
+#define DAOPT_VIEWCHARSET 1u      /* a view's character set (u32) */
+#define DAOPT_CHARFLAGS 338482u   /* u32; bit 0x10: the text is 16-bit Unicode */
+#define DAOPT_STAMPFILES 286155u  /* list: stamp definitions from files */
+#define DAOPT_STAMPURLS 286156u   /* list: stamp definitions from URLs */
+#define DAOPT_REDACTCOLOR 286159u /* u32 colour of redacted text */
 
 /* The document's chunker handle in *hChunker; 0 when it has none. */
 HOST_API uint32_t DAGetHChunker(uint64_t doc, uint64_t *hChunker);
 /* The handle under which the document keeps its annotation record.
  * `which` is 0xFFFFFFFF (the document itself), `flags` 0. */
-HOST_API uint32_t DARetrieveDocHandle(uint64_t doc, uint64_t *hDoc,
-                                      uint32_t which, uint32_t flags);
+HOST_API uint32_t DARetrieveDocHandle(uint64_t doc, uint64_t *hDoc, uint32_t which, uint32_t flags);
 /* Store and fetch the one 64-bit annotation value of a document (0 = none). */
 HOST_API uint32_t DASetAnno(uint64_t hDoc, uint64_t hRecord);
 HOST_API uint32_t DAGetAnno(uint64_t hDoc, uint64_t *hRecord);
 /* Reads option `optionId` into `value`; *size holds the room on entry and
  * the bytes written on return. Fails for an option the document lacks. */
-HOST_API uint32_t DAGetOption(uint64_t doc, uint32_t optionId, void *value,
-                              uint32_t *size);
+HOST_API uint32_t DAGetOption(uint64_t doc, uint32_t optionId, void *value, uint32_t *size);
 /* Sets option `optionId` of a document or view from `size` bytes. */
-HOST_API uint32_t DASetOption(uint64_t doc, uint32_t optionId,
-                              const void *value, uint32_t size);
+HOST_API uint32_t DASetOption(uint64_t doc, uint32_t optionId, const void *value, uint32_t size);
 /* Adds one item to a list-valued option. For the stamp options the item is
  * DASTAMPDEF; the host copies the item and the strings it points to. */
-HOST_API uint32_t DAAddOptionItem(uint64_t hDoc, uint32_t optionId,
-                                  const void *item, uint32_t itemSize,
-                                  uint32_t flags);
+HOST_API uint32_t DAAddOptionItem(uint64_t hDoc, uint32_t optionId, const void *item,
+                                  uint32_t itemSize, uint32_t flags);
 /* Opens a second view of a document. `kind` 18: `target` points to the
  * uint64_t chunker handle of the document to view. */
-HOST_API uint32_t DAOpenDocument(uint64_t *hView, uint32_t kind,
-                                 const void *target, uint32_t flags);
+HOST_API uint32_t DAOpenDocument(uint64_t *hView, uint32_t kind, const void *target,
+                                 uint32_t flags);
 HOST_API uint32_t DACloseDocument(uint64_t hView);
 /* Carries what reading a view found over to its document. */
-HOST_API uint32_t DACopyExportStatusInfoFromHandle(uint64_t hView,
-                                                   uint64_t hDoc,
-                                                   uint32_t flags);
+HOST_API uint32_t DACopyExportStatusInfoFromHandle(uint64_t hView, uint64_t hDoc, uint32_t flags);
 
 /* Item of the stamp-definition options (24 bytes on 64-bit hosts). */
 typedef struct DASTAMPDEF {
@@ -99,24 +92,24 @@ typedef struct DASTAMPDEF {
 #define CAREC_ATTREND 3u
 #define CAREC_END 5u
 
-#define CAATTR_HIDDEN 0x100000u  /* region whose text is not delivered */
-#define CAATTR_NOTEXT 0x10000u   /* chunk (or region) without delivered text */
+#define CAATTR_HIDDEN 0x100000u       /* region whose text is not delivered */
+#define CAATTR_NOTEXT 0x10000u        /* chunk (or region) without delivered text */
 #define CACHARSET_UNICODE 0x14B00000u /* UTF-16 units, 2 bytes a character */
 
 /* The 64-byte record exchanged with CAReadFirst / CAReadNext. */
 typedef struct CAREADRECORD {
-  uint32_t size;      /* 0: 64 */
-  uint32_t zero;      /* 4 */
-  uint32_t room;      /* 8: bytes left in the caller's buffer */
-  uint32_t type;      /* 12: CAREC_* */
-  uint32_t attr;      /* 16: attribute value; CAATTR_NOTEXT on a text chunk */
-  uint32_t chars;     /* 20: characters of a text chunk */
-  uint32_t charSet;   /* 24: character set of the chunk's text */
-  uint32_t itemId;    /* 28: item the chunk belongs to */
+  uint32_t size;    /* 0: 64 */
+  uint32_t zero;    /* 4 */
+  uint32_t room;    /* 8: bytes left in the caller's buffer */
+  uint32_t type;    /* 12: CAREC_* */
+  uint32_t attr;    /* 16: attribute value; CAATTR_NOTEXT on a text chunk */
+  uint32_t chars;   /* 20: characters of a text chunk */
+  uint32_t charSet; /* 24: character set of the chunk's text */
+  uint32_t itemId;  /* 28: item the chunk belongs to */
   uint32_t reserved32;
-  uint32_t written;   /* 36: bytes this read wrote into the buffer */
+  uint32_t written; /* 36: bytes this read wrote into the buffer */
   uint32_t reserved40[2];
-  void *buffer;       /* 48: where the next text is written */
+  void *buffer; /* 48: where the next text is written */
   uint32_t reserved56[2];
 } CAREADRECORD;
 
@@ -135,10 +128,11 @@ HOST_API uint32_t CACloseContent(uint64_t hContent);
 
 /* ---- Chunker ------------------------------------------------------------ */
 
-#define CHTYPE_STRUCT 0u     /* value[0] 1: object position; 0: no position */
-#define CHTYPE_TEXT 7u       /* value[0] first char id, [1] count, [2] second numbering's first id or all ones */
-#define CHTYPE_TAGSTART 66u  /* value[0] the tag type */
-#define CHTYPE_TAGEND 68u    /* value[0] the tag type */
+#define CHTYPE_STRUCT 0u /* value[0] 1: object position; 0: no position */
+#define CHTYPE_TEXT \
+  7u /* value[0] first char id, [1] count, [2] second numbering's first id or all ones */
+#define CHTYPE_TAGSTART 66u /* value[0] the tag type */
+#define CHTYPE_TAGEND 68u   /* value[0] the tag type */
 #define CHTYPE_INVISIBLE 240u
 #define CHTYPE_INVISIBLE2 241u
 
@@ -155,50 +149,44 @@ typedef struct CHINFO {
 
 /* The item `itemId`; *nextId (when not null) gets the following item's id,
  * all ones after the document's last item. */
-HOST_API uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId,
-                                  CHITEM *item, uint32_t *nextId);
+HOST_API uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM *item,
+                                  uint32_t *nextId);
 /* Stepping. kind 0: the item after item `id`. kinds 2 (main numbering) and
  * 19 (second numbering): the character id after `id` inside text item
  * `itemId`; when `id` is all ones or equals `other` (the first id of the
  * other numbering) the first id of the stepping kind's numbering. `flags`
  * 0x800000: the item's main numbering is used although it has a second. */
-HOST_API uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
-                               uint32_t *nextId, uint32_t other,
-                               uint32_t flags, uint32_t itemId);
+HOST_API uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id, uint32_t *nextId,
+                               uint32_t other, uint32_t flags, uint32_t itemId);
 /* kind 1: the id (section << 16) of section `index`; kind 2: the id of the
  * item that holds character position `index` of the document. */
-HOST_API uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind,
-                              uint32_t index, uint32_t *itemId);
+HOST_API uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind, uint32_t index, uint32_t *itemId);
 /* kind 1: the section record of section id `id`: `type` is the section
  * type; value words 0 to 3: items, character positions, the document
  * position of its first character, flags (0x1: a continuation, started only
  * because the section before it was full). `flags` 0. */
-HOST_API uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id,
-                            CHITEM *item, uint32_t flags);
+HOST_API uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM *item,
+                            uint32_t flags);
 /* kind 2: the document character position of the first character at or
  * after item `id`. */
-HOST_API uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind,
-                                     uint32_t id, uint32_t *count);
+HOST_API uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id,
+                                     uint32_t *count);
 /* The run (here: the section number) holding item `itemId`. */
-HOST_API uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId,
-                                     uint32_t *run);
+HOST_API uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId, uint32_t *run);
 /* kind 0: word[0] run, word[1] the run's first item id (section << 16).
  * kind 2: word[0], word[1] first and last character id of the run's
  * character positions (word[0] all ones: none). kind 9: the range of a
  * second numbering; answers 37 with none when the run has none. */
-HOST_API uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind,
-                               CHINFO *info);
+HOST_API uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind, CHINFO *info);
 /* Section `index`: word[0] type, word[1] items, word[2] first item id,
  * word[3] character positions. Fails past the last section. */
-HOST_API uint32_t CHGetSectionInfo(uint64_t hChunker, uint32_t index,
-                                   CHINFO *info);
+HOST_API uint32_t CHGetSectionInfo(uint64_t hChunker, uint32_t index, CHINFO *info);
 /* The number of tags of `tagType` (returned directly, not a result code). */
-HOST_API uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType,
-                                       uint32_t flags);
+HOST_API uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType, uint32_t flags);
 /* Fills `count` 12-byte records: word 0 the tag item's id, word 1 the id of
  * its closing item (all ones: none), word 2 reserved. */
-HOST_API uint32_t CHGetTagsOfType(uint64_t hChunker, uint32_t tagType,
-                                  void *buffer, uint32_t count);
+HOST_API uint32_t CHGetTagsOfType(uint64_t hChunker, uint32_t tagType, void *buffer,
+                                  uint32_t count);
 
 /* ---- Utility ------------------------------------------------------------ */
 
@@ -219,8 +207,7 @@ HOST_API uint32_t UTGetOSCharSet(void);
 #else
 #define HOST_STATIC_ASSERT_GLUE(a, b) a##b
 #define HOST_STATIC_ASSERT_NAME(l) HOST_STATIC_ASSERT_GLUE(host_layout_check_, l)
-#define HOST_STATIC_ASSERT(c, m) \
-  typedef char HOST_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
+#define HOST_STATIC_ASSERT(c, m) typedef char HOST_STATIC_ASSERT_NAME(__LINE__)[(c) ? 1 : -1]
 #endif
 
 HOST_STATIC_ASSERT(offsetof(DASTAMPDEF, source) == sizeof(const char *), "DASTAMPDEF.source");

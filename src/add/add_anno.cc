@@ -5,9 +5,9 @@
 #include "add/placement.h"
 #include "add/position_check.h"
 #include "add/records.h"
+#include "anno/nuk/string.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "anno/nuk/string.h"
 #include "store/text_store.h"
 
 namespace {
@@ -45,8 +45,7 @@ uint32_t checkPositions(uint64_t doc, uint16_t type, const VTRANNOTYPES& r) {
 
 }  // namespace
 
-extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type,
-                                       const void* record) {
+extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type, const void* record) {
   return guardCall([&]() -> uint32_t {
     const uint16_t t = static_cast<uint16_t>(type & 0xFFFF);
     if (t == 0 || t > kLastType || record == nullptr) return ANERR_BADPARAM;

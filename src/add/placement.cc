@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "add/span_walk.h"
-#include "document/anno_doc.h"
-#include "host/block_lock.h"
 #include "anno/nuk/string.h"
-#include "store/anno_list.h"
-#include "store/list_chain.h"
 #include "area/area_anno_list.h"
 #include "cursor/relevant_entry.h"
+#include "document/anno_doc.h"
+#include "host/block_lock.h"
+#include "store/anno_list.h"
+#include "store/list_chain.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ size_t listTypeBytes(uint16_t type) {
   }
 }
 
-bool isListType(uint16_t type) {
-  return type >= ANTYPE_HILITE && type <= ANTYPE_POINTSPAN;
-}
+bool isListType(uint16_t type) { return type >= ANTYPE_HILITE && type <= ANTYPE_POINTSPAN; }
 
 // A null text counts as empty.
 bool isEmptyText(const void* text) {
@@ -71,8 +69,7 @@ uint32_t placeArea(const DocRecord& rec, uint16_t type, const VTRANNOTYPES& anno
                    OwnedParts& parts) {
   if (rec->areaList == nullptr) return ANERR_FAILED;
   std::unique_ptr<VTRANNOTYPES> area(new VTRANNOTYPES());
-  std::memcpy(area->bytes, anno.bytes,
-              type == ANTYPE_AREAHILITE ? kAreaHiliteBytes : kStampBytes);
+  std::memcpy(area->bytes, anno.bytes, type == ANTYPE_AREAHILITE ? kAreaHiliteBytes : kStampBytes);
   area->area.serial = anno.area.serial;
   rec->areaList->addAnno(area.get());
   area.release();
@@ -90,8 +87,8 @@ void moveOutOfSpan(const DocRecord& rec, ANNOPOS* start) {
   for (uint32_t s = nextRelevantEntry(list.get(), kNone, &at); s != kNone;
        s = nextRelevantEntry(list.get(), s, &at)) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    const bool holds = ANCompPos(&e.anno.list.start, &at) <= 0 &&
-                       ANCompPos(&at, &e.anno.list.end) < 0;
+    const bool holds =
+        ANCompPos(&e.anno.list.start, &at) <= 0 && ANCompPos(&at, &e.anno.list.end) < 0;
     if (holds && (e.type == ANTYPE_SPAN || e.type == ANTYPE_POINTSPAN)) {
       *start = e.anno.list.start;
       return;
@@ -99,23 +96,20 @@ void moveOutOfSpan(const DocRecord& rec, ANNOPOS* start) {
   }
 }
 
-void notify(const DocRecord& rec, uint16_t type, VTRANNOTYPES* placed,
-            uint16_t flags) {
+void notify(const DocRecord& rec, uint16_t type, VTRANNOTYPES* placed, uint16_t flags) {
   if ((flags & kPlacePiece) == 0 && rec->callback != nullptr)
     rec->callback(1, type, placed, rec->callbackData);
 }
 
 }  // namespace
 
-uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno,
-                   uint16_t flags) {
+uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t flags) {
   OwnedParts parts = takeOwnedParts(type, anno);
   DocRecord rec(doc);
   if (!rec.ok()) return rec.status();
 
   anno->list.serial = ++rec->serialCounter;
-  if (type == ANTYPE_AREAHILITE || type == ANTYPE_STAMP)
-    return placeArea(rec, type, *anno, parts);
+  if (type == ANTYPE_AREAHILITE || type == ANTYPE_STAMP) return placeArea(rec, type, *anno, parts);
   if (!isListType(type)) {
     notify(rec, type, anno, flags);
     return ANERR_OK;

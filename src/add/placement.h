@@ -24,7 +24,6 @@ constexpr uint16_t kPlacePiece = 0x1;
 // type without area list or an empty type-5 text; any code of
 // insertListEntry (then no callback). Allocation failures of the block
 // index or of texts throw std::bad_alloc: run it inside guardCall.
-uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno,
-                   uint16_t flags);
+uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t flags);
 
 #endif  // ANNO_ADD_PLACEMENT_H

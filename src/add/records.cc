@@ -19,11 +19,11 @@ struct FieldCopy {
 };
 
 enum Fixup : uint16_t {
-  kEndIsStart = 0x1,   // end = start
-  kSpanMarks = 0x2,    // reserved word at 60 all ones
-  kTempText = 0x4,     // type 5: text at offset 32 copied into a temporary
-  kAreaType = 0x8,     // areaType = the type
-  kStampName = 0x10,   // type 9: stampName copied
+  kEndIsStart = 0x1,  // end = start
+  kSpanMarks = 0x2,   // reserved word at 60 all ones
+  kTempText = 0x4,    // type 5: text at offset 32 copied into a temporary
+  kAreaType = 0x8,    // areaType = the type
+  kStampName = 0x10,  // type 9: stampName copied
 };
 
 struct RecordForm {
@@ -46,16 +46,28 @@ constexpr RecordForm kForms[] = {
     {1, 48, 80, 0, {{0, 0, 44, false}, {44, 64, 4, false}, kNoField, kNoField}},
     {2, 72, 72, kEndIsStart, {{0, 0, 72, false}, kNoField, kNoField, kNoField}},
     {4, 72, 72, kEndIsStart, {{0, 0, 72, false}, kNoField, kNoField, kNoField}},
-    {2, 64, 72, kEndIsStart,
+    {2,
+     64,
+     72,
+     kEndIsStart,
      {{0, 0, 24, false}, {40, 40, 4, false}, {44, 48, 4, true}, {56, 64, 8, false}}},
-    {4, 64, 72, kEndIsStart,
+    {4,
+     64,
+     72,
+     kEndIsStart,
      {{0, 0, 24, false}, {40, 40, 4, false}, {44, 48, 4, true}, {56, 64, 8, false}}},
-    {2, 32, 72, kEndIsStart,
+    {2,
+     32,
+     72,
+     kEndIsStart,
      {{0, 0, 8, false}, {8, 8, 4, false}, {16, 40, 4, false}, {24, 64, 8, false}}},
     {3, 48, 64, kSpanMarks, {{0, 0, 40, false}, {40, 48, 8, false}, kNoField, kNoField}},
     {3, 44, 64, kSpanMarks, {{0, 0, 40, false}, {40, 48, 4, true}, kNoField, kNoField}},
     {3, 40, 64, kSpanMarks, {{0, 0, 40, false}, kNoField, kNoField, kNoField}},
-    {5, 48, 72, kEndIsStart | kTempText,
+    {5,
+     48,
+     72,
+     kEndIsStart | kTempText,
      {{0, 0, 24, false}, {24, 48, 8, false}, kNoField, kNoField}},
     {6, 32, 64, kEndIsStart, {{0, 0, 24, false}, {24, 48, 8, false}, kNoField, kNoField}},
     {7, 32, 64, kEndIsStart, {{0, 0, 24, false}, {24, 48, 8, false}, kNoField, kNoField}},
@@ -64,7 +76,10 @@ constexpr RecordForm kForms[] = {
     {8, 152, 0, kAreaType, {{0, 0, 152, false}, kNoField, kNoField, kNoField}},
     // The 144-byte form lacks flags (76), embedId (104) and hasBorder (140):
     // it cannot express a redaction.
-    {8, 144, 0, kAreaType,
+    {8,
+     144,
+     0,
+     kAreaType,
      {{0, 0, 72, false}, {80, 80, 24, false}, {108, 108, 32, false}, kNoField}},
     {9, 112, 0, kAreaType | kStampName, {{0, 0, 112, false}, kNoField, kNoField, kNoField}},
 };

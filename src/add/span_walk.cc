@@ -45,8 +45,7 @@ bool inSpanOf(uint64_t record, const ANNOPOS* pos, bool withPointSpans) {
   for (uint32_t s = list->index->firstAnnoFromBlock(pos->itemId); s != kNone;) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
     if (ANCompPos(&e.anno.list.start, pos) > 0) break;
-    const bool counted = e.type == ANTYPE_SPAN ||
-                         (withPointSpans && e.type == ANTYPE_POINTSPAN);
+    const bool counted = e.type == ANTYPE_SPAN || (withPointSpans && e.type == ANTYPE_POINTSPAN);
     if (counted && ANCompPos(pos, &e.anno.list.end) < 0) return true;
     s = e.next;
   }
@@ -69,19 +68,18 @@ struct WalkRecords {
 };
 
 // An object position: a single-position insertion, or an object item.
-bool isObjectPosition(uint64_t doc, uint64_t chunker, ANNOTEXTTRACK* text,
-                      const ANNOPOS& p) {
+bool isObjectPosition(uint64_t doc, uint64_t chunker, ANNOTEXTTRACK* text, const ANNOPOS& p) {
   if (ANIsAnnoTextPos(&p)) {
     uint16_t ch = 0;
     return ANGetAnnoText(doc, text, &p, &ch) == kInsertMarkText;
   }
   CHITEM item{};
-  return CHGetChangeItem(chunker, p.itemId, &item, nullptr) == 0 &&
-         item.type == CHTYPE_STRUCT && item.value[0] == 1;
+  return CHGetChangeItem(chunker, p.itemId, &item, nullptr) == 0 && item.type == CHTYPE_STRUCT &&
+         item.value[0] == 1;
 }
 
-uint32_t placePiece(uint64_t doc, uint16_t type, const ANNOLISTRECORD& span,
-                    const ANNOPOS& start, const ANNOPOS& end) {
+uint32_t placePiece(uint64_t doc, uint16_t type, const ANNOLISTRECORD& span, const ANNOPOS& start,
+                    const ANNOPOS& end) {
   VTRANNOTYPES piece{};
   piece.list.size = kPieceSize;
   piece.list.annoId = span.annoId;
@@ -167,8 +165,7 @@ uint32_t SpanCut::run(bool* insertLast) {
 void SpanCut::coverWholeEndItem() {
   if (p_.end.charId == kNone) return;
   CHITEM item{};
-  if (CHGetChangeItem(chunker_, p_.end.itemId, &item, nullptr) == 0 &&
-      item.type == CHTYPE_STRUCT)
+  if (CHGetChangeItem(chunker_, p_.end.itemId, &item, nullptr) == 0 && item.type == CHTYPE_STRUCT)
     p_.end.charId = kNone;
 }
 
@@ -217,8 +214,7 @@ uint32_t SpanCut::cutAtObjects(WalkRecords& walk, uint32_t tracking, ANNOPOS* se
     if (!step(&next)) next = p_.end;
     const bool object = isObjectPosition(doc_, chunker_, &walk.text, cur);
     uint16_t pending = 0;
-    if (tracking == kTrackingOn &&
-        (ANTrackAnno(doc_, &cur, &walk.track) & ANTRACK_POINTSPAN) != 0)
+    if (tracking == kTrackingOn && (ANTrackAnno(doc_, &cur, &walk.track) & ANTRACK_POINTSPAN) != 0)
       pending = walk.track.pointSpanPending;
     if (object) {
       const uint32_t code = cutAtObject(segStart, c0, cur, pending);
@@ -251,13 +247,9 @@ void SpanCut::skipToVisible(ANNOPOS* segStart) {
 
 }  // namespace
 
-bool isInType3Span(uint64_t record, const ANNOPOS* pos) {
-  return inSpanOf(record, pos, false);
-}
+bool isInType3Span(uint64_t record, const ANNOPOS* pos) { return inSpanOf(record, pos, false); }
 
-bool isInType3Or7Span(uint64_t record, const ANNOPOS* pos) {
-  return inSpanOf(record, pos, true);
-}
+bool isInType3Or7Span(uint64_t record, const ANNOPOS* pos) { return inSpanOf(record, pos, true); }
 
 bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure) {
   ANNOPOS next{};
@@ -270,7 +262,6 @@ bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure) {
   return true;
 }
 
-uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
-                 bool* insertLast) {
+uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span, bool* insertLast) {
   return SpanCut(doc, rec, span->list).run(insertLast);
 }

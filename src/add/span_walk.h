@@ -31,7 +31,6 @@ bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure);
 // Results: ANERR_OK; ANERR_ALLOCFAILED when the inserted-text cache cannot
 // be had; the code of a failing piece, or of a step the walk could not
 // take (pieces placed so far stay).
-uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span,
-                 bool* insertLast);
+uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span, bool* insertLast);
 
 #endif  // ANNO_ADD_SPAN_WALK_H

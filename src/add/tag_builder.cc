@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "add/placement.h"
+#include "anno/host.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "anno/host.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ constexpr uint32_t kBuiltRecordSize = 80;
 class TagList {
  public:
   explicit TagList(uint32_t count)
-      : handle_(count <= UINT32_MAX / kTagRecordSize ? SYSNativeAlloc(count * kTagRecordSize)
-                                                     : 0) {}
+      : handle_(count <= UINT32_MAX / kTagRecordSize ? SYSNativeAlloc(count * kTagRecordSize) : 0) {
+  }
   ~TagList() {
     if (handle_ != 0) SYSNativeFree(handle_);
   }
@@ -82,8 +82,8 @@ bool findCloser(uint64_t chunker, uint32_t tagType, uint32_t tagId, uint32_t* cl
   return true;
 }
 
-VTRANNOTYPES builtRecord(const TagKind& kind, uint32_t annoNumber, uint32_t tagId,
-                         uint32_t closer, uint32_t follower, uint64_t chunker) {
+VTRANNOTYPES builtRecord(const TagKind& kind, uint32_t annoNumber, uint32_t tagId, uint32_t closer,
+                         uint32_t follower, uint64_t chunker) {
   VTRANNOTYPES r{};
   r.list.size = kBuiltRecordSize;
   r.list.annoId = annoNumber | kind.idBits;

@@ -4,12 +4,11 @@
 
 #include <cstring>
 
+#include "area/area_anno_list.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "area/area_anno_list.h"
 
-AreaAnnoTracker::AreaAnnoTracker(AreaAnnoList* list, const void* query,
-                                 uint32_t mode)
+AreaAnnoTracker::AreaAnnoTracker(AreaAnnoList* list, const void* query, uint32_t mode)
     : list_(list), query_(), mode_(mode), iter_(list_) {
   std::memcpy(&query_, query, sizeof query_);
 }
@@ -34,16 +33,15 @@ bool AreaAnnoTracker::passes(const ANNOAREARECORD& r) const {
       return x >= qx && right <= qright && y >= qy && bottom <= qbottom;
     case kEdge: {
       auto within = [](uint64_t v, uint64_t lo, uint64_t hi) { return lo <= v && v <= hi; };
-      return within(x, qx, qright) || within(right, qx, qright) ||
-             within(y, qy, qbottom) || within(bottom, qy, qbottom);
+      return within(x, qx, qright) || within(right, qx, qright) || within(y, qy, qbottom) ||
+             within(bottom, qy, qbottom);
     }
     default:
       return true;
   }
 }
 
-extern "C" ANNO_API AreaAnnoTracker* ANStartAreaAnnoTrack(uint64_t doc,
-                                                          const void* query,
+extern "C" ANNO_API AreaAnnoTracker* ANStartAreaAnnoTrack(uint64_t doc, const void* query,
                                                           uint32_t mode) {
   return guardValue<AreaAnnoTracker*>(nullptr, [&]() -> AreaAnnoTracker* {
     if (query == nullptr) return nullptr;
@@ -53,15 +51,12 @@ extern "C" ANNO_API AreaAnnoTracker* ANStartAreaAnnoTrack(uint64_t doc,
   });
 }
 
-extern "C" ANNO_API const VTRANNOTYPES* ANNextAreaAnno(uint64_t /*doc*/,
-                                                       AreaAnnoTracker* t) {
-  return guardValue<const VTRANNOTYPES*>(nullptr, [&]() -> const VTRANNOTYPES* {
-    return t == nullptr ? nullptr : t->nextAnno();
-  });
+extern "C" ANNO_API const VTRANNOTYPES* ANNextAreaAnno(uint64_t /*doc*/, AreaAnnoTracker* t) {
+  return guardValue<const VTRANNOTYPES*>(
+      nullptr, [&]() -> const VTRANNOTYPES* { return t == nullptr ? nullptr : t->nextAnno(); });
 }
 
-extern "C" ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t /*doc*/,
-                                                AreaAnnoTracker* t) {
+extern "C" ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t /*doc*/, AreaAnnoTracker* t) {
   return guardCall([&]() -> uint32_t {
     if (t == nullptr) return ANERR_BADPARAM;
     delete t;

@@ -26,17 +26,13 @@ struct HashKeyTraits;
 template <>
 struct HashKeyTraits<unsigned int> {
   static uint32_t hash(unsigned int key) { return key; }
-  static bool equal(unsigned int probe, unsigned int stored) {
-    return probe == stored;
-  }
+  static bool equal(unsigned int probe, unsigned int stored) { return probe == stored; }
 };
 
 template <>
 struct HashKeyTraits<Object*> {
   static uint32_t hash(const Object* key) { return key->hashCode(); }
-  static bool equal(const Object* probe, const Object* stored) {
-    return probe->equals(*stored);
-  }
+  static bool equal(const Object* probe, const Object* stored) { return probe->equals(*stored); }
 };
 
 template <class K, class V>
@@ -77,16 +73,13 @@ class ANNO_API HashMap : public Object {
   }
 
   // The mixing of a 32-bit key hash; the bucket is mix(h) & indexMask.
-  static uint32_t mix(uint32_t k) {
-    return (((k * 31u) >> 10) | ((k * 1021u) >> 20)) ^ k;
-  }
+  static uint32_t mix(uint32_t k) { return (((k * 31u) >> 10) | ((k * 1021u) >> 20)) ^ k; }
 
   // Inserts the pair, or replaces the value of an equal key (the old value
   // is not destroyed). Grows the table at the load factor.
   void put(K key, V value) {
     insert(key, value);
-    if (static_cast<float>(count) / static_cast<float>(tableCapacity) >=
-        loadFactor) {
+    if (static_cast<float>(count) / static_cast<float>(tableCapacity) >= loadFactor) {
       grow();
     }
   }
@@ -186,14 +179,14 @@ class ANNO_API HashMap : public Object {
     }
   }
 
-  Entry* table;               // tableCapacity buckets
-  uint32_t tableCapacity;     // a power of two
-  Entry* overflow;            // colliding entries of all buckets
+  Entry* table;            // tableCapacity buckets
+  uint32_t tableCapacity;  // a power of two
+  Entry* overflow;         // colliding entries of all buckets
   uint32_t overflowCapacity;
-  uint32_t indexMask;         // tableCapacity - 1
-  uint32_t count;             // live entries in both arrays
+  uint32_t indexMask;  // tableCapacity - 1
+  uint32_t count;      // live entries in both arrays
   float loadFactor;
-  uint32_t freeHint;          // overflow entry taken last; kEnd: none yet
+  uint32_t freeHint;  // overflow entry taken last; kEnd: none yet
 
  private:
   static Entry* newEntries(uint32_t n) {
@@ -207,13 +200,9 @@ class ANNO_API HashMap : public Object {
     return entries;
   }
 
-  [[noreturn]] static void throwNotFound() {
-    throw Exception(25, "item could not be found");
-  }
+  [[noreturn]] static void throwNotFound() { throw Exception(25, "item could not be found"); }
 
-  uint32_t bucketOf(K key) const {
-    return mix(HashKeyTraits<K>::hash(key)) & indexMask;
-  }
+  uint32_t bucketOf(K key) const { return mix(HashKeyTraits<K>::hash(key)) & indexMask; }
 
   // put without the growth check.
   void insert(K key, V value) {
@@ -234,9 +223,7 @@ class ANNO_API HashMap : public Object {
       e = &overflow[e->next];
     }
     // Pool doubling may move `overflow`: keep the chain's tail by index.
-    uint32_t tailIndex = e == &table[bucketOf(key)]
-                             ? kEnd
-                             : static_cast<uint32_t>(e - overflow);
+    uint32_t tailIndex = e == &table[bucketOf(key)] ? kEnd : static_cast<uint32_t>(e - overflow);
     uint32_t slot = takeOverflowEntry();
     Entry& fresh = overflow[slot];
     fresh.key = key;

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "cursor/highlight_rules.h"
+#include "cursor/relevant_entry.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
-#include "store/anno_list.h"
-#include "cursor/highlight_rules.h"
 #include "mapping/position_map.h"
-#include "cursor/relevant_entry.h"
+#include "store/anno_list.h"
 #include "text/text_track.h"
 
 namespace {
@@ -68,8 +68,7 @@ void findNextPos(ANNOLIST* list, uint32_t c, const ANNOPOS& pos, ANNOTRACK* t) {
 
 // Reports the entries active at pos, scanning from `old`; returns the flags
 // they add. Where several fill the same fields the last one scanned wins.
-uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old,
-                    const ANNOPOS& pos, ANNOTRACK* t) {
+uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old, const ANNOPOS& pos, ANNOTRACK* t) {
   uint32_t flags = 0;
   for (uint32_t e = old; e != kNone; e = nextRelevantEntry(list, e, &pos)) {
     const ANNOLISTENTRY& entry = listEntry(list, e);
@@ -137,8 +136,7 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
 
 }  // namespace
 
-extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos,
-                                              ANNOTRACK* track) {
+extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos, ANNOTRACK* track) {
   return guardValue(0u, [&]() -> uint32_t {
     if (track == nullptr) return 0;
     const ANNOPOS p = pos != nullptr ? *pos : ANNOPOS{0, 0, 0, 0};
@@ -163,8 +161,7 @@ extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos,
   });
 }
 
-extern "C" ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS* pos,
-                                         ANNOTRACK* track) {
+extern "C" ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS* pos, ANNOTRACK* track) {
   return guardValue(0u, [&]() -> uint32_t {
     if (pos == nullptr || track == nullptr) return 0;
     const ANNOPOS p = *pos;  // pos may point into the record
@@ -172,8 +169,8 @@ extern "C" ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS* pos,
   });
 }
 
-extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
-                                       ANNOPOS* next, uint32_t flags) {
+extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS* next,
+                                       uint32_t flags) {
   return guardCall([&]() -> uint32_t {
     if (pos == nullptr || next == nullptr) return ANERR_BADPARAM;
     const ANNOPOS p = *pos;  // pos may be next
@@ -181,8 +178,7 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
     if (!rec.ok()) return ANERR_NOTFOUND;
     ANNOPOS t;
     const bool inserted = nextAnnoTextPos(*rec.get(), p, &t) == ANERR_OK;
-    if (inserted && p.kind == ANPOS_INSERTED && t.itemId == p.itemId &&
-        t.charId == p.charId) {
+    if (inserted && p.kind == ANPOS_INSERTED && t.itemId == p.itemId && t.charId == p.charId) {
       *next = t;  // the next character of the same run
       return ANERR_OK;
     }
@@ -197,6 +193,4 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos,
   });
 }
 
-extern "C" ANNO_API uint32_t ANEndAnnoTrack(uint64_t, ANNOTRACK*) {
-  return ANERR_OK;
-}
+extern "C" ANNO_API uint32_t ANEndAnnoTrack(uint64_t, ANNOTRACK*) { return ANERR_OK; }

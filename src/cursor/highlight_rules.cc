@@ -1,16 +1,15 @@
 // The highlight rules of the tracking cursor.
 #include "cursor/highlight_rules.h"
 
-#include "document/anno_doc.h"
 #include "anno/host.h"
+#include "document/anno_doc.h"
 
 namespace {
 
 // The legacy colours of a display word without style reference, 0x00BBGGRR.
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-    0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-    0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr uint32_t kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                   0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 constexpr uint32_t kBuiltHighlightBits = 0x82000000;  // annoId of a tag-built highlight
 constexpr uint32_t kStyleIdMask = 0xFFFF;
@@ -28,8 +27,7 @@ constexpr uint32_t kReportedAttr = 0x40000;
 
 bool isOrphanedBuiltHighlight(uint64_t doc, const ANNOLISTRECORD& r) {
   const uint32_t w = r.data.hilite.display;
-  return (w & ANDISPLAY_STYLE) != 0 &&
-         (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits &&
+  return (w & ANDISPLAY_STYLE) != 0 && (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits &&
          ANGetHiliteStyle(doc, w & kStyleIdMask, nullptr) == 0;
 }
 
@@ -62,8 +60,7 @@ void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
 
 void reportStyle(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
   VTRANNOHILITESTYLE81 style;
-  if (ANGetHiliteStyle(doc, r.data.hilite.display & kStyleIdMask, &style) == 0)
-    return;
+  if (ANGetHiliteStyle(doc, r.data.hilite.display & kStyleIdMask, &style) == 0) return;
   t->textColor = style.textColor;
   t->backColor = style.backColor;
   if (style.flags & kStyleTextColor) t->hasTextColor = 1;
@@ -115,12 +112,10 @@ void clearHighlightState(ANNOTRACK* t) {
   t->label = 0;
 }
 
-bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
-                     ANNOTRACK* track) {
+bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot, ANNOTRACK* track) {
   const ANNOLISTRECORD& r = listEntry(list, slot).anno.list;
   if (isOrphanedBuiltHighlight(doc, r)) return false;
-  if (track->hilite != kNone && keepsChoice(list, track->hilite, slot))
-    return false;
+  if (track->hilite != kNone && keepsChoice(list, track->hilite, slot)) return false;
 
   track->hilite = slot;
   track->userData = r.userData;

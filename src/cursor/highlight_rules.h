@@ -17,8 +17,7 @@
 // 0x80000000 and 0x02000000) never wins.
 // REQUIRES: `list` is the locked list of document `doc`; the entry is of
 // type ANTYPE_HILITE.
-bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot,
-                     ANNOTRACK* track);
+bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot, ANNOTRACK* track);
 
 // Clears the six has-flags of the highlight fields and the label.
 void clearHighlightState(ANNOTRACK* track);

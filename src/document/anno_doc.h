@@ -20,10 +20,10 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 // The annotation record of a document. It lives in one host memory block,
 // registered with the document (DASetAnno) and pinned for each call.
 struct ANNODOC {
-  uint64_t hSelf;     // the host handle of this record
-  uint64_t hDoc;      // the document handle ANInit was given
-  uint64_t hChunker;  // the document's chunker
-  uint64_t hList;     // the ANNOLIST block; 0 until the first list entry
+  uint64_t hSelf;                     // the host handle of this record
+  uint64_t hDoc;                      // the document handle ANInit was given
+  uint64_t hChunker;                  // the document's chunker
+  uint64_t hList;                     // the ANNOLIST block; 0 until the first list entry
   HighlightStyleTable* ownStyles;     // owned
   HighlightStyleTable* sharedStyles;  // the host's, not owned
   AnnoTextStore* textStore;           // owned
@@ -31,20 +31,20 @@ struct ANNODOC {
   AnnoCommentTable* commentTable;     // owned
   AnnoPropertyTable* propertyTable;   // owned
   UserDataLedger* userData;           // owned; see store/user_data.h
-  uint32_t nextAnchorId;  // next id ANNextAnchorId hands out; starts at 1
-  uint32_t eventSlot;     // list slot remembered by move events; kNone
-  ANNOPOS eventPos;       // position remembered by move events
+  uint32_t nextAnchorId;              // next id ANNextAnchorId hands out; starts at 1
+  uint32_t eventSlot;                 // list slot remembered by move events; kNone
+  ANNOPOS eventPos;                   // position remembered by move events
   ANCALLBACK callback;
   uint64_t callbackData;
-  uint32_t tagCounter;    // ids of annotations built from tags
-  uint32_t charSet;       // character set of the position mapper's view
-  SectionMapCache* sectionMaps;   // owned; the position mapper's, null until it maps
-  uint64_t hView;         // second view opened by the position mapper; 0 none
-  uint64_t hContent;      // content handle on hView; 0 none
-  uint32_t viewFailed;    // bit 0x1: opening the mapper's content failed
-  uint16_t suppressed;    // non-zero hides the list from tracking and queries
-  uint16_t tagsBuilt;     // ANBuildAnnos has run
-  uint32_t serialCounter; // placements so far
+  uint32_t tagCounter;           // ids of annotations built from tags
+  uint32_t charSet;              // character set of the position mapper's view
+  SectionMapCache* sectionMaps;  // owned; the position mapper's, null until it maps
+  uint64_t hView;                // second view opened by the position mapper; 0 none
+  uint64_t hContent;             // content handle on hView; 0 none
+  uint32_t viewFailed;           // bit 0x1: opening the mapper's content failed
+  uint16_t suppressed;           // non-zero hides the list from tracking and queries
+  uint16_t tagsBuilt;            // ANBuildAnnos has run
+  uint32_t serialCounter;        // placements so far
 };
 
 // The document's record, found with GetAnnoFromDoc and pinned for the

@@ -6,11 +6,11 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "store/user_data.h"
 #include "store/anno_list.h"
 #include "store/list_block.h"
-#include "store/text_store.h"
 #include "store/list_remover.h"
+#include "store/text_store.h"
+#include "store/user_data.h"
 
 namespace {
 

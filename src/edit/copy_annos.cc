@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "anno/nuk/string.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "store/user_data.h"
-#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/text_store.h"
+#include "store/user_data.h"
 #include "tables/style_table.h"
 
 namespace {
@@ -55,8 +55,7 @@ std::vector<EntryCopy> copyEntries(uint64_t hList) {
   out.reserve(list->count);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    EntryCopy c{e.type, e.anno, nullptr,
-                hasUserDataBlock(e.type) && ownsUserDataBlock(e)};
+    EntryCopy c{e.type, e.anno, nullptr, hasUserDataBlock(e.type) && ownsUserDataBlock(e)};
     const nuk::WString* chars = nullptr;
     if (e.type == ANTYPE_INSERTTEXT) chars = insertedTextOf(e.anno);
     if (e.type == ANTYPE_HILITE) chars = labelOf(e.anno);

@@ -5,15 +5,15 @@
 #include <iterator>
 #include <vector>
 
-#include "document/anno_doc.h"
 #include "anno/host.h"
+#include "document/anno_doc.h"
 #include "mapping/section_map.h"
 
 namespace anno {
 
 namespace {
 
-constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
+constexpr uint32_t kViewOverChunker = 18;             // DAOpenDocument kind: a view over a chunker
 constexpr uint32_t kNoMoreSections = ANERR_NOTFOUND;  // CHGetSectionInfo past the last one
 constexpr uint32_t kChunkUnits = 4096;
 
@@ -48,8 +48,7 @@ class ContentView {
 };
 
 // Appends the text of the section whose first item is `sid`.
-uint32_t readSectionText(uint64_t content, uint32_t sid, CAREADRECORD* rec,
-                         std::u16string* out) {
+uint32_t readSectionText(uint64_t content, uint32_t sid, CAREADRECORD* rec, std::u16string* out) {
   const CAPOSITION at = {sid, kNone, 0, 0};
   uint32_t rc = CASeek(content, &at);
   if (rc != 0) return rc;

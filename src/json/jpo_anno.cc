@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "json/json_parser.h"
 #include "anno/nuk/exception.h"
+#include "json/json_parser.h"
 
 namespace anno {
 
@@ -120,8 +120,8 @@ uint32_t JPOAnno::addAnno() {
     // A redaction missing one of its ranges would show that text.
     if (isRedaction()) return fail(r, "a \"ttrects\" range: " + parser->report().cause());
     // The element's own range is in; the rest of the list is dropped.
-    parser->report().warning("a \"ttrects\" range could not be added (" +
-                             parser->report().cause() + "); it and the ranges after it are dropped");
+    parser->report().warning("a \"ttrects\" range could not be added (" + parser->report().cause() +
+                             "); it and the ranges after it are dropped");
     parser->report().clearCause();
     return ANERR_OK;
   }

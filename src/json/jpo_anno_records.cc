@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "store/user_data.h"
+#include "json/document_text.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
-#include "json/document_text.h"
+#include "store/user_data.h"
 
 namespace anno {
 

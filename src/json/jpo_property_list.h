@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "json/parser_object.h"
 #include "anno/nuk/string.h"
+#include "json/parser_object.h"
 
 namespace anno {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "json/parser_object.h"
 #include "anno/nuk/linked_list.h"
+#include "json/parser_object.h"
 
 namespace anno {
 
@@ -48,9 +48,9 @@ class ANNO_API JPORange : public JSONParserObject {
   std::unique_ptr<std::u16string> quote;
   std::unique_ptr<std::u16string> prefix;
   std::unique_ptr<std::u16string> suffix;
-  int32_t page = 0;     // area position
+  int32_t page = 0;  // area position
   int32_t section = 0;
-  int32_t left = 0;     // integer edges, in `units`
+  int32_t left = 0;  // integer edges, in `units`
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;

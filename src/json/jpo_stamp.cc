@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "anno/nuk/exception.h"
 #include "json/json_parser.h"
 #include "json/utf8_string.h"
-#include "anno/nuk/exception.h"
 
 namespace anno {
 

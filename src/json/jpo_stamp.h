@@ -27,7 +27,7 @@ class ANNO_API JPOImageStampAnno : public JPOAnno {
 
  private:
   float opacity = 1.0f;
-  int32_t sizing = 1;  // 1 scale, 2 stretch, 3 image
+  int32_t sizing = 1;                      // 1 scale, 2 stretch, 3 image
   std::unique_ptr<nuk::String> stampName;  // 8-bit (UTF-8) name
 };
 

@@ -2,8 +2,8 @@
 #include "json/jpo_stamp_def.h"
 
 #include "anno/host.h"
-#include "json/utf8_string.h"
 #include "anno/nuk/exception.h"
+#include "json/utf8_string.h"
 
 namespace anno {
 

@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "json/parser_object.h"
 #include "anno/nuk/integer_trie.h"
+#include "json/parser_object.h"
 
 namespace anno {
 

@@ -35,8 +35,8 @@ JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser, ui
   }
 }
 
-constexpr const char* kElementTypes[] = {"hl-text", "hl-rect", "hl-cell",
-                                         "redaction", "stamp", "sdef"};
+constexpr const char* kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
+                                         "redaction", "stamp",   "sdef"};
 
 // Edits (insertions, deletions, substitutions) between a and b, letters
 // compared without case.

@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
+#include "anno/nuk/exception.h"
 #include "json/jpo_style.h"
-#include "json/style_id.h"
 #include "json/jpo_unknown.h"
 #include "json/parser_object.h"
-#include "anno/nuk/exception.h"
+#include "json/style_id.h"
 
 namespace anno {
 

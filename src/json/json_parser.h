@@ -18,12 +18,12 @@
 #include <unordered_map>
 
 #include "anno/anno.h"
-#include "json/document_text.h"
-#include "json/import_report.h"
-#include "json/key_map.h"
 #include "anno/nuk/input_stream.h"
 #include "anno/nuk/integer_trie.h"
 #include "anno/nuk/json.h"
+#include "json/document_text.h"
+#include "json/import_report.h"
+#include "json/key_map.h"
 
 namespace anno {
 
@@ -151,7 +151,7 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
     }
   };
   std::unordered_map<std::string_view, std::unique_ptr<CachedStyle>> styles_;  // by CSS text
-  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;  // by style record
+  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;              // by style record
 };
 
 }  // namespace anno

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "anno/nuk/exception.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "json/element_locator.h"
 #include "json/json_parser.h"
-#include "anno/nuk/exception.h"
 
 namespace anno {
 
@@ -79,8 +79,7 @@ void describe(const char* text, size_t length, const JSONAnnoParser* parser,
 
 // Every warning of the import as a line, each naming its element and where
 // the element begins.
-std::vector<std::string> warningLines(const char* text, size_t length,
-                                      const ImportReport& report) {
+std::vector<std::string> warningLines(const char* text, size_t length, const ImportReport& report) {
   const std::vector<ImportReport::Warning>& warnings = report.warningList();
   std::vector<uint32_t> elements;
   elements.reserve(warnings.size());
@@ -182,9 +181,9 @@ extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* te
   return guardCall([&] { return anno::importAnnos(doc, text, length, report); });
 }
 
-extern "C" ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char* text,
-                                                      size_t length, ANNOPARSEREPORT* report,
-                                                      ANWARNINGFN fn, void* context) {
+extern "C" ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char* text, size_t length,
+                                                      ANNOPARSEREPORT* report, ANWARNINGFN fn,
+                                                      void* context) {
   return guardCall([&] { return anno::importAnnos(doc, text, length, report, fn, context); });
 }
 

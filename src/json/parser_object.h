@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "anno/anno.h"
-#include "json/key_map.h"
 #include "anno/nuk/string.h"
+#include "json/key_map.h"
 
 namespace anno {
 
@@ -29,13 +29,13 @@ class ANNO_API JSONParserObject {
   /* 3 */ virtual void object_value(JSONTokentag tag, const nuk::String& value);
   /* 4 */ virtual void object_value(JSONTokentag tag, bool value);
   /* 5 */ virtual void object_value(JSONTokentag tag, double value);
-  /* 6 */ virtual void object_value(JSONTokentag tag);  // null
+  /* 6 */ virtual void object_value(JSONTokentag tag);                             // null
   /* 7 */ virtual void object_value(JSONTokentag tag, const nuk::WString& value);  // -> 3
   /* 8 */ virtual void object_value(const char* key, int value);
   /* 9 */ virtual void object_value(const char* key, const nuk::String& value);
   /* 10 */ virtual void object_value(const char* key, bool value);
   /* 11 */ virtual void object_value(const char* key, double value);
-  /* 12 */ virtual void object_value(const char* key);  // null
+  /* 12 */ virtual void object_value(const char* key);                             // null
   /* 13 */ virtual void object_value(const char* key, const nuk::WString& value);  // -> 9
   /* 14 */ virtual void end_object();
   /* 15 */ virtual void start_array(JSONTokentag tag);  // skips it
@@ -43,7 +43,7 @@ class ANNO_API JSONParserObject {
   /* 17 */ virtual void array_value(int value);
   /* 18 */ virtual void array_value(bool value);
   /* 19 */ virtual void array_value(double value);
-  /* 20 */ virtual void array_value();  // null
+  /* 20 */ virtual void array_value();                           // null
   /* 21 */ virtual void array_value(const nuk::WString& value);  // -> 16
   /* 22 */ virtual void end_array();
 

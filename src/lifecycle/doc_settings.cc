@@ -4,11 +4,10 @@
 
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "store/user_data.h"
 #include "store/anno_list.h"
+#include "store/user_data.h"
 
-extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn,
-                                           uint64_t callbackData) {
+extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn, uint64_t callbackData) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
     if (!rec.ok()) return ANERR_BADPARAM;

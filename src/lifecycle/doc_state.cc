@@ -3,16 +3,16 @@
 // releases everything it owns, GetAnnoFromDoc finds it for every call.
 #include <new>
 
+#include "area/area_anno_list.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
-#include "store/user_data.h"
+#include "mapping/section_map.h"
 #include "store/list_block.h"
 #include "store/text_store.h"
+#include "store/user_data.h"
 #include "tables/comment_table.h"
 #include "tables/property_table.h"
 #include "tables/style_table.h"
-#include "area/area_anno_list.h"
-#include "mapping/section_map.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ bool releaseRecordContents(ANNODOC* doc) {
 }
 
 void fillRecord(ANNODOC* doc, uint64_t handle, uint64_t hDoc, uint64_t chunker,
-                HighlightStyleTable* sharedStyles, ANCALLBACK fn,
-                uint64_t callbackData) {
+                HighlightStyleTable* sharedStyles, ANCALLBACK fn, uint64_t callbackData) {
   *doc = ANNODOC();
   doc->hSelf = handle;
   doc->hDoc = hDoc;
@@ -86,8 +85,8 @@ extern "C" ANNO_API uint32_t GetAnnoFromDoc(uint64_t doc, uint64_t* recordHandle
   });
 }
 
-extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedStyles,
-                                    ANCALLBACK fn, uint64_t callbackData) {
+extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedStyles, ANCALLBACK fn,
+                                    uint64_t callbackData) {
   return guardCall([&]() -> uint32_t {
     if (doc == 0) return ANERR_OK;
     uint64_t chunker = 0;
@@ -125,8 +124,7 @@ extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedSty
     uint32_t charFlags = 0;
     uint32_t size = sizeof(charFlags);
     DAGetOption(docHandle, DAOPT_CHARFLAGS, &charFlags, &size);
-    rec->charSet = (charFlags & kUnicodeTextFlag) != 0 ? CACHARSET_UNICODE
-                                                       : UTGetOSCharSet();
+    rec->charSet = (charFlags & kUnicodeTextFlag) != 0 ? CACHARSET_UNICODE : UTGetOSCharSet();
     rec.unlock();
     rc = DASetAnno(docHandle, handle);
     if (rc != ANERR_OK) {

@@ -2,8 +2,8 @@
 // document's section maps), ANNextChunkerPos and ANNextAnchorId.
 #include "mapping/position_map.h"
 
-#include "document/guard.h"
 #include "anno/host.h"
+#include "document/guard.h"
 #include "mapping/section_map.h"
 
 namespace {
@@ -21,8 +21,7 @@ constexpr uint32_t kStepSecond = 19;
 uint32_t sectionOfItem(uint64_t chunker, uint32_t itemId, uint32_t* section) {
   uint32_t run = 0;
   CHINFO info;
-  if (CHGetRunFromItemId(chunker, itemId, &run) != 0 ||
-      CHGetRunInfo(chunker, run, 0, &info) != 0)
+  if (CHGetRunFromItemId(chunker, itemId, &run) != 0 || CHGetRunInfo(chunker, run, 0, &info) != 0)
     return ANERR_NOTFOUND;
   *section = info.word[1] >> 16;
   return ANERR_OK;
@@ -62,8 +61,7 @@ uint32_t mapToChunker(ANNODOC* doc, ANNOMAPPOS* rec) {
 
 uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
   uint32_t section = 0;
-  if (sectionOfItem(doc->hChunker, rec->pos.itemId, &section) != ANERR_OK ||
-      section == kNoSection)
+  if (sectionOfItem(doc->hChunker, rec->pos.itemId, &section) != ANERR_OK || section == kNoSection)
     return ANERR_NOTFOUND;
   const uint32_t s16 = sectionId(section);
   const uint32_t k = rec->pos.charId == kNone ? kNone : rec->pos.charId - s16;
@@ -84,8 +82,7 @@ uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
   // A character of the item's second numbering: its main id places it.
   if (k != kNone) {
     CHITEM item;
-    if (CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) != 0)
-      return ANERR_NOTFOUND;
+    if (CHGetChangeItem(doc->hChunker, rec->pos.itemId, &item, nullptr) != 0) return ANERR_NOTFOUND;
     if (item.type == CHTYPE_TEXT && item.value[2] != kNone &&
         rec->pos.charId - item.value[2] < item.value[1]) {
       const uint32_t main = item.value[0] + (rec->pos.charId - item.value[2]) - s16;
@@ -109,8 +106,7 @@ uint32_t firstCharOf(const CHITEM& item, uint32_t flags) {
 
 }  // namespace
 
-uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
-                        uint32_t flags) {
+uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags) {
   *next = ANNOPOS{0, 0, 0, 0};
   if (ANIsAnnoTextPos(&p)) {
     *next = ANNOPOS{p.itemId, p.charId, 0, 0};
@@ -140,11 +136,10 @@ uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
     }
     if (inside) {
       ANNOPOS q{p.itemId, kNone, 0, 0};
-      const uint32_t rc =
-          kind == kStepMain
-              ? CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
-                             hasSecond ? kMainNumbering : 0, p.itemId)
-              : CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
+      const uint32_t rc = kind == kStepMain
+                              ? CHNextItemId(doc.hChunker, kind, from, &q.charId, c,
+                                             hasSecond ? kMainNumbering : 0, p.itemId)
+                              : CHNextItemId(doc.hChunker, kind, from, &q.charId, a, 0, p.itemId);
       // A character the item's numbering does not have, or a host fault:
       // the walk cannot go on from here.
       if (rc != 0) return ANERR_FAILED;
@@ -179,8 +174,8 @@ extern "C" ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS* rec) {
   });
 }
 
-extern "C" ANNO_API uint32_t ANNextChunkerPos(uint64_t doc, const ANNOPOS* pos,
-                                              ANNOPOS* next, uint32_t flags) {
+extern "C" ANNO_API uint32_t ANNextChunkerPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS* next,
+                                              uint32_t flags) {
   return guardCall([&]() -> uint32_t {
     const ANNOPOS p = pos != nullptr ? *pos : ANNOPOS{0, 0, 0, 0};  // pos may be next
     if (next != nullptr) *next = ANNOPOS{0, 0, 0, 0};

@@ -17,7 +17,6 @@
 // Returns 0 with *next filled, or 25 at the end of the document or when
 // p's item cannot be read (*next is then all zero).
 // REQUIRES: doc is the locked record; next is not null (it may hold p).
-uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next,
-                        uint32_t flags);
+uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags);
 
 #endif  // ANNO_MAPPING_POSITION_MAP_H

@@ -20,10 +20,10 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
-constexpr uint32_t kRunInfoChars = 2;      // run's main character id range
-constexpr uint32_t kRunInfoSecond = 9;     // run's second numbering range
-constexpr uint32_t kRunInfoNoRange = 37;   // kind 9 answer: the run has none
+constexpr uint32_t kViewOverChunker = 18;      // DAOpenDocument kind: a view over a chunker
+constexpr uint32_t kRunInfoChars = 2;          // run's main character id range
+constexpr uint32_t kRunInfoSecond = 9;         // run's second numbering range
+constexpr uint32_t kRunInfoNoRange = 37;       // kind 9 answer: the run has none
 constexpr uint32_t kMaxEntries = 0x7FFFFFFFu;  // keeps 2 bytes a character within u32
 
 // Adds the size of one (first, last) range of character ids to *n; a range
@@ -93,8 +93,8 @@ uint32_t openContent(ANNODOC* doc, CAREADRECORD* rec) {
 // character, up to n entries. Text that the content does not deliver
 // (hidden regions, chunks without text) is zero-filled in the scratch
 // buffer instead. A failing seek or read gives its code.
-uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
-                     unsigned char* scratch, CAREADRECORD* rec) {
+uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n, unsigned char* scratch,
+                     CAREADRECORD* rec) {
   const uint32_t sid = sectionId(m.section);
   const CAPOSITION at = {sid, kNone, 0, 0};
   uint32_t rc = CASeek(doc->hContent, &at);
@@ -115,9 +115,8 @@ uint32_t readSection(ANNODOC* doc, ANNOSECTIONMAP& m, uint32_t n,
       appendMapEntries(m, n, c, rec->itemId - sid);
 
       const bool undelivered = hiddenDepth > 0 || (rec->attr & CAATTR_NOTEXT) != 0;
-      uint64_t bytes = undelivered
-                           ? uint64_t{c} * (rec->charSet == CACHARSET_UNICODE ? 2 : 1)
-                           : rec->written;
+      uint64_t bytes =
+          undelivered ? uint64_t{c} * (rec->charSet == CACHARSET_UNICODE ? 2 : 1) : rec->written;
       bytes = std::min<uint64_t>(bytes, rec->room);
       if (undelivered) std::memset(rec->buffer, 0, bytes);
       rec->buffer = static_cast<unsigned char*>(rec->buffer) + bytes;
@@ -188,12 +187,10 @@ const SectionMap* SectionMapCache::find(uint32_t p) const {
 }
 
 bool contentHidesText(uint32_t attr) {
-  return attr == CAATTR_HIDDEN || attr == (CAATTR_HIDDEN | 0x20000u) ||
-         attr == CAATTR_NOTEXT;
+  return attr == CAATTR_HIDDEN || attr == (CAATTR_HIDDEN | 0x20000u) || attr == CAATTR_NOTEXT;
 }
 
-void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
-                      uint32_t itemIndex) {
+void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars, uint32_t itemIndex) {
   const uint32_t fill = std::min(chars, capacity - m.count);
   std::fill_n(m.map + m.count, fill, itemIndex);
   m.count += fill;

@@ -76,9 +76,9 @@ class SectionMapCache {
   bool indexOf(uint64_t chunker, uint32_t sid, uint32_t* index, uint32_t* rc);
   uint32_t lowerIndex(uint32_t sid) const;
 
-  std::vector<uint32_t> firstItems_;  // of section index i (information word 2)
-  std::vector<uint32_t> starts_;      // character position of index i, from the counts
-  uint32_t nextStart_ = 0;            // of the section after the last one read
+  std::vector<uint32_t> firstItems_;               // of section index i (information word 2)
+  std::vector<uint32_t> starts_;                   // character position of index i, from the counts
+  uint32_t nextStart_ = 0;                         // of the section after the last one read
   std::vector<std::unique_ptr<SectionMap>> maps_;  // by section index; null: not read
 };
 
@@ -102,8 +102,7 @@ bool contentHidesText(uint32_t attr);
 // index `itemIndex`. A content chunk may bring more characters than the
 // map was sized for: count stops at `capacity`, the entries allocated.
 // REQUIRES: m.map has room for `capacity` entries; m.count <= capacity.
-void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars,
-                      uint32_t itemIndex);
+void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars, uint32_t itemIndex);
 
 // Allocation of a map while it is read and of its scratch buffer (malloc
 // by default). Tests replace it to make the allocation fail; returns the

@@ -2,11 +2,11 @@
 // position to another, into document callback calls (message 3) for every
 // annotation concerned. Only move events keep state between calls: the
 // list slot and position of the last move, in the document record.
+#include "cursor/relevant_entry.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
-#include "cursor/relevant_entry.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ bool contains(const ANNOLISTRECORD& r, const ANNOPOS& p) {
   return ANCompPos(&r.start, &p) <= 0 && ANCompPos(&p, &r.end) < 0;
 }
 
-uint32_t send(const DocRecord& rec, uint32_t kind, bool concerned,
-              const ANNOLISTRECORD& r) {
+uint32_t send(const DocRecord& rec, uint32_t kind, bool concerned, const ANNOLISTRECORD& r) {
   ANNOEVENT ev{};
   ev.size = sizeof ev;
   ev.eventKind = kind;
@@ -44,8 +43,8 @@ uint32_t send(const DocRecord& rec, uint32_t kind, bool concerned,
 
 // Point events: every entry covering `pos`, its end included. The list is
 // unlocked around each call so that the callback may add annotations.
-uint32_t pointEvent(const DocRecord& rec, BlockLock<ANNOLIST>& list,
-                    uint32_t kind, uint32_t slot, const ANNOPOS& pos) {
+uint32_t pointEvent(const DocRecord& rec, BlockLock<ANNOLIST>& list, uint32_t kind, uint32_t slot,
+                    const ANNOPOS& pos) {
   uint32_t result = 0;
   for (uint32_t e = slot; e != kNone; e = nextRelevantEntry(list.get(), e, &pos)) {
     const ANNOLISTRECORD r = listEntry(list.get(), e).anno.list;
@@ -63,8 +62,7 @@ uint32_t pointEvent(const DocRecord& rec, BlockLock<ANNOLIST>& list,
 
 // Move events: leave events for what covered the last position and not
 // `pos`, then enter events for what covers `pos` and not the last one.
-uint32_t moveEvent(const DocRecord& rec, ANNOLIST* list, uint32_t slot,
-                   const ANNOPOS& pos) {
+uint32_t moveEvent(const DocRecord& rec, ANNOLIST* list, uint32_t slot, const ANNOPOS& pos) {
   const ANNOPOS old = rec->eventPos;
   const uint32_t oldSlot = resolveSlot(list, rec->eventSlot);
   uint32_t result = 0;
@@ -89,8 +87,8 @@ uint32_t moveEvent(const DocRecord& rec, ANNOLIST* list, uint32_t slot,
 
 }  // namespace
 
-extern "C" ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind,
-                                         uint32_t startSlot, const ANNOPOS* pos) {
+extern "C" ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind, uint32_t startSlot,
+                                         const ANNOPOS* pos) {
   return guardValue<uint32_t>(0, [&]() -> uint32_t {
     DocRecord rec(doc);
     if (!rec.ok() || pos == nullptr || rec->hList == 0) return 0;

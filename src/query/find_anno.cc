@@ -1,10 +1,10 @@
 // ANFindAnno: searches the position-ordered list by one of six search
 // kinds and an id key, and reports the found annotation's id, range and
 // user data.
+#include "anno/nuk/string.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
-#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_index.h"
 
@@ -12,9 +12,9 @@ namespace {
 
 constexpr uint32_t kFindSize = 72;
 constexpr uint32_t kKindMask = 0xFF;
-constexpr uint32_t kAllBits = 0x1000;   // the id has every bit of the key
-constexpr uint32_t kEqual = 0x2000;     // the id equals the key
-constexpr uint32_t kEndBound = 0x1;     // kind 4: the input end bounds too
+constexpr uint32_t kAllBits = 0x1000;  // the id has every bit of the key
+constexpr uint32_t kEqual = 0x2000;    // the id equals the key
+constexpr uint32_t kEndBound = 0x1;    // kind 4: the input end bounds too
 constexpr uint32_t kEligibleFlag = 0x10000;
 
 int cmp(const ANNOPOS& a, const ANNOPOS& b) { return ANCompPos(&a, &b); }
@@ -62,8 +62,7 @@ class Finder {
       out->start = r.start;
       out->start.textIndex -= n;
     } else {
-      out->start = ANNOPOS{place.itemId, place.charId, ANPOS_INSERTED,
-                           insertedIndices(place) - n};
+      out->start = ANNOPOS{place.itemId, place.charId, ANPOS_INSERTED, insertedIndices(place) - n};
     }
   }
 
@@ -112,8 +111,7 @@ class Finder {
   // back begins at the last entry of pos's place or the one before.
   uint32_t lastEndingAtOrBefore() const {
     uint32_t s = list_->index->lastAtOrBefore(find_.pos);
-    while (s != kNone && (cmp(rec(s).end, find_.pos) > 0 || !eligible(s, true)))
-      s = entry(s).prev;
+    while (s != kNone && (cmp(rec(s).end, find_.pos) > 0 || !eligible(s, true))) s = entry(s).prev;
     return s;
   }
   // Kind 4: from the head, the first eligible entry starting after pos

@@ -2,11 +2,11 @@
 // then the area records behind them.
 #include <cstring>
 
+#include "area/area_anno_list.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
 #include "store/anno_list.h"
-#include "area/area_anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_index.h"
 
@@ -55,8 +55,7 @@ extern "C" ANNO_API uint32_t ANGetAnno(uint64_t doc, uint32_t index, void* out) 
     }
     const AreaAnnoList* areas = rec->areaList;
     const uint32_t areaIndex = index - listed;
-    if (areas == nullptr || areaIndex >= static_cast<uint32_t>(areas->size()))
-      return kNothing;
+    if (areas == nullptr || areaIndex >= static_cast<uint32_t>(areas->size())) return kNothing;
     const VTRANNOTYPES* area = areas->get(static_cast<int>(areaIndex));
     if (area == nullptr) return kNothing;
     copyOut(out, static_cast<uint16_t>(area->area.areaType), *area);

@@ -16,22 +16,22 @@ class AnnoListIndex;
 
 // One slot. Slot numbers are stable for an entry's lifetime.
 struct ANNOLISTENTRY {
-  uint32_t next;       // next entry of the chain, or next free slot; kNone
-  uint32_t prev;       // previous entry, or previous free slot; kNone
-  uint16_t type;       // annotation type 1 to 7
-  VTRANNOTYPES anno;   // the stored record; its start and end are the entry's
+  uint32_t next;      // next entry of the chain, or next free slot; kNone
+  uint32_t prev;      // previous entry, or previous free slot; kNone
+  uint16_t type;      // annotation type 1 to 7
+  VTRANNOTYPES anno;  // the stored record; its start and end are the entry's
 };
 
 // The block header; the slots follow it.
 struct ANNOLIST {
-  uint32_t count;      // entries in use
-  uint32_t capacity;   // slots that may be handed out; the block has capacity + 1
-  uint32_t head;       // first entry (smallest start); kNone when empty
-  uint32_t tail;       // last entry
-  uint32_t freeHead;   // first free slot; kNone when none
-  uint32_t freeTail;   // last free slot; kNone when none
-  uint16_t full;       // set once growth failed; insertions fail until a removal
-  uint16_t hasInserts; // an insertion (type 5 or 6) was ever added
+  uint32_t count;        // entries in use
+  uint32_t capacity;     // slots that may be handed out; the block has capacity + 1
+  uint32_t head;         // first entry (smallest start); kNone when empty
+  uint32_t tail;         // last entry
+  uint32_t freeHead;     // first free slot; kNone when none
+  uint32_t freeTail;     // last free slot; kNone when none
+  uint16_t full;         // set once growth failed; insertions fail until a removal
+  uint16_t hasInserts;   // an insertion (type 5 or 6) was ever added
   AnnoListIndex* index;  // block index, created and destroyed with the block
 };
 
@@ -39,15 +39,12 @@ struct ANNOLIST {
 inline ANNOLISTENTRY* listEntries(ANNOLIST* list) {
   return reinterpret_cast<ANNOLISTENTRY*>(list + 1);
 }
-inline ANNOLISTENTRY& listEntry(ANNOLIST* list, uint32_t slot) {
-  return listEntries(list)[slot];
-}
+inline ANNOLISTENTRY& listEntry(ANNOLIST* list, uint32_t slot) { return listEntries(list)[slot]; }
 
 // Bytes of a list block with room for `capacity` + 1 slots.
 inline uint32_t listBlockSize(uint32_t capacity) {
   return static_cast<uint32_t>(sizeof(ANNOLIST) +
-                               (static_cast<uint64_t>(capacity) + 1) *
-                                   sizeof(ANNOLISTENTRY));
+                               (static_cast<uint64_t>(capacity) + 1) * sizeof(ANNOLISTENTRY));
 }
 
 constexpr uint32_t kListGrowth = 10;
@@ -61,7 +58,6 @@ constexpr uint32_t kTempTextFlag = 0x20000;
 // REQUIRES: `record` is the handle of a registered ANNODOC.
 // Results: ANERR_OK, ANERR_BADPARAM (record 0), ANERR_ALLOCFAILED (no
 // block, list full, or growth failed — the entry is then already in).
-uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
-                         uint16_t verbatim);
+uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno, uint16_t verbatim);
 
 #endif  // ANNO_STORE_ANNO_LIST_H

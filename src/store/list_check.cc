@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "document/anno_doc.h"
-#include "store/list_index.h"
 #include "store/list_chain.h"
+#include "store/list_index.h"
 #include "store/text_store.h"
 
 namespace {
@@ -19,9 +19,7 @@ std::string posText(const ANNOPOS& p) {
   return s.str();
 }
 
-std::string slotText(uint32_t slot) {
-  return "slot " + std::to_string(slot);
-}
+std::string slotText(uint32_t slot) { return "slot " + std::to_string(slot); }
 
 std::string checkChains(ANNOLIST* list, std::vector<uint32_t>* chain) {
   const uint32_t cap = list->capacity;
@@ -32,25 +30,32 @@ std::string checkChains(ANNOLIST* list, std::vector<uint32_t>* chain) {
     if (seen[s]) return "chain visits " + slotText(s) + " twice";
     seen[s] = 1;
     const ANNOLISTENTRY& e = listEntry(list, s);
-    if (e.prev != prev) return slotText(s) + " has prev " + std::to_string(e.prev) + ", expected " + std::to_string(prev);
+    if (e.prev != prev)
+      return slotText(s) + " has prev " + std::to_string(e.prev) + ", expected " +
+             std::to_string(prev);
     if (e.type < 1 || e.type > 7) return slotText(s) + " has type " + std::to_string(e.type);
     chain->push_back(s);
     prev = s;
   }
-  if (list->tail != prev) return "tail is " + std::to_string(list->tail) + ", chain ends at " + std::to_string(prev);
+  if (list->tail != prev)
+    return "tail is " + std::to_string(list->tail) + ", chain ends at " + std::to_string(prev);
   if (chain->size() != list->count)
-    return "chain holds " + std::to_string(chain->size()) + " entries, count is " + std::to_string(list->count);
+    return "chain holds " + std::to_string(chain->size()) + " entries, count is " +
+           std::to_string(list->count);
   uint32_t freeCount = 0;
   prev = kNone;
   for (uint32_t s = list->freeHead; s != kNone; s = listEntry(list, s).next) {
     if (s >= cap) return "free chain reaches " + slotText(s) + " beyond capacity";
-    if (seen[s]) return "free chain visits " + slotText(s) + (seen[s] == 1 ? ", which is in use" : " twice");
+    if (seen[s])
+      return "free chain visits " + slotText(s) + (seen[s] == 1 ? ", which is in use" : " twice");
     seen[s] = 2;
     if (listEntry(list, s).prev != prev) return "free " + slotText(s) + " has a wrong prev";
     prev = s;
     ++freeCount;
   }
-  if (list->freeTail != prev) return "freeTail is " + std::to_string(list->freeTail) + ", free chain ends at " + std::to_string(prev);
+  if (list->freeTail != prev)
+    return "freeTail is " + std::to_string(list->freeTail) + ", free chain ends at " +
+           std::to_string(prev);
   if (freeCount + list->count != cap)
     return std::to_string(freeCount) + " free and " + std::to_string(list->count) +
            " used slots, capacity " + std::to_string(cap);
@@ -135,7 +140,8 @@ std::string checkIndex(ANNOLIST* list, const std::vector<uint32_t>& chain) {
     if (!index.containsKey(block)) return "block " + std::to_string(block) + " is not indexed";
     const uint32_t got = index.get(block);
     if (got != slot)
-      return "block " + std::to_string(block) + " maps to " + slotText(got) + ", its first entry is " + slotText(slot);
+      return "block " + std::to_string(block) + " maps to " + slotText(got) +
+             ", its first entry is " + slotText(slot);
   }
   return "";
 }
@@ -152,11 +158,13 @@ std::string checkPlaces(ANNOLIST* list, const std::vector<uint32_t>& chain) {
     if (!isInsertionType(e.type)) continue;
     anyInsertion = true;
     const ANNOLISTRECORD& r = e.anno.list;
-    if (e.type == ANTYPE_INSERTTEXT && r.data.text == nullptr) return slotText(s) + " inserts no text";
+    if (e.type == ANTYPE_INSERTTEXT && r.data.text == nullptr)
+      return slotText(s) + " inserts no text";
     PlaceState& place = places[{r.start.itemId, r.start.charId}];
     const uint32_t size = insertionSize(e);
     if (r.start.kind == ANPOS_INSERTED) {
-      if (place.plainSeen) return "insertion in " + slotText(s) + " stands behind its place's plain insertion";
+      if (place.plainSeen)
+        return "insertion in " + slotText(s) + " stands behind its place's plain insertion";
       if (r.start.textIndex != place.chars + size)
         return "insertion in " + slotText(s) + " at " + posText(r.start) + " should end at index " +
                std::to_string(place.chars + size);
@@ -166,7 +174,8 @@ std::string checkPlaces(ANNOLIST* list, const std::vector<uint32_t>& chain) {
     }
     place.chars += size;
   }
-  if (anyInsertion && list->hasInserts == 0) return "hasInserts is 0 although the list holds insertions";
+  if (anyInsertion && list->hasInserts == 0)
+    return "hasInserts is 0 although the list holds insertions";
   return "";
 }
 
@@ -185,7 +194,8 @@ std::string checkList(ANNOLIST* list) {
 
 std::string checkDocList(uint64_t doc) {
   DocRecord rec(doc);
-  if (!rec.ok()) return "the document has no annotation record (" + std::to_string(rec.status()) + ")";
+  if (!rec.ok())
+    return "the document has no annotation record (" + std::to_string(rec.status()) + ")";
   if (rec->hList == 0) return "";
   BlockLock<ANNOLIST> list(rec->hList);
   if (!list) return "the list block cannot be locked";

@@ -22,8 +22,8 @@
 #include <utility>
 
 #include "anno/anno.h"
-#include "store/anno_list.h"
 #include "containers/hash_map.h"
+#include "store/anno_list.h"
 
 // The block of a 32-bit item id: its low 8 bits cleared.
 inline uint32_t indexBlockOf(uint32_t itemId) { return itemId & ~0xFFu; }

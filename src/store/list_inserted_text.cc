@@ -19,18 +19,16 @@ namespace {
 // Point types whose inserted-text start moves only when strictly after
 // the insertion point.
 bool shiftsOnlyWhenAfter(uint16_t type) {
-  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 ||
-         type == ANTYPE_INSERTMARK;
+  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 || type == ANTYPE_INSERTMARK;
 }
 bool isPointType(uint16_t type) {
-  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 ||
-         type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
+  return type == ANTYPE_POINTVALUE || type == ANTYPE_POINTVALUE2 || type == ANTYPE_INSERTTEXT ||
+         type == ANTYPE_INSERTMARK;
 }
 
 }  // namespace
 
-uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p,
-                                      bool verbatim) {
+uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p, bool verbatim) {
   list()->hasInserts = 1;
   const ANNOPOS rs = r->list.start;
   const nuk::WString* rText = type == ANTYPE_INSERTTEXT ? insertedTextOf(*r) : nullptr;
@@ -61,14 +59,13 @@ uint32_t ListInserter::placeInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t p
       (!verbatim && rs.kind == ANPOS_INSERTED) ? rs.textIndex + len : rs.textIndex;
   if (type == ANTYPE_INSERTTEXT && (site.left != kNone || site.right != kNone))
     return joinText(type, r, site, len, shifted, verbatim);
-  if (!verbatim && type == ANTYPE_INSERTMARK && site.right != kNone &&
-      rs.kind == ANPOS_INSERTED && shifted > site.count + 1)
+  if (!verbatim && type == ANTYPE_INSERTMARK && site.right != kNone && rs.kind == ANPOS_INSERTED &&
+      shifted > site.count + 1)
     return splitTextAtMark(type, r, site, len, shifted);
   return linkInsertion(type, r, site, len, verbatim);
 }
 
-ListInserter::InsertionSite ListInserter::findInsertionSite(const ANNOPOS& rs,
-                                                            uint32_t p) const {
+ListInserter::InsertionSite ListInserter::findInsertionSite(const ANNOPOS& rs, uint32_t p) const {
   // Chain position: after an insertion P, else in front of the entries
   // that start where R does.
   InsertionSite site;
@@ -86,8 +83,8 @@ ListInserter::InsertionSite ListInserter::findInsertionSite(const ANNOPOS& rs,
     if (site.nearest == kNone && at(s).type == ANTYPE_INSERTTEXT) site.left = s;
     if (site.nearest == kNone) site.nearest = s;
   }
-  for (uint32_t s = after(site.pp);
-       s != kNone && samePlace(startOf(s), rs) && !site.insertionAfter; s = at(s).next) {
+  for (uint32_t s = after(site.pp); s != kNone && samePlace(startOf(s), rs) && !site.insertionAfter;
+       s = at(s).next) {
     if (!isInsertionType(at(s).type)) continue;
     if (at(s).type == ANTYPE_INSERTTEXT) site.right = s;
     site.insertionAfter = true;
@@ -119,8 +116,8 @@ uint32_t ListInserter::joinText(uint16_t type, VTRANNOTYPES* r, const InsertionS
     joined = oldText;
     if (rText != nullptr) joined.append(*rText);
   } else {
-    const int64_t k = std::clamp<int64_t>(
-        static_cast<int64_t>(shifted) - len - site.count, 0, oldText.length());
+    const int64_t k =
+        std::clamp<int64_t>(static_cast<int64_t>(shifted) - len - site.count, 0, oldText.length());
     joined.append(oldText.chars(), static_cast<int>(k));
     if (rText != nullptr) joined.append(*rText);
     joined.append(oldText.chars() + k, oldText.length() - static_cast<int>(k));
@@ -210,9 +207,9 @@ void ListInserter::keepBeyondBehind(uint32_t q) {
     // Behind q, after what starts at or before it (those entries are in
     // order of their starts up to the next insertion).
     uint32_t before = q;
-    for (uint32_t n = at(q).next; n != kNone && !isInsertionType(at(n).type) &&
-                                  samePlace(startOf(n), qs) &&
-                                  ANCompPos(&startOf(n), &startOf(*it)) <= 0;
+    for (uint32_t n = at(q).next;
+         n != kNone && !isInsertionType(at(n).type) && samePlace(startOf(n), qs) &&
+         ANCompPos(&startOf(n), &startOf(*it)) <= 0;
          n = at(n).next)
       before = n;
     moveEntryAfter(list(), *it, before);
@@ -235,15 +232,13 @@ uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_
   // The scan starts where the block index puts R's item: entries before
   // that end in earlier blocks, so nothing of them is at R's place.
   bool beforeR = pp != kNone && samePlace(startOf(pp), rs);
-  for (uint32_t s = list()->index->firstAnnoFromBlock(rs.itemId); s != kNone;
-       s = at(s).next) {
+  for (uint32_t s = list()->index->firstAnnoFromBlock(rs.itemId); s != kNone; s = at(s).next) {
     ANNOLISTRECORD& e = at(s).anno.list;
     const uint16_t t = at(s).type;
     const bool keptBefore = beforeR && type == ANTYPE_INSERTMARK && isInsertionType(t);
     if (s == pp) beforeR = false;
     if (e.start.itemId > rs.itemId) break;
-    if (e.start.itemId == rs.itemId && charOrder(e.start.charId) > charOrder(rs.charId))
-      break;
+    if (e.start.itemId == rs.itemId && charOrder(e.start.charId) > charOrder(rs.charId)) break;
     if (inText) {
       if (!isInsertionType(t) && e.start.kind == ANPOS_INSERTED && samePlace(e.start, rs) &&
           e.start.textIndex == rs.textIndex)
@@ -257,8 +252,8 @@ uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_
         // An empty range moves whole, so that it stays empty.
         if (emptyAtR) e.end = e.start;
       }
-      if (isRangeType(t) && !emptyAtR && e.end.kind == ANPOS_INSERTED &&
-          samePlace(e.end, rs) && e.end.textIndex > rs.textIndex)
+      if (isRangeType(t) && !emptyAtR && e.end.kind == ANPOS_INSERTED && samePlace(e.end, rs) &&
+          e.end.textIndex > rs.textIndex)
         e.end.textIndex += len;
     } else if (isRangeType(t) && ANCompPos(&e.end, &rs) == 0) {
       // An empty range at the place moves whole, so that it stays empty.

@@ -15,8 +15,7 @@ namespace {
 constexpr uint32_t kInitialCapacity = 10;
 }  // namespace
 
-uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno,
-                         uint16_t verbatim) {
+uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno, uint16_t verbatim) {
   if (record == 0 || anno == nullptr) return ANERR_BADPARAM;
   BlockLock<ANNODOC> doc(record);
   if (!doc) return ANERR_FAILED;
@@ -32,8 +31,8 @@ uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
     if (isInsertionType(type) && r->list.start.kind == ANPOS_INSERTED) {
       const nuk::WString* text = insertedTextOf(*r);
       const uint32_t len = type == ANTYPE_INSERTMARK ? 1
-                           : text == nullptr          ? 0
-                                                      : static_cast<uint32_t>(text->length());
+                           : text == nullptr         ? 0
+                                                     : static_cast<uint32_t>(text->length());
       if (!verbatim) {
         // An empty place has no inserted text to point into; index 0 is
         // the start, and the entry stores the index after its own
@@ -125,8 +124,7 @@ uint32_t ListInserter::mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n) {
   bool absorbed = false;
   if (p != kNone && at(p).type == ANTYPE_SPAN) {
     ANNOLISTRECORD& pr = at(p).anno.list;
-    if (ANCompPos(&rs, &pr.start) == 0 && ANCompPos(&re, &pr.start) >= 0)
-      needInsert = false;
+    if (ANCompPos(&rs, &pr.start) == 0 && ANCompPos(&re, &pr.start) >= 0) needInsert = false;
     if (ANCompPos(&rs, &pr.end) <= 0 && ANCompPos(&re, &pr.end) >= 0) {
       reposition(p, [&] { pr.end = re; });
       absorbed = true;
@@ -159,8 +157,8 @@ void ListInserter::reposition(uint32_t slot, Change&& change) {
   list()->index->addAnnoToIndex(list(), slot);
 }
 
-uint32_t ListInserter::linkAndGrow(uint16_t type, const VTRANNOTYPES& r,
-                                   uint32_t before, uint32_t* slot) {
+uint32_t ListInserter::linkAndGrow(uint16_t type, const VTRANNOTYPES& r, uint32_t before,
+                                   uint32_t* slot) {
   const uint32_t s = link(type, r, before);
   if (slot != nullptr) *slot = s;
   if (s == kNone) {
@@ -242,8 +240,7 @@ uint32_t ListInserter::growIfNeeded() {
 InternedText ListInserter::intern(const nuk::WString* text) {
   nuk::WString empty;
   nuk::WString* probe = text != nullptr ? const_cast<nuk::WString*>(text) : &empty;
-  nuk::WString* stored =
-      doc_->textStore == nullptr ? nullptr : doc_->textStore->addAnnoText(probe);
+  nuk::WString* stored = doc_->textStore == nullptr ? nullptr : doc_->textStore->addAnnoText(probe);
   if (stored == nullptr)
     throw nuk::Exception(ANERR_FAILED, "annotation text could not be interned");
   return InternedText(doc_->textStore, stored);

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "document/anno_doc.h"
 #include "anno/nuk/string.h"
+#include "document/anno_doc.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/text_store.h"
@@ -27,9 +27,7 @@ class ListInserter {
   ANNOLIST* list() const { return list_.get(); }
   ANNOLISTENTRY& at(uint32_t slot) const { return listEntry(list_.get(), slot); }
   ANNOPOS& startOf(uint32_t slot) const { return at(slot).anno.list.start; }
-  uint32_t after(uint32_t slot) const {
-    return slot == kNone ? list()->head : at(slot).next;
-  }
+  uint32_t after(uint32_t slot) const { return slot == kNone ? list()->head : at(slot).next; }
 
   uint32_t createList(uint16_t type, VTRANNOTYPES* r);
   // Going back from the tail, the first entry whose start is not after
@@ -40,12 +38,12 @@ class ListInserter {
 
   // What an insertion R finds at its place.
   struct InsertionSite {
-    uint32_t pp = kNone;       // R goes after it (kNone: the head)
-    uint32_t count = 0;        // characters the place's insertions put before R
-    uint32_t left = kNone;     // the text insertion nearest before R, if nearest
-    uint32_t right = kNone;    // the text insertion right after R, if the next
-    uint32_t nearest = kNone;  // the insertion of the place nearest before R
-    bool plainBefore = false;  // the place's plain insertion stands before R
+    uint32_t pp = kNone;          // R goes after it (kNone: the head)
+    uint32_t count = 0;           // characters the place's insertions put before R
+    uint32_t left = kNone;        // the text insertion nearest before R, if nearest
+    uint32_t right = kNone;       // the text insertion right after R, if the next
+    uint32_t nearest = kNone;     // the insertion of the place nearest before R
+    bool plainBefore = false;     // the place's plain insertion stands before R
     bool insertionAfter = false;  // some insertion of the place follows R
   };
   // The chain position of an insertion starting at `rs` (`p`: the entry
@@ -68,7 +66,7 @@ class ListInserter {
   // goes after `pp` (kNone: the head). Returns where R goes now (entries
   // may have been moved in front of it).
   uint32_t shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_t len, uint32_t count,
-                         uint32_t pp);
+                             uint32_t pp);
 
   // The place's plain insertion in `q` has become one that stores the
   // index after its characters. Entries in front of it that start beyond

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/anno_doc.h"
 #include "anno/nuk/string.h"
+#include "document/anno_doc.h"
 #include "store/anno_list.h"
 
 class ListRemover {
@@ -32,18 +32,16 @@ class ListRemover {
   void remove(uint32_t slot);
 
   // Whether `slot` was taken out of the chain by this object.
-  bool removed(uint32_t slot) const {
-    return slot < removed_.size() && removed_[slot] != 0;
-  }
+  bool removed(uint32_t slot) const { return slot < removed_.size() && removed_[slot] != 0; }
 
  private:
   // What the removed insertion leaves at its place.
   struct Place {
-    ANNOPOS at;            // item and character of the place
-    uint32_t before = 0;   // inserted characters of the place ahead of it
-    uint32_t size = 0;     // its own characters
-    uint32_t left = kNone;   // the nearest insertion before it, when a text
-    uint32_t right = kNone;  // the nearest insertion after it, when a text
+    ANNOPOS at;                // item and character of the place
+    uint32_t before = 0;       // inserted characters of the place ahead of it
+    uint32_t size = 0;         // its own characters
+    uint32_t left = kNone;     // the nearest insertion before it, when a text
+    uint32_t right = kNone;    // the nearest insertion after it, when a text
     bool textFollows = false;  // some insertion of the place comes after it
   };
 

@@ -34,8 +34,7 @@ class InternedText {
  public:
   InternedText() = default;
   InternedText(AnnoTextStore* store, nuk::WString* text) : store_(store), text_(text) {}
-  InternedText(InternedText&& other) noexcept
-      : store_(other.store_), text_(other.release()) {}
+  InternedText(InternedText&& other) noexcept : store_(other.store_), text_(other.release()) {}
   InternedText& operator=(InternedText&& other) noexcept {
     if (this != &other) {
       giveBack();

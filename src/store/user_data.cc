@@ -12,7 +12,11 @@ bool hasUserDataBlock(uint16_t type) {
 bool ownsUserDataBlock(const ANNOLISTENTRY& e) {
   if (e.type != ANTYPE_HILITE) return true;
   switch (e.anno.list.annoId >> 24) {
-    case 0x82: case 0x84: case 0x90: case 0xA0: case 0xC0:
+    case 0x82:
+    case 0x84:
+    case 0x90:
+    case 0xA0:
+    case 0xC0:
       return false;
     default:
       return true;

@@ -45,8 +45,7 @@ const uint16_t* AnnoCommentTable::getComment(unsigned int id) const {
   return e->value->chars();
 }
 
-extern "C" ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id,
-                                          const uint16_t* text) {
+extern "C" ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id, const uint16_t* text) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();

@@ -10,9 +10,7 @@
 namespace {
 constexpr uint32_t kPropertyBuckets = 128;
 
-nuk::Object* asKey(const nuk::WString& key) {
-  return const_cast<nuk::WString*>(&key);
-}
+nuk::Object* asKey(const nuk::WString& key) { return const_cast<nuk::WString*>(&key); }
 }  // namespace
 
 AnnoPropertyList::AnnoPropertyList() : CompactHashMap(kPropertyBuckets) {}
@@ -24,10 +22,8 @@ AnnoPropertyList::~AnnoPropertyList() {
   });
 }
 
-uint32_t AnnoPropertyList::setProperty(const nuk::WString& key,
-                                       const nuk::WString& value) {
-  return takeProperty(std::make_unique<nuk::WString>(key),
-                      std::make_unique<nuk::WString>(value));
+uint32_t AnnoPropertyList::setProperty(const nuk::WString& key, const nuk::WString& value) {
+  return takeProperty(std::make_unique<nuk::WString>(key), std::make_unique<nuk::WString>(value));
 }
 
 uint32_t AnnoPropertyList::takeProperty(std::unique_ptr<nuk::WString> key,
@@ -60,15 +56,12 @@ const nuk::WString** AnnoPropertyList::getPropertyKeys() const {
   const uint32_t count = size();
   auto** out = new const nuk::WString*[count > 0 ? count : 1];
   uint32_t n = 0;
-  forEach([&](nuk::Object* key, nuk::WString*) {
-    out[n++] = static_cast<const nuk::WString*>(key);
-  });
+  forEach(
+      [&](nuk::Object* key, nuk::WString*) { out[n++] = static_cast<const nuk::WString*>(key); });
   return out;
 }
 
-void AnnoPropertyList::freePropertyKeys(const nuk::WString** keys) {
-  delete[] keys;
-}
+void AnnoPropertyList::freePropertyKeys(const nuk::WString** keys) { delete[] keys; }
 
 AnnoPropertyTable::AnnoPropertyTable() : HashMap(kPropertyBuckets) {}
 
@@ -76,8 +69,7 @@ AnnoPropertyTable::~AnnoPropertyTable() {
   forEach([](const Entry& e) { delete e.value; });
 }
 
-uint32_t AnnoPropertyTable::setPropertyList(unsigned int id,
-                                            AnnoPropertyList* list) {
+uint32_t AnnoPropertyTable::setPropertyList(unsigned int id, AnnoPropertyList* list) {
   try {
     if (containsKey(id)) delete remove(id);
     put(id, list);
@@ -114,16 +106,14 @@ AnnoPropertyList* AnnoPropertyTable::getPropertyList(unsigned int id) const {
   return e == nullptr ? nullptr : e->value;
 }
 
-nuk::WString* AnnoPropertyTable::getProperty(unsigned int id,
-                                             const nuk::WString& key) const {
+nuk::WString* AnnoPropertyTable::getProperty(unsigned int id, const nuk::WString& key) const {
   AnnoPropertyList* list = getPropertyList(id);
   return list == nullptr ? nullptr : list->getProperty(key);
 }
 
 // A null key or value text is taken as the empty text (the string
 // constructor's rule).
-extern "C" ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id,
-                                               const uint16_t* key,
+extern "C" ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id, const uint16_t* key,
                                                const uint16_t* value) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
@@ -155,8 +145,7 @@ extern "C" ANNO_API uint32_t ANGetAnnoPropertyCount(uint64_t doc, uint32_t id) {
   });
 }
 
-extern "C" ANNO_API const ANPROPERTYKEY** ANGetAnnoPropertyKeys(uint64_t doc,
-                                                               uint32_t id) {
+extern "C" ANNO_API const ANPROPERTYKEY** ANGetAnnoPropertyKeys(uint64_t doc, uint32_t id) {
   return guardValue<const ANPROPERTYKEY**>(nullptr, [&]() -> const ANPROPERTYKEY** {
     DocRecord rec(doc);
     if (!rec.ok() || rec->propertyTable == nullptr) return nullptr;

@@ -46,8 +46,7 @@ class ANNO_API AnnoPropertyTable : public nuk::HashMap<unsigned int, AnnoPropert
   // takes ownership of `list`, also on failure (it is then destroyed).
   uint32_t setPropertyList(unsigned int id, AnnoPropertyList* list);
   // Sets one property of `id`, creating its list first when needed.
-  uint32_t setProperty(unsigned int id, const nuk::WString& key,
-                       const nuk::WString& value);
+  uint32_t setProperty(unsigned int id, const nuk::WString& key, const nuk::WString& value);
   // As setProperty, storing the given strings (AnnoPropertyList::takeProperty).
   uint32_t takeProperty(unsigned int id, std::unique_ptr<nuk::WString> key,
                         std::unique_ptr<nuk::WString> value);

@@ -43,8 +43,7 @@ extern "C" ANNO_API uint32_t ANAddGlobalHiliteStyle(HighlightStyleTable* table,
                                                     const VTRANNOHILITESTYLE81* style) {
   return guardCall([&]() -> uint32_t {
     if (table == nullptr || style == nullptr) return ANERR_BADPARAM;
-    if (style->size != kStyleSize && style->size != kOldStyleSize)
-      return ANERR_BADPARAM;
+    if (style->size != kStyleSize && style->size != kOldStyleSize) return ANERR_BADPARAM;
     auto* copy = new VTRANNOHILITESTYLE81();
     if (style->size == kStyleSize) {
       *copy = *style;
@@ -70,8 +69,7 @@ extern "C" ANNO_API uint32_t ANAddGlobalHiliteStyle(HighlightStyleTable* table,
   });
 }
 
-extern "C" ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable* table,
-                                                    uint32_t styleId,
+extern "C" ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable* table, uint32_t styleId,
                                                     VTRANNOHILITESTYLE81* out) {
   return guardCall([&]() -> uint32_t {
     if (table == nullptr) return ANERR_BADPARAM;
@@ -81,8 +79,7 @@ extern "C" ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable* table,
   });
 }
 
-extern "C" ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc,
-                                              const VTRANNOHILITESTYLE81* style) {
+extern "C" ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc, const VTRANNOHILITESTYLE81* style) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();

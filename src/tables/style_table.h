@@ -8,8 +8,7 @@
 #include "anno/anno.h"
 #include "containers/hash_map.h"
 
-class ANNO_API HighlightStyleTable
-    : public nuk::HashMap<unsigned int, VTRANNOHILITESTYLE81*> {
+class ANNO_API HighlightStyleTable : public nuk::HashMap<unsigned int, VTRANNOHILITESTYLE81*> {
  public:
   HighlightStyleTable();
   // Frees every record.

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "anno/nuk/string.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
-#include "anno/nuk/string.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_index.h"
@@ -42,10 +42,8 @@ uint32_t placeChars(ANNOLIST* list, uint32_t first) {
 const AnnoListIndex::TextWalk& textWalkAt(ANNOLIST* list, const ANNOPOS& pos) {
   const AnnoListIndex& index = *list->index;
   AnnoListIndex::TextWalk& walk = index.textWalk;
-  if (walk.valid && walk.atChange == index.changes() &&
-      comparePlaces(walk.place, pos) <= 0 &&
-      (walk.next == kNone ||
-       comparePlaces(pos, listEntry(list, walk.next).anno.list.start) < 0))
+  if (walk.valid && walk.atChange == index.changes() && comparePlaces(walk.place, pos) <= 0 &&
+      (walk.next == kNone || comparePlaces(pos, listEntry(list, walk.next).anno.list.start) < 0))
     return walk;
   walk.valid = false;
   walk.place = ANNOPOS{pos.itemId, pos.charId, 0, 0};
@@ -85,11 +83,9 @@ void emptyCache(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt) {
 uint32_t growCache(BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt) {
   const uint32_t oldCapacity = lock->capacity;
   const uint64_t size = textCacheBlockSize(oldCapacity + kTextCacheGrowth);
-  if (oldCapacity > UINT32_MAX - kTextCacheGrowth || size > UINT32_MAX)
-    return ANERR_ALLOCFAILED;
+  if (oldCapacity > UINT32_MAX - kTextCacheGrowth || size > UINT32_MAX) return ANERR_ALLOCFAILED;
   lock.unlock();
-  const uint64_t handle =
-      SYSNativeReAlloc(tt->cache, static_cast<uint32_t>(size), 0);
+  const uint64_t handle = SYSNativeReAlloc(tt->cache, static_cast<uint32_t>(size), 0);
   if (handle == 0) return ANERR_ALLOCFAILED;
   tt->cache = handle;
   lock.lock(handle);
@@ -110,8 +106,7 @@ uint32_t growCache(BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt) {
 }
 
 // Appends one insertion of the place being cached and widens the range.
-void appendSlot(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt,
-                const ANNOLISTENTRY& e) {
+void appendSlot(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt, const ANNOLISTENTRY& e) {
   ANNOTEXTSLOT* slots = textCacheSlots(cache);
   const uint32_t s = cache->freeHead;
   ANNOTEXTSLOT& slot = slots[s];
@@ -147,8 +142,8 @@ void appendSlot(ANNOTEXTCACHE* cache, ANNOTEXTTRACK* tt,
 // Fills the cache with the insertions at the place of `pos`, in chain
 // order. Returns ANERR_OK, or the code of growCache when the cache cannot
 // grow (it then keeps the slots filled so far).
-uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock,
-                     ANNOTEXTTRACK* tt, const ANNOPOS& pos) {
+uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock, ANNOTEXTTRACK* tt,
+                     const ANNOPOS& pos) {
   emptyCache(lock.get(), tt);
   if (doc.hList == 0) return ANERR_OK;
   BlockLock<ANNOLIST> list(doc.hList);
@@ -168,10 +163,9 @@ uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock,
 
 // The character at `pos` from the filled cache: 5 (a text's unit in *ch),
 // 6 (a single position, 0 in *ch) or ANERR_NOTFOUND.
-uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt,
-                     const ANNOPOS& pos, uint16_t* ch) {
-  if (ANCompPos(&pos, &tt->first) < 0 || ANCompPos(&pos, &tt->last) > 0)
-    return ANERR_NOTFOUND;
+uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt, const ANNOPOS& pos,
+                     uint16_t* ch) {
+  if (ANCompPos(&pos, &tt->first) < 0 || ANCompPos(&pos, &tt->last) > 0) return ANERR_NOTFOUND;
   const ANNOTEXTSLOT* slots = textCacheSlots(cache);
   const uint64_t k = pos.textIndex;
   uint64_t b = 0;
@@ -196,12 +190,10 @@ uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt,
 
 }  // namespace
 
-uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos,
-                         ANNOPOS* next) {
+uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos, ANNOPOS* next) {
   if (doc.hList == 0 || doc.suppressed != 0) return ANERR_NOTFOUND;
   BlockLock<ANNOLIST> list(doc.hList);
-  if (!list || list->hasInserts == 0 || list->head == kNone)
-    return ANERR_NOTFOUND;
+  if (!list || list->hasInserts == 0 || list->head == kNone) return ANERR_NOTFOUND;
   const AnnoListIndex::TextWalk& walk = textWalkAt(list.get(), pos);
   const uint64_t chars = samePlace(walk.place, pos) ? walk.chars : 0;
   if (pos.kind == ANPOS_INSERTED && static_cast<uint64_t>(pos.textIndex) + 1 < chars) {
@@ -218,8 +210,7 @@ extern "C" ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS* pos) {
   return pos != nullptr && pos->kind == ANPOS_INSERTED ? 1 : 0;
 }
 
-extern "C" ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS* pos,
-                                               ANNOPOS* next) {
+extern "C" ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS* next) {
   return guardCall([&]() -> uint32_t {
     if (pos == nullptr || next == nullptr) return ANERR_BADPARAM;
     DocRecord rec(doc);
@@ -233,8 +224,8 @@ extern "C" ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
   return guardCall([&]() -> uint32_t {
     if (tt == nullptr) return ANERR_BADPARAM;
     std::memset(tt, 0, sizeof *tt);
-    const uint64_t handle = SYSNativeAlloc(
-        static_cast<uint32_t>(textCacheBlockSize(kTextCacheInitial)));
+    const uint64_t handle =
+        SYSNativeAlloc(static_cast<uint32_t>(textCacheBlockSize(kTextCacheInitial)));
     if (handle == 0) return ANERR_ALLOCFAILED;
     {
       BlockLock<ANNOTEXTCACHE> cache(handle);
@@ -266,18 +257,16 @@ extern "C" ANNO_API uint32_t ANEndAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
   });
 }
 
-extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt,
-                                           const ANNOPOS* pos, uint16_t* ch) {
+extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt, const ANNOPOS* pos,
+                                           uint16_t* ch) {
   return guardCall([&]() -> uint32_t {
-    if (tt == nullptr || pos == nullptr || ch == nullptr || tt->cache == 0)
-      return ANERR_BADPARAM;
+    if (tt == nullptr || pos == nullptr || ch == nullptr || tt->cache == 0) return ANERR_BADPARAM;
     BlockLock<ANNOTEXTCACHE> cache(tt->cache);
     if (doc == 0) return ANERR_BADPARAM;
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();
     if (!cache) return ANERR_BADPARAM;
-    const bool current =
-        ANCompPos(pos, &tt->first) >= 0 && ANCompPos(pos, &tt->last) <= 0;
+    const bool current = ANCompPos(pos, &tt->first) >= 0 && ANCompPos(pos, &tt->last) <= 0;
     if (!current) {
       const uint32_t rc = refillCache(*rec.get(), cache, tt, *pos);
       if (rc != ANERR_OK) return rc;

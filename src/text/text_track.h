@@ -36,9 +36,8 @@ struct ANNOTEXTSLOT {
 constexpr uint32_t kTextCacheInitial = 5;  // slots of a new cache
 constexpr uint32_t kTextCacheGrowth = 5;
 
-constexpr size_t kTextCacheSlotOffset =
-    (sizeof(ANNOTEXTCACHE) + alignof(ANNOTEXTSLOT) - 1) / alignof(ANNOTEXTSLOT) *
-    alignof(ANNOTEXTSLOT);
+constexpr size_t kTextCacheSlotOffset = (sizeof(ANNOTEXTCACHE) + alignof(ANNOTEXTSLOT) - 1) /
+                                        alignof(ANNOTEXTSLOT) * alignof(ANNOTEXTSLOT);
 
 inline ANNOTEXTSLOT* textCacheSlots(ANNOTEXTCACHE* cache) {
   return reinterpret_cast<ANNOTEXTSLOT*>(reinterpret_cast<unsigned char*>(cache) +
@@ -47,8 +46,7 @@ inline ANNOTEXTSLOT* textCacheSlots(ANNOTEXTCACHE* cache) {
 
 // Bytes of a cache block with room for `capacity` + 1 slots.
 inline uint64_t textCacheBlockSize(uint32_t capacity) {
-  return kTextCacheSlotOffset +
-         (static_cast<uint64_t>(capacity) + 1) * sizeof(ANNOTEXTSLOT);
+  return kTextCacheSlotOffset + (static_cast<uint64_t>(capacity) + 1) * sizeof(ANNOTEXTSLOT);
 }
 
 // The next inserted-text position after `pos`: the next character of

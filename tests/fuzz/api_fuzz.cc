@@ -5,11 +5,11 @@
 // to and from a second document, finds, events, position mappings,
 // inserted-text queries and walks. The list check runs after every call
 // and every walk is bounded.
-#include <utility>
 #include <set>
+#include <utility>
 
-#include "store/user_data.h"
 #include "fuzz_support.h"
+#include "store/user_data.h"
 
 namespace {
 
@@ -140,7 +140,8 @@ class Session {
       DocRecord rec(d);
       if (rec.ok() && rec->hList != 0) {
         BlockLock<ANNOLIST> list(rec->hList);
-        for (uint32_t s = list ? list->head : kNone; s != kNone; s = listEntry(list.get(), s).next) {
+        for (uint32_t s = list ? list->head : kNone; s != kNone;
+             s = listEntry(list.get(), s).next) {
           const ANNOLISTENTRY& e = listEntry(list.get(), s);
           const uint64_t data = e.anno.list.userData;
           // A block doc_ borrowed (it came back by a copy after doc_ let go
@@ -151,7 +152,8 @@ class Session {
         }
       }
     }
-    trace(std::string("ANClearUserData(") + (d == doc_ ? "doc" : "other") + ")", ANClearUserData(d));
+    trace(std::string("ANClearUserData(") + (d == doc_ ? "doc" : "other") + ")",
+          ANClearUserData(d));
     fuzz::checkDoc(d, "ANClearUserData");
     for (uint64_t block : held) given_.erase(block);
   }
@@ -234,7 +236,8 @@ class Session {
       r.list.eventMask = in_.u8();
     trace("ANAddAnno type " + std::to_string(type) + " id " + std::to_string(annoId) + " " +
               fuzz::posText(r.list.start) +
-              (type == ANTYPE_HILITE || type == ANTYPE_SPAN ? " - " + fuzz::posText(r.list.end) : "") +
+              (type == ANTYPE_HILITE || type == ANTYPE_SPAN ? " - " + fuzz::posText(r.list.end)
+                                                            : "") +
               (type == ANTYPE_INSERTTEXT ? " text of " + std::to_string(label.size()) : ""),
           ANAddAnno(doc_, type, &r));
     fuzz::checkDoc(doc_, "ANAddAnno");
@@ -269,7 +272,8 @@ class Session {
   void find() {
     ANNOFIND f{};
     f.size = sizeof f;
-    f.mode = (1 + in_.below(6)) | (in_.u8() % 3 == 1 ? 0x1000u : 0) | (in_.u8() % 3 == 2 ? 0x2000u : 0);
+    f.mode =
+        (1 + in_.below(6)) | (in_.u8() % 3 == 1 ? 0x1000u : 0) | (in_.u8() % 3 == 2 ? 0x2000u : 0);
     f.key = static_cast<int32_t>(in_.u8());
     f.pos = position();
     f.end = position();
@@ -319,7 +323,13 @@ class Session {
   void step() {
     const uint8_t op = in_.u8();
     switch (op % 16) {
-      case 0: case 1: case 2: case 3: case 4: case 5: case 6:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
         addList(static_cast<uint16_t>(1 + op % 16));
         break;
       case 7:

@@ -48,8 +48,7 @@ class Bytes {
 
 inline std::string posText(const ANNOPOS& p) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%08X:%08X/%u/%u", p.itemId, p.charId, p.kind,
-                p.textIndex);
+  std::snprintf(buf, sizeof buf, "%08X:%08X/%u/%u", p.itemId, p.charId, p.kind, p.textIndex);
   return buf;
 }
 
@@ -128,11 +127,10 @@ inline std::vector<ANNOPOS> boundedWalk(uint64_t doc, bool trackAnnos = true) {
     visited.push_back(pos);
     if (step >= bound) {
       if (!seen.insert({pos.itemId, pos.charId, pos.kind, pos.textIndex}).second)
-        finding("endless walk: position " + posText(pos) + " again after " +
-                std::to_string(step) + " steps");
+        finding("endless walk: position " + posText(pos) + " again after " + std::to_string(step) +
+                " steps");
       if (step >= 2 * bound)
-        finding("walk still going after " + std::to_string(step) + " steps at " +
-                posText(pos));
+        finding("walk still going after " + std::to_string(step) + " steps at " + posText(pos));
     }
     if (ANNextPos(doc, &pos, &next, 0) != ANERR_OK) break;
     pos = next;

@@ -19,8 +19,7 @@ void AnnoTest::TearDown() {
   }
   docs_.clear();
   EXPECT_EQ(0u, EngineHeldLocks()) << "locks still held at the end of the test";
-  EXPECT_EQ(baselineBlocks_, EngineLiveBlocks())
-      << "host blocks leaked by the test";
+  EXPECT_EQ(baselineBlocks_, EngineLiveBlocks()) << "host blocks leaked by the test";
   EXPECT_EQ(0u, EngineMisuseCount()) << EngineLastMisuse();
 }
 
@@ -43,8 +42,7 @@ uint64_t AnnoTest::openRawText(const std::string& utf8) {
 namespace {
 
 // Gives an opened document (0: none) its annotation state.
-uint64_t annotated(uint64_t doc, HighlightStyleTable* shared, ANCALLBACK cb,
-                   uint64_t cbData) {
+uint64_t annotated(uint64_t doc, HighlightStyleTable* shared, ANCALLBACK cb, uint64_t cbData) {
   if (doc != 0) {
     EXPECT_EQ(ANERR_OK, AN(ANInit(doc, shared, cb, cbData)));
   }
@@ -53,14 +51,12 @@ uint64_t annotated(uint64_t doc, HighlightStyleTable* shared, ANCALLBACK cb,
 
 }  // namespace
 
-uint64_t AnnoTest::openFixture(const std::string& json,
-                               HighlightStyleTable* shared, ANCALLBACK cb,
+uint64_t AnnoTest::openFixture(const std::string& json, HighlightStyleTable* shared, ANCALLBACK cb,
                                uint64_t cbData) {
   return annotated(openRawFixture(json), shared, cb, cbData);
 }
 
-uint64_t AnnoTest::openText(const std::string& utf8,
-                            HighlightStyleTable* shared, ANCALLBACK cb,
+uint64_t AnnoTest::openText(const std::string& utf8, HighlightStyleTable* shared, ANCALLBACK cb,
                             uint64_t cbData) {
   return annotated(openRawText(utf8), shared, cb, cbData);
 }
@@ -71,10 +67,19 @@ std::u16string u16(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp;
     size_t n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-    else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-    else { cp = c & 0x07; n = 4; }
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c >> 5) == 6) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c >> 4) == 14) {
+      cp = c & 0x0F;
+      n = 3;
+    } else {
+      cp = c & 0x07;
+      n = 4;
+    }
     for (size_t k = 1; k < n && i + k < s.size(); ++k)
       cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += n;

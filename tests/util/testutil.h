@@ -20,9 +20,9 @@ namespace anno_test {
 template <class T>
 T afterCall(T value, const char* expr, const char* file, int line) {
   if (EngineHeldLocks() != 0 || EngineMisuseCount() != 0) {
-    ADD_FAILURE_AT(file, line)
-        << expr << " left " << EngineHeldLocks() << " lock(s) held, "
-        << EngineMisuseCount() << " misuse report(s): " << EngineLastMisuse();
+    ADD_FAILURE_AT(file, line) << expr << " left " << EngineHeldLocks() << " lock(s) held, "
+                               << EngineMisuseCount()
+                               << " misuse report(s): " << EngineLastMisuse();
     EngineResetMisuse();
   }
   return value;
@@ -37,11 +37,9 @@ class AnnoTest : public ::testing::Test {
   void TearDown() override;
 
   // A document from a JSON fixture (or plain text), with ANInit done.
-  uint64_t openFixture(const std::string& json,
-                       HighlightStyleTable* shared = nullptr,
+  uint64_t openFixture(const std::string& json, HighlightStyleTable* shared = nullptr,
                        ANCALLBACK cb = nullptr, uint64_t cbData = 0);
-  uint64_t openText(const std::string& utf8,
-                    HighlightStyleTable* shared = nullptr,
+  uint64_t openText(const std::string& utf8, HighlightStyleTable* shared = nullptr,
                     ANCALLBACK cb = nullptr, uint64_t cbData = 0);
   // A document without ANInit (for tests of the record's life cycle).
   uint64_t openRawFixture(const std::string& json);
@@ -57,8 +55,7 @@ std::u16string u16(const std::string& utf8);
 // UTF-8 from zero-terminated UTF-16 (null gives "<null>").
 std::string u8(const uint16_t* text);
 
-inline ANNOPOS pos(uint32_t item, uint32_t ch, uint32_t kind = 0,
-                   uint32_t index = 0) {
+inline ANNOPOS pos(uint32_t item, uint32_t ch, uint32_t kind = 0, uint32_t index = 0) {
   return ANNOPOS{item, ch, kind, index};
 }
 

@@ -61,17 +61,17 @@ uint32_t redactionCount(const ExportModel& model) {
 std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
   char counts[160];
   std::snprintf(counts, sizeof counts,
-                "%u element(s), %u annotation(s) added, %u skipped, %u warning(s)",
-                r.elementsRead, r.annotationsAdded, r.elementsSkipped, r.warnings);
+                "%u element(s), %u annotation(s) added, %u skipped, %u warning(s)", r.elementsRead,
+                r.annotationsAdded, r.elementsSkipped, r.warnings);
   return file + ": " + counts;
 }
 
 // How the import of one annotation file went.
 enum class Import {
-  Clean,    // every element read and added
-  Doubtful, // warnings in a file without redactions: exported with --keep-going
-  Refused,  // not read, stopped before its end, elements skipped (a mistyped
-            // "type" may hide a redaction), or doubtful redactions: never exported
+  Clean,     // every element read and added
+  Doubtful,  // warnings in a file without redactions: exported with --keep-going
+  Refused,   // not read, stopped before its end, elements skipped (a mistyped
+             // "type" may hide a redaction), or doubtful redactions: never exported
 };
 
 // Imports the annotation file `text` named `file`, adding the redaction
@@ -143,10 +143,18 @@ std::string render(const ExportModel& model, const std::string& document,
                    const JobOptions& options) {
   std::ostringstream out;
   switch (options.format) {
-    case Format::Html: renderHtml(model, out, document); break;
-    case Format::Text: renderText(model, out, options.color); break;
-    case Format::Trace: renderTrace(model, out); break;
-    case Format::Json: renderJson(model, out, document); break;
+    case Format::Html:
+      renderHtml(model, out, document);
+      break;
+    case Format::Text:
+      renderText(model, out, options.color);
+      break;
+    case Format::Trace:
+      renderTrace(model, out);
+      break;
+    case Format::Json:
+      renderJson(model, out, document);
+      break;
   }
   return out.str();
 }
@@ -200,8 +208,7 @@ int64_t firstUnredacted(const ExportModel& model,
 
 }  // namespace
 
-JobResult runJob(const std::string& document,
-                 const std::vector<std::string>& annotationFiles,
+JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
                  const std::string& output, const JobOptions& options) {
   JobResult result;
   uint64_t doc = 0;
@@ -211,18 +218,16 @@ JobResult runJob(const std::string& document,
   if (EngineOpenFileAs(document.c_str(), readAs, &doc) != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
-    result.messages += (why.compare(0, document.size() + 1, document + ":") == 0
-                            ? why
-                            : document + ": " + why) +
-                       "\n";
+    result.messages +=
+        (why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why) +
+        "\n";
     result.status = 1;
     return result;
   }
   uint64_t record = 0;
   if (ANInit(doc, options.styles, nullptr, 0) != ANERR_OK ||
       GetAnnoFromDoc(doc, &record) != ANERR_OK) {
-    result.messages += document +
-                       ": the document has no chunker, so it cannot carry annotations\n";
+    result.messages += document + ": the document has no chunker, so it cannot carry annotations\n";
     result.status = 1;
     EngineCloseDocument(doc);
     return result;

@@ -21,10 +21,10 @@ enum class ReadAs { Auto, Text, Fixture };
 
 struct JobOptions {
   Format format = Format::Text;
-  bool color = false;        // ANSI colours in the text format
-  bool tags = false;         // build annotations from the document's tags
-  bool check = false;        // import and report only
-  bool keepGoing = false;    // import what can be imported
+  bool color = false;      // ANSI colours in the text format
+  bool tags = false;       // build annotations from the document's tags
+  bool check = false;      // import and report only
+  bool keepGoing = false;  // import what can be imported
   ReadAs readAs = ReadAs::Auto;
   HighlightStyleTable* styles = nullptr;  // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
@@ -33,16 +33,15 @@ struct JobOptions {
 };
 
 struct JobResult {
-  int status = 0;              // 0 ok, 1 an input was refused
-  std::string messages;        // for standard error, one line each
-  uint32_t annotations = 0;    // annotations the files added
-  uint32_t redactions = 0;     // redactions in the export (text and areas)
+  int status = 0;            // 0 ok, 1 an input was refused
+  std::string messages;      // for standard error, one line each
+  uint32_t annotations = 0;  // annotations the files added
+  uint32_t redactions = 0;   // redactions in the export (text and areas)
 };
 
 // Exports `document` with `annotationFiles` to `output` ("-": standard
 // output). With options.check nothing is written.
-JobResult runJob(const std::string& document,
-                 const std::vector<std::string>& annotationFiles,
+JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
                  const std::string& output, const JobOptions& options);
 
 }  // namespace annoexport

@@ -35,8 +35,7 @@ uint32_t anExportWalk(uint64_t doc, AnExportSink sink, void *context) {
     step.flags = tracking != 0 ? ANTrackAnno(doc, &pos, &track) : 0;
     if (ANIsAnnoTextPos(&pos)) {
       step.inserted = 1;
-      step.insertResult = ANGetAnnoText(doc, &textTrack, &pos,
-                                        &step.insertChar);
+      step.insertResult = ANGetAnnoText(doc, &textTrack, &pos, &step.insertChar);
     }
     answer = (uint32_t)sink(&step, context);
     if (answer != 0) break;

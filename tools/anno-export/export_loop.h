@@ -17,12 +17,12 @@ extern "C" {
 
 /* What the walk tells the filter at one position. */
 typedef struct AnExportStep {
-  ANNOPOS pos;              /* where the walk stands */
-  uint32_t flags;           /* ANTrackAnno's flags here (0: nothing changes) */
-  const ANNOTRACK *track;   /* the tracking record (fields valid by flags) */
-  int inserted;             /* 1: an inserted-text position */
-  uint32_t insertResult;    /* ANGetAnnoText's answer there: 5 text, 6 mark */
-  uint16_t insertChar;      /* the inserted UTF-16 unit (result 5) */
+  ANNOPOS pos;            /* where the walk stands */
+  uint32_t flags;         /* ANTrackAnno's flags here (0: nothing changes) */
+  const ANNOTRACK *track; /* the tracking record (fields valid by flags) */
+  int inserted;           /* 1: an inserted-text position */
+  uint32_t insertResult;  /* ANGetAnnoText's answer there: 5 text, 6 mark */
+  uint16_t insertChar;    /* the inserted UTF-16 unit (result 5) */
 } AnExportStep;
 
 /* Called once per visited position; a non-zero answer stops the walk. */

@@ -8,18 +8,17 @@
 #include <unordered_map>
 
 #include "anno/engine.h"
-#include "export_loop.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "export_loop.h"
 #include "utf.h"
 
 namespace annoexport {
 
 bool Look::operator==(const Look& o) const {
-  return hilite == o.hilite && redacted == o.redacted &&
-         hasTextColor == o.hasTextColor && hasBackColor == o.hasBackColor &&
-         hasAttrs == o.hasAttrs && textColor == o.textColor &&
-         backColor == o.backColor && attrs == o.attrs &&
-         attrMask == o.attrMask && inSpan == o.inSpan;
+  return hilite == o.hilite && redacted == o.redacted && hasTextColor == o.hasTextColor &&
+         hasBackColor == o.hasBackColor && hasAttrs == o.hasAttrs && textColor == o.textColor &&
+         backColor == o.backColor && attrs == o.attrs && attrMask == o.attrMask &&
+         inSpan == o.inSpan;
 }
 
 void Glyphs::push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look) {
@@ -55,8 +54,7 @@ void readSideTables(uint64_t doc, AnnoInfo& info) {
   uint32_t n = ANGetAnnoPropertyCount(doc, info.anchorId);
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t* key = ANTextChars(keys[i]);
-    info.properties.emplace_back(
-        utf8(key), utf8(ANGetAnnoProperty(doc, info.anchorId, key)));
+    info.properties.emplace_back(utf8(key), utf8(ANGetAnnoProperty(doc, info.anchorId, key)));
   }
   ANFreeAnnoPropertyKeys(keys);
 }
@@ -68,8 +66,8 @@ std::string stampSource(uint64_t doc, const char* name) {
     for (uint32_t i = 0; i < n; ++i) {
       const char *defName = nullptr, *source = nullptr;
       uint32_t kind = 0;
-      if (EngineGetStampDef(doc, option, i, &defName, &source, &kind) == 0 &&
-          defName != nullptr && std::string(defName) == name)
+      if (EngineGetStampDef(doc, option, i, &defName, &source, &kind) == 0 && defName != nullptr &&
+          std::string(defName) == name)
         return source != nullptr ? source : "";
     }
   }
@@ -95,12 +93,10 @@ class Collector {
   void loadRedactions() {
     ANNOGETRECORD out{};
     for (uint32_t i = 0; ANGetAnno(doc_, i, &out) == 2 && out.type <= 7; ++i)
-      if (out.type == ANTYPE_HILITE &&
-          (out.anno.list.data.hilite.display & ANDISPLAY_REDACTION))
+      if (out.type == ANTYPE_HILITE && (out.anno.list.data.hilite.display & ANDISPLAY_REDACTION))
         redactions_.emplace_back(out.anno.list.start, out.anno.list.end);
-    std::sort(redactions_.begin(), redactions_.end(), [](const auto& a, const auto& b) {
-      return ANCompPos(&a.first, &b.first) < 0;
-    });
+    std::sort(redactions_.begin(), redactions_.end(),
+              [](const auto& a, const auto& b) { return ANCompPos(&a.first, &b.first) < 0; });
     for (size_t i = 1; i < redactions_.size(); ++i)
       if (ANCompPos(&redactions_[i].second, &redactions_[i - 1].second) < 0)
         redactions_[i].second = redactions_[i - 1].second;
@@ -198,10 +194,9 @@ class Collector {
   }
 
   bool inRedaction(const ANNOPOS& p) const {
-    auto after = std::upper_bound(redactions_.begin(), redactions_.end(), p,
-                                  [](const ANNOPOS& pos, const auto& r) {
-                                    return ANCompPos(&pos, &r.first) < 0;
-                                  });
+    auto after = std::upper_bound(
+        redactions_.begin(), redactions_.end(), p,
+        [](const ANNOPOS& pos, const auto& r) { return ANCompPos(&pos, &r.first) < 0; });
     return after != redactions_.begin() && ANCompPos(&p, &(after - 1)->second) < 0;
   }
 
@@ -338,8 +333,8 @@ std::string hex8(uint32_t v) {
 std::string Collector::format(const TraceEntry& e) const {
   const AnExportStep& s = e.step;
   const ANNOTRACK& t = e.track;
-  std::string line = hex8(s.pos.itemId) + ":" +
-                     (s.pos.charId == ANPOS_NONE ? "-" : hex8(s.pos.charId));
+  std::string line =
+      hex8(s.pos.itemId) + ":" + (s.pos.charId == ANPOS_NONE ? "-" : hex8(s.pos.charId));
   if (s.inserted) line += "+" + std::to_string(s.pos.textIndex);
   char flags[16];
   std::snprintf(flags, sizeof flags, " flags=0x%02X", s.flags);
@@ -358,10 +353,10 @@ std::string Collector::format(const TraceEntry& e) const {
         line += a;
       }
       if (t.hasLabel && t.label != 0)
-        line += " label=\"" +
-                traceEscape(scrub(model_, utf8(ANTextChars(
-                                          reinterpret_cast<const void*>(t.label))))) +
-                "\"";
+        line +=
+            " label=\"" +
+            traceEscape(scrub(model_, utf8(ANTextChars(reinterpret_cast<const void*>(t.label))))) +
+            "\"";
       if (t.hasAuxValue) line += " aux=" + std::to_string(t.auxValue);
       if (t.hasStyleFlag10) line += " flag10";
     }
@@ -374,11 +369,10 @@ std::string Collector::format(const TraceEntry& e) const {
   }
   if (s.flags & ANTRACK_POINTVALUE) line += " value=" + std::to_string(t.value);
   if (s.flags & ANTRACK_POINTVALUE2) line += " value2=" + std::to_string(t.value);
-  if (s.flags & ANTRACK_POINTSPAN)
-    line += " pointspan=" + std::to_string(t.pointSpanPending);
+  if (s.flags & ANTRACK_POINTSPAN) line += " pointspan=" + std::to_string(t.pointSpanPending);
   if (s.flags & ANTRACK_INSERTTEXT) line += " inserttext";
-  if (s.flags & (ANTRACK_SPAN | ANTRACK_HILITE | ANTRACK_POINTVALUE |
-                 ANTRACK_POINTVALUE2 | ANTRACK_INSERTTEXT)) {
+  if (s.flags & (ANTRACK_SPAN | ANTRACK_HILITE | ANTRACK_POINTVALUE | ANTRACK_POINTVALUE2 |
+                 ANTRACK_INSERTTEXT)) {
     char id[24];
     std::snprintf(id, sizeof id, " id=0x%X", t.annoId);
     line += id;
@@ -425,8 +419,7 @@ uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
     uint32_t flags = 0;
     if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
     if (i > 0)
-      s.page = model.sections.back().page +
-               ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
+      s.page = model.sections.back().page + ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);
   }
   if (model.sections.empty()) model.sections.push_back(Section{});
@@ -451,8 +444,7 @@ void collectAreas(uint64_t doc, ExportModel& model) {
     }
     readSideTables(doc, a);
     uint32_t page = rec->area.page;
-    if (page >= model.sections.size())
-      page = static_cast<uint32_t>(model.sections.size() - 1);
+    if (page >= model.sections.size()) page = static_cast<uint32_t>(model.sections.size() - 1);
     model.sections[page].areas.push_back(std::move(a));
   }
   ANEndAreaAnnoTrack(doc, tracker);

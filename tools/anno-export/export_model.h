@@ -17,12 +17,12 @@ namespace annoexport {
 
 // How a run of output looks.
 struct Look {
-  int hilite = -1;          // list slot of the highlight in effect, -1 none
-  bool redacted = false;    // the highlight is a redaction
+  int hilite = -1;        // list slot of the highlight in effect, -1 none
+  bool redacted = false;  // the highlight is a redaction
   bool hasTextColor = false, hasBackColor = false, hasAttrs = false;
   uint32_t textColor = 0, backColor = 0;  // 0x00BBGGRR
   uint32_t attrs = 0, attrMask = 0;
-  bool inSpan = false;      // an ANTYPE_SPAN is in effect
+  bool inSpan = false;  // an ANTYPE_SPAN is in effect
   bool operator==(const Look& o) const;
   bool operator!=(const Look& o) const { return !(*this == o); }
 };
@@ -89,7 +89,7 @@ struct AnnoInfo {
 struct Section {
   uint32_t number = 0;
   uint32_t type = 0;
-  uint32_t items = 0;  // item count, for the check that the walk saw them all
+  uint32_t items = 0;      // item count, for the check that the walk saw them all
   uint32_t firstChar = 0;  // document position of its first character
   // The page it belongs to, from 0: a continuation section (one the engine
   // started only because the section before it was full) adds no page.
@@ -101,8 +101,8 @@ struct ExportModel {
   Glyphs glyphs;
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
-  std::vector<std::string> trace;  // one line per reporting position
-  Scrubber scrubber;  // what the output must never show
+  std::vector<std::string> trace;                    // one line per reporting position
+  Scrubber scrubber;                                 // what the output must never show
   // Document positions of the characters that are not redacted (shown or
   // hidden), as sorted, disjoint [from, to) ranges: a redaction's range
   // must hold none of them.

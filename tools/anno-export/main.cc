@@ -76,29 +76,43 @@ int usageError(const std::string& message) {
 }
 
 bool parseFormat(const char* text, Format& format) {
-  if (std::strcmp(text, "html") == 0) format = Format::Html;
-  else if (std::strcmp(text, "text") == 0) format = Format::Text;
-  else if (std::strcmp(text, "trace") == 0) format = Format::Trace;
-  else if (std::strcmp(text, "json") == 0) format = Format::Json;
-  else return false;
+  if (std::strcmp(text, "html") == 0)
+    format = Format::Html;
+  else if (std::strcmp(text, "text") == 0)
+    format = Format::Text;
+  else if (std::strcmp(text, "trace") == 0)
+    format = Format::Trace;
+  else if (std::strcmp(text, "json") == 0)
+    format = Format::Json;
+  else
+    return false;
   return true;
 }
 
 const char* extension(Format f) {
   switch (f) {
-    case Format::Html: return ".html";
-    case Format::Text: return ".txt";
-    case Format::Trace: return ".trace";
-    case Format::Json: return ".json";
+    case Format::Html:
+      return ".html";
+    case Format::Text:
+      return ".txt";
+    case Format::Trace:
+      return ".trace";
+    case Format::Json:
+      return ".json";
   }
   return "";
 }
 
 // The format an output file's name asks for; html when it names none.
 Format formatOfName(const std::string& path) {
-  static const struct { const char* ext; Format format; } kNames[] = {
-      {".html", Format::Html}, {".htm", Format::Html}, {".txt", Format::Text},
-      {".trace", Format::Trace}, {".json", Format::Json}};
+  static const struct {
+    const char* ext;
+    Format format;
+  } kNames[] = {{".html", Format::Html},
+                {".htm", Format::Html},
+                {".txt", Format::Text},
+                {".trace", Format::Trace},
+                {".json", Format::Json}};
   size_t dot = path.find_last_of("./");
   std::string ext = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
   for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -129,14 +143,13 @@ std::vector<std::string> companions(const std::string& path) {
   return found;
 }
 
-int runBatch(const std::vector<std::string>& documents,
-             const std::vector<std::string>& shared, const std::string& outDir,
-             unsigned jobs, const JobOptions& options) {
+int runBatch(const std::vector<std::string>& documents, const std::vector<std::string>& shared,
+             const std::string& outDir, unsigned jobs, const JobOptions& options) {
   std::error_code made;
   std::filesystem::create_directories(outDir, made);
   if (made) {
-    std::cerr << "anno-export: " << outDir << ": cannot create the directory ("
-              << made.message() << ")\n";
+    std::cerr << "anno-export: " << outDir << ": cannot create the directory (" << made.message()
+              << ")\n";
     return 1;
   }
   // One output a document; documents of the same name get NAME-2, NAME-3...
@@ -164,13 +177,12 @@ int runBatch(const std::vector<std::string>& documents,
       if (progress) std::cerr << "\r\x1b[K";
       std::cerr << r.messages;
       if (r.status == 0 && !options.check)
-        std::cerr << "anno-export: " << doc << ": " << r.annotations
-                  << " annotation(s) imported, " << r.redactions
-                  << " redaction(s) applied\n";
+        std::cerr << "anno-export: " << doc << ": " << r.annotations << " annotation(s) imported, "
+                  << r.redactions << " redaction(s) applied\n";
       if (progress) {
         size_t width = 30, filled = width * n / documents.size();
-        std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.')
-                  << "] " << n << "/" << documents.size() << std::flush;
+        std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
+                  << n << "/" << documents.size() << std::flush;
       }
     }
   };
@@ -180,30 +192,29 @@ int runBatch(const std::vector<std::string>& documents,
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (progress) std::cerr << "\r\x1b[K";
   std::fprintf(stderr, "anno-export: exported %zu of %zu document(s) to %s in %.2f s%s\n",
-               documents.size() - failed.load(), documents.size(), outDir.c_str(),
-               seconds, failed ? " (some failed)" : "");
+               documents.size() - failed.load(), documents.size(), outDir.c_str(), seconds,
+               failed ? " (some failed)" : "");
   return failed ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const option longOptions[] = {
-      {"format", required_argument, nullptr, 'f'},
-      {"output", required_argument, nullptr, 'o'},
-      {"tags", no_argument, nullptr, 't'},
-      {"styles", required_argument, nullptr, 's'},
-      {"check", no_argument, nullptr, 'c'},
-      {"keep-going", no_argument, nullptr, 'k'},
-      {"annotations", required_argument, nullptr, 'a'},
-      {"out-dir", required_argument, nullptr, 'd'},
-      {"jobs", required_argument, nullptr, 'j'},
-      {"as", required_argument, nullptr, 'r'},
-      {"plain", no_argument, nullptr, 'p'},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      ANNO_FIND_LONG_OPTIONS,
-      {nullptr, 0, nullptr, 0}};
+  static const option longOptions[] = {{"format", required_argument, nullptr, 'f'},
+                                       {"output", required_argument, nullptr, 'o'},
+                                       {"tags", no_argument, nullptr, 't'},
+                                       {"styles", required_argument, nullptr, 's'},
+                                       {"check", no_argument, nullptr, 'c'},
+                                       {"keep-going", no_argument, nullptr, 'k'},
+                                       {"annotations", required_argument, nullptr, 'a'},
+                                       {"out-dir", required_argument, nullptr, 'd'},
+                                       {"jobs", required_argument, nullptr, 'j'},
+                                       {"as", required_argument, nullptr, 'r'},
+                                       {"plain", no_argument, nullptr, 'p'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {"version", no_argument, nullptr, 'V'},
+                                       ANNO_FIND_LONG_OPTIONS,
+                                       {nullptr, 0, nullptr, 0}};
   JobOptions options;
   annofind::Finder finder;
   std::string error;
@@ -217,33 +228,60 @@ int main(int argc, char** argv) {
     switch (c) {
       case 'f':
         if (!parseFormat(optarg, options.format))
-          return usageError(std::string("unknown format '") + optarg + "' (html, text, trace or json)");
+          return usageError(std::string("unknown format '") + optarg +
+                            "' (html, text, trace or json)");
         formatGiven = true;
         break;
-      case 'o': output = optarg; break;
-      case 'p': options.readAs = annoexport::ReadAs::Text; break;
-      case 'r':
-        if (std::strcmp(optarg, "text") == 0) options.readAs = annoexport::ReadAs::Text;
-        else if (std::strcmp(optarg, "fixture") == 0) options.readAs = annoexport::ReadAs::Fixture;
-        else return usageError(std::string("--as takes text or fixture, not '") + optarg + "'");
+      case 'o':
+        output = optarg;
         break;
-      case 't': options.tags = true; break;
-      case 's': stylesPath = optarg; break;
-      case 'c': options.check = true; break;
-      case 'k': options.keepGoing = true; break;
-      case 'a': shared.push_back(optarg); break;
-      case 'd': outDir = optarg; break;
+      case 'p':
+        options.readAs = annoexport::ReadAs::Text;
+        break;
+      case 'r':
+        if (std::strcmp(optarg, "text") == 0)
+          options.readAs = annoexport::ReadAs::Text;
+        else if (std::strcmp(optarg, "fixture") == 0)
+          options.readAs = annoexport::ReadAs::Fixture;
+        else
+          return usageError(std::string("--as takes text or fixture, not '") + optarg + "'");
+        break;
+      case 't':
+        options.tags = true;
+        break;
+      case 's':
+        stylesPath = optarg;
+        break;
+      case 'c':
+        options.check = true;
+        break;
+      case 'k':
+        options.keepGoing = true;
+        break;
+      case 'a':
+        shared.push_back(optarg);
+        break;
+      case 'd':
+        outDir = optarg;
+        break;
       case 'j': {
         char* end = nullptr;
         jobs = std::strtol(optarg, &end, 10);
         if (*optarg == 0 || *end != 0 || jobs < 1 || jobs > 256)
-          return usageError(std::string("--jobs takes a number from 1 to 256, not '") + optarg + "'");
+          return usageError(std::string("--jobs takes a number from 1 to 256, not '") + optarg +
+                            "'");
         break;
       }
-      case 'h': std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch; return 0;
-      case 'V': std::cout << "anno-export " << (version + 9) << "\n"; return 0;
-      case ':': return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      case '?': return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
+      case 'h':
+        std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
+        return 0;
+      case 'V':
+        std::cout << "anno-export " << (version + 9) << "\n";
+        return 0;
+      case ':':
+        return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+      case '?':
+        return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
         if (!finder.take(c, optarg, error)) return usageError(error);
     }
@@ -257,8 +295,8 @@ int main(int argc, char** argv) {
 
   if (!formatGiven)
     options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
-  options.color = options.format == Format::Text && output == "-" &&
-                  isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr;
+  options.color = options.format == Format::Text && output == "-" && isatty(STDOUT_FILENO) &&
+                  std::getenv("NO_COLOR") == nullptr;
 
   if (!finder.empty()) {
     if (!finder.compile(error)) {

@@ -90,8 +90,8 @@ RedactionScan scanRedactions(const std::string& json) {
   element root;
   if (auto err = parser.parse(json).get(root)) {
     scan.any = true;
-    scan.problem = std::string("its redactions cannot be checked (") +
-                   simdjson::error_message(err) + ")";
+    scan.problem =
+        std::string("its redactions cannot be checked (") + simdjson::error_message(err) + ")";
     return scan;
   }
   // Elements are the objects in the (nested) arrays, in document order.

@@ -13,13 +13,11 @@ namespace annoexport {
 // plain markers otherwise; redacted characters as U+2588.
 void renderText(const ExportModel& model, std::ostream& out, bool color);
 // One standalone HTML page without external resources.
-void renderHtml(const ExportModel& model, std::ostream& out,
-                const std::string& title);
+void renderHtml(const ExportModel& model, std::ostream& out, const std::string& title);
 // The export as JSON (docs/export-format.md).
 void renderJson(const ExportModel& model, std::ostream& out, const std::string& title);
 // One line per reporting position (format in the README).
 void renderTrace(const ExportModel& model, std::ostream& out);
-
 
 }  // namespace annoexport
 

@@ -45,8 +45,8 @@ std::string runText(const Glyphs& glyphs, size_t from, size_t to) {
       continue;
     }
     uint32_t cp = unit;
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to &&
-        glyphs.unit(i + 1) >= 0xDC00 && glyphs.unit(i + 1) < 0xE000) {
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to && glyphs.unit(i + 1) >= 0xDC00 &&
+        glyphs.unit(i + 1) < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs.unit(i + 1) - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp < 0xE000) {
@@ -77,10 +77,14 @@ std::string describe(const ExportModel& model, const AnnoInfo& info) {
 
 const char* kindName(const AnnoInfo& info) {
   switch (info.type) {
-    case ANTYPE_HILITE: return info.redaction ? "redaction" : "highlight";
-    case ANTYPE_AREAHILITE: return info.redaction ? "area redaction" : "area highlight";
-    case ANTYPE_STAMP: return "stamp";
-    default: return "annotation";
+    case ANTYPE_HILITE:
+      return info.redaction ? "redaction" : "highlight";
+    case ANTYPE_AREAHILITE:
+      return info.redaction ? "area redaction" : "area highlight";
+    case ANTYPE_STAMP:
+      return "stamp";
+    default:
+      return "annotation";
   }
 }
 

@@ -12,7 +12,7 @@ namespace annoexport {
 // One page of the output: its sections and its glyphs. Sections after the
 // first of a page are continuations; they add no page break.
 struct Page {
-  uint32_t number = 0;                 // from 0
+  uint32_t number = 0;  // from 0
   size_t firstSection = 0, endSection = 0;
   size_t firstGlyph = 0, endGlyph = 0;
   bool hasAreas = false;

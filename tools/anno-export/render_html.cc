@@ -127,45 +127,51 @@ std::string styleOf(const Look& look) {
 std::string length(uint32_t value, uint32_t units, bool horizontal) {
   char b[32];
   switch (units) {
-    case ANUNITS_TWIPS: std::snprintf(b, sizeof b, "%.1fpx", value / 15.0); break;
-    case ANUNITS_PERCENT: std::snprintf(b, sizeof b, "%u%%", value); break;
-    case ANUNITS_CELLS: std::snprintf(b, sizeof b, "%upx", value * (horizontal ? 48 : 24)); break;
-    default: std::snprintf(b, sizeof b, "%upx", value);
+    case ANUNITS_TWIPS:
+      std::snprintf(b, sizeof b, "%.1fpx", value / 15.0);
+      break;
+    case ANUNITS_PERCENT:
+      std::snprintf(b, sizeof b, "%u%%", value);
+      break;
+    case ANUNITS_CELLS:
+      std::snprintf(b, sizeof b, "%upx", value * (horizontal ? 48 : 24));
+      break;
+    default:
+      std::snprintf(b, sizeof b, "%upx", value);
   }
   return b;
 }
 
-void areaBox(const ExportModel& model, const AnnoInfo& a, int number,
-             std::ostream& out) {
+void areaBox(const ExportModel& model, const AnnoInfo& a, int number, std::ostream& out) {
   const ANNOAREARECORD& r = a.record.area;
   std::string geometry = "left:" + length(r.left, r.units, true) +
                          ";top:" + length(r.top, r.units, false) +
                          ";width:" + length(r.width, r.units, true) +
                          ";height:" + length(r.height, r.units, false) + ";";
   std::string title = htmlEscape(describe(model, a));
-  std::string label = a.label.empty() ? "" :
-      "<span class=\"label\">" + htmlEscape(scrub(model, a.label)) + "</span>";
+  std::string label =
+      a.label.empty() ? ""
+                      : "<span class=\"label\">" + htmlEscape(scrub(model, a.label)) + "</span>";
   if (a.type == ANTYPE_STAMP) {
     char opacity[32];
     std::snprintf(opacity, sizeof opacity, "opacity:%.2f;", r.fill.opacity);
     std::string name = r.ext.stampName != nullptr ? scrub(model, r.ext.stampName) : "stamp";
-    out << "<div class=\"stamp\" id=\"area-" << number << "\" style=\"" << geometry
-        << opacity << "\" title=\"" << htmlEscape(name)
+    out << "<div class=\"stamp\" id=\"area-" << number << "\" style=\"" << geometry << opacity
+        << "\" title=\"" << htmlEscape(name)
         << (a.stampSource.empty() ? "" : " (" + htmlEscape(scrub(model, a.stampSource)) + ")")
         << (title.empty() ? "" : " — " + title) << "\">" << htmlEscape(name) << "</div>";
     return;
   }
   std::string fill;
   if (a.redaction) {
-    out << "<div class=\"area redacted\" id=\"area-" << number << "\" style=\""
-        << geometry << "\" title=\"" << (title.empty() ? "Redacted" : title)
-        << "\">" << label << "</div>";
+    out << "<div class=\"area redacted\" id=\"area-" << number << "\" style=\"" << geometry
+        << "\" title=\"" << (title.empty() ? "Redacted" : title) << "\">" << label << "</div>";
     return;
   }
   char rgba[64];
   uint32_t c = r.fill.backColor;
-  std::snprintf(rgba, sizeof rgba, "background-color:rgba(%u,%u,%u,%.2f);",
-                c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, r.look.opacity);
+  std::snprintf(rgba, sizeof rgba, "background-color:rgba(%u,%u,%u,%.2f);", c & 0xFF,
+                (c >> 8) & 0xFF, (c >> 16) & 0xFF, r.look.opacity);
   fill = rgba;
   if (r.ext.hilite.hasBorder) {
     const auto& h = r.ext.hilite;
@@ -180,8 +186,8 @@ void areaBox(const ExportModel& model, const AnnoInfo& a, int number,
     side("bottom", h.borderBottomColor, h.borderBottomWidth);
     side("right", h.borderRightColor, h.borderRightWidth);
   }
-  out << "<div class=\"area\" id=\"area-" << number << "\" style=\"" << geometry
-      << fill << "\" title=\"" << title << "\">" << label << "</div>";
+  out << "<div class=\"area\" id=\"area-" << number << "\" style=\"" << geometry << fill
+      << "\" title=\"" << title << "\">" << label << "</div>";
 }
 
 // One entry of the side panel, in the group of its label or search term.
@@ -211,8 +217,8 @@ void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out
   if (!a.properties.empty()) {
     out << "<br><small>";
     for (const auto& kv : a.properties)
-      out << htmlEscape(scrub(model, kv.first)) << " = "
-          << htmlEscape(scrub(model, kv.second)) << "<br>";
+      out << htmlEscape(scrub(model, kv.first)) << " = " << htmlEscape(scrub(model, kv.second))
+          << "<br>";
     out << "</small>";
   }
   out << "</li>\n";
@@ -233,8 +239,8 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
       << "<p class=\"keys\">n / p: next / previous annotation</p>\n";
   for (const std::string& name : names) {
     const std::vector<const PanelEntry*>& group = groups[name];
-    out << "<details><summary>" << htmlEscape(name) << "<span class=\"count\">"
-        << group.size() << "</span></summary><ol>\n";
+    out << "<details><summary>" << htmlEscape(name) << "<span class=\"count\">" << group.size()
+        << "</span></summary><ol>\n";
     for (const PanelEntry* e : group) panelEntry(model, *e, out);
     out << "</ol></details>\n";
   }
@@ -249,8 +255,7 @@ constexpr size_t kChunkLines = 400;
 
 }  // namespace
 
-void renderHtml(const ExportModel& model, std::ostream& out,
-                const std::string& title) {
+void renderHtml(const ExportModel& model, std::ostream& out, const std::string& title) {
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       << "<meta name=\"viewport\" content=\"width=device-width\">"
       << "<title>" << htmlEscape(scrub(model, title)) << "</title><style>" << kStyle
@@ -344,8 +349,8 @@ void renderHtml(const ExportModel& model, std::ostream& out,
     out << "</div><div class=\"areas\">";
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       for (const AnnoInfo& a : model.sections[s].areas) {
-        entries.push_back({"area-" + std::to_string(areaNumber),
-                           "p" + std::to_string(page.number + 1), &a, ""});
+        entries.push_back(
+            {"area-" + std::to_string(areaNumber), "p" + std::to_string(page.number + 1), &a, ""});
         areaBox(model, a, areaNumber++, out);
       }
     out << "</div></section>\n";

@@ -24,8 +24,10 @@ std::string styleJson(const Look& look) {
   if (look.hasTextColor) add("color", quoted(colorHex(look.textColor)));
   if (look.hasBackColor) add("background", quoted(colorHex(look.backColor)));
   if (look.hasAttrs) {
-    static const struct { uint32_t bit; const char* name; } kAttrs[] = {
-        {0x4, "bold"}, {0x2, "italic"}, {0x1, "underline"}, {0x8, "strike"}};
+    static const struct {
+      uint32_t bit;
+      const char* name;
+    } kAttrs[] = {{0x4, "bold"}, {0x2, "italic"}, {0x1, "underline"}, {0x8, "strike"}};
     for (const auto& a : kAttrs)
       if (look.attrMask & a.bit) add(a.name, (look.attrs & a.bit) ? "true" : "false");
   }
@@ -49,10 +51,14 @@ std::string sideTables(const ExportModel& model, const AnnoInfo& a) {
 
 const char* unitsName(uint32_t units) {
   switch (units) {
-    case ANUNITS_TWIPS: return "twips";
-    case ANUNITS_CELLS: return "cells";
-    case ANUNITS_PERCENT: return "percent";
-    default: return "pixels";
+    case ANUNITS_TWIPS:
+      return "twips";
+    case ANUNITS_CELLS:
+      return "cells";
+    case ANUNITS_PERCENT:
+      return "percent";
+    default:
+      return "pixels";
   }
 }
 
@@ -130,8 +136,9 @@ void runsJson(const ExportModel& model, size_t from, size_t to, std::string& out
 }  // namespace
 
 void renderJson(const ExportModel& model, std::ostream& stream, const std::string& title) {
-  std::string out = "{\"format\": \"anno-export\", \"version\": 1, \"document\": " +
-                    quoted(scrub(model, title)) + ",\n \"pages\": [";
+  std::string out =
+      "{\"format\": \"anno-export\", \"version\": 1, \"document\": " + quoted(scrub(model, title)) +
+      ",\n \"pages\": [";
   std::map<int, const Look*> firstLook;  // each highlight's style, where it starts
   for (const Glyphs::LookRun& run : model.glyphs.runs())
     if (run.look.hilite >= 0) firstLook.emplace(run.look.hilite, &run.look);

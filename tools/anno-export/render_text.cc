@@ -46,8 +46,8 @@ std::string ansiFor(const Look& look) {
 void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
   for (const AnnoInfo& a : s.areas) {
     const ANNOAREARECORD& r = a.record.area;
-    out << "  [" << kindName(a) << " at " << r.left << "," << r.top << " size "
-        << r.width << "x" << r.height;
+    out << "  [" << kindName(a) << " at " << r.left << "," << r.top << " size " << r.width << "x"
+        << r.height;
     if (a.type == ANTYPE_STAMP && r.ext.stampName != nullptr)
       out << " \"" << terminalEscape(scrub(model, r.ext.stampName)) << "\"";
     std::string d = terminalEscape(describe(model, a));

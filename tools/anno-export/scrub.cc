@@ -31,7 +31,8 @@ const std::u32string& foldedForm(UChar32 c) {
     icu::UnicodeString s =
         fold != nullptr ? fold->normalize(icu::UnicodeString(c), status) : icu::UnicodeString(c);
     if (U_FAILURE(status)) s = icu::UnicodeString(u_foldCase(c, U_FOLD_CASE_DEFAULT));
-    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) out += static_cast<char32_t>(s.char32At(i));
+    for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1))
+      out += static_cast<char32_t>(s.char32At(i));
   }
   return cache.emplace(c, std::move(out)).first->second;
 }

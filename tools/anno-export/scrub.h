@@ -37,8 +37,8 @@ class Scrubber {
 
   struct Node {
     int fail = 0;
-    uint32_t longest = 0;    // longest free pattern ending here (fail chain included)
-    uint8_t shortLens = 0;   // bit n: a token-only pattern of length n ends here
+    uint32_t longest = 0;   // longest free pattern ending here (fail chain included)
+    uint8_t shortLens = 0;  // bit n: a token-only pattern of length n ends here
   };
   std::vector<std::u32string> patterns_;
   std::vector<Node> nodes_;

@@ -93,7 +93,10 @@ bool readStyle(simdjson::ondemand::object obj, VTRANNOHILITESTYLE81& s, Fault& f
       haveId = true;
     } else if (key == "label") {
       bool on;
-      if (value.get_bool().get(on)) { fault.why = "\"label\" must be true or false"; return false; }
+      if (value.get_bool().get(on)) {
+        fault.why = "\"label\" must be true or false";
+        return false;
+      }
       if (on) s.flags |= 0x80000000u;
     } else if (key != "color" && key != "background-color" && key != "font-weight" &&
                key != "font-style" && key != "text-decoration") {
@@ -108,19 +111,35 @@ bool readStyle(simdjson::ondemand::object obj, VTRANNOHILITESTYLE81& s, Fault& f
         fault.why = "\"" + std::string(key) + "\" must be #rgb or #rrggbb";
         return false;
       }
-      if (key == "color") { s.textColor = c; s.flags |= 0x1; }
-      else { s.backColor = c; s.flags |= 0x2; }
+      if (key == "color") {
+        s.textColor = c;
+        s.flags |= 0x1;
+      } else {
+        s.backColor = c;
+        s.flags |= 0x2;
+      }
     } else {
       uint16_t bit = 0;
-      if (text == "bold") bit = 0x4;
-      else if (text == "italic") bit = 0x2;
-      else if (text == "underline") bit = 0x1;
-      else if (text == "line-through") bit = 0x8;
-      if (bit != 0) { s.charAttrs |= bit; s.charAttrMask |= bit; s.flags |= 0x4; }
+      if (text == "bold")
+        bit = 0x4;
+      else if (text == "italic")
+        bit = 0x2;
+      else if (text == "underline")
+        bit = 0x1;
+      else if (text == "line-through")
+        bit = 0x8;
+      if (bit != 0) {
+        s.charAttrs |= bit;
+        s.charAttrMask |= bit;
+        s.flags |= 0x4;
+      }
     }
   }
   fault.at = nullptr;
-  if (!haveId) { fault.why = "a style needs an \"id\""; return false; }
+  if (!haveId) {
+    fault.why = "a style needs an \"id\"";
+    return false;
+  }
   return true;
 }
 
@@ -157,8 +176,7 @@ bool readStyles(simdjson::ondemand::array list, HighlightStyleTable* table, Faul
 
 }  // namespace
 
-bool loadStyles(const std::string& path, HighlightStyleTable** table,
-                std::string& error) {
+bool loadStyles(const std::string& path, HighlightStyleTable** table, std::string& error) {
   *table = nullptr;
   simdjson::padded_string text;
   if (simdjson::padded_string::load(path).get(text)) {
@@ -187,7 +205,10 @@ bool loadStyles(const std::string& path, HighlightStyleTable** table,
     for (auto member : top) {
       simdjson::ondemand::field field;
       std::string_view key;
-      if (std::move(member).get(field) || field.unescaped_key().get(key)) { ok = false; break; }
+      if (std::move(member).get(field) || field.unescaped_key().get(key)) {
+        ok = false;
+        break;
+      }
       simdjson::ondemand::value value = field.value();
       fault.at = startOf(value);
       if (key != "styles" || seen || value.get_array().get(list)) {
@@ -196,7 +217,10 @@ bool loadStyles(const std::string& path, HighlightStyleTable** table,
         break;
       }
       seen = true;
-      if (!readStyles(list, *table, fault)) { ok = false; break; }
+      if (!readStyles(list, *table, fault)) {
+        ok = false;
+        break;
+      }
     }
     if (ok && !seen) {
       fault.at = text.data();
@@ -219,8 +243,8 @@ bool loadStyles(const std::string& path, HighlightStyleTable** table,
     fault.at = doc.current_location().get(at) ? text.data() + text.size() : at;
     fault.why = "not valid JSON";
   }
-  error = path + ": " + placeOf(text, fault.at != nullptr ? fault.at : text.data()) + ": " +
-          fault.why;
+  error =
+      path + ": " + placeOf(text, fault.at != nullptr ? fault.at : text.data()) + ": " + fault.why;
   ANDeInitGlobalHiliteStyles(table);
   return false;
 }

@@ -12,8 +12,7 @@ namespace annoexport {
 
 // Reads `path` into a new shared table (*table). On failure returns false
 // with a message naming the place; *table is then null.
-bool loadStyles(const std::string& path, HighlightStyleTable** table,
-                std::string& error);
+bool loadStyles(const std::string& path, HighlightStyleTable** table, std::string& error);
 
 }  // namespace annoexport
 

@@ -7,9 +7,7 @@
 
 namespace annoexport {
 
-std::string utf8(const uint16_t* t, size_t length) {
-  return nuk::UTF8Encoder::toUTF8(t, length);
-}
+std::string utf8(const uint16_t* t, size_t length) { return nuk::UTF8Encoder::toUTF8(t, length); }
 
 std::string utf8(const uint16_t* t) {
   size_t length = 0;
@@ -23,12 +21,23 @@ std::string htmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -40,8 +49,8 @@ std::string colorHex(uint32_t c) {
   if (transparency == 0)
     std::snprintf(b, sizeof b, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
   else
-    std::snprintf(b, sizeof b, "#%02x%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF,
-                  (c >> 16) & 0xFF, 255 - transparency);
+    std::snprintf(b, sizeof b, "#%02x%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF,
+                  255 - transparency);
   return b;
 }
 
@@ -70,8 +79,7 @@ std::string terminalEscape(const std::string& text) {
     unsigned code = c;
     size_t bytes = 1;
     // C1 controls are U+0080..U+009F, two bytes C2 80..C2 9F in UTF-8.
-    if (c == 0xC2 && i + 1 < text.size() &&
-        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
         static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       code = static_cast<unsigned char>(text[i + 1]);
       bytes = 2;

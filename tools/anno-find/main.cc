@@ -54,23 +54,30 @@ bool find(const std::string& document, const annofind::Finder& finder, std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const option longOptions[] = {
-      ANNO_FIND_LONG_OPTIONS,
-      {"output", required_argument, nullptr, 'o'},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0}};
+  static const option longOptions[] = {ANNO_FIND_LONG_OPTIONS,
+                                       {"output", required_argument, nullptr, 'o'},
+                                       {"help", no_argument, nullptr, 'h'},
+                                       {"version", no_argument, nullptr, 'V'},
+                                       {nullptr, 0, nullptr, 0}};
   annofind::Finder finder;
   std::string output = "-", error;
   int c;
   opterr = 0;
   while ((c = getopt_long(argc, argv, ":o:hV", longOptions, nullptr)) != -1) {
     switch (c) {
-      case 'o': output = optarg; break;
-      case 'h': std::cout << kUsage << annofind::kOptionsHelp << kUsageEnd; return 0;
-      case 'V': std::cout << "anno-find " << ANNO_VERSION_TEXT << "\n"; return 0;
-      case ':': return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      case '?': return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
+      case 'o':
+        output = optarg;
+        break;
+      case 'h':
+        std::cout << kUsage << annofind::kOptionsHelp << kUsageEnd;
+        return 0;
+      case 'V':
+        std::cout << "anno-find " << ANNO_VERSION_TEXT << "\n";
+        return 0;
+      case ':':
+        return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
+      case '?':
+        return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
         if (!finder.take(c, optarg, error)) return usageError(error);
     }

@@ -33,10 +33,11 @@ std::string excerpt(const uint16_t* text, uint32_t units) {
   uint32_t shown = units < kExcerptUnits ? units : kExcerptUnits;
   for (uint32_t i = 0; i < shown; ++i) {
     uint32_t c = text[i];
-    bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units &&
-                text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF;
     if (pair) {
-      nuk::UTF8Encoder::appendCodePoint(&out, 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
+      nuk::UTF8Encoder::appendCodePoint(&out,
+                                        0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00));
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
@@ -64,8 +65,7 @@ std::string excerpt(const uint16_t* text, uint32_t units) {
 std::string positions(const ENGINEITEM& item) {
   if (item.chars == 0) return "";
   if (item.chars == 1) return std::to_string(item.firstPos);
-  return std::to_string(item.firstPos) + "-" +
-         std::to_string(item.firstPos + item.chars - 1);
+  return std::to_string(item.firstPos) + "-" + std::to_string(item.firstPos + item.chars - 1);
 }
 
 // The item's kind and what goes with it.
@@ -112,15 +112,14 @@ bool dump(const char* path, bool summary) {
     EngineSectionInfo(doc, s, &type, &items, &chars);
     total += chars;
   }
-  std::printf("== %s: %u section%s, %llu positions\n", path, sections,
-              sections == 1 ? "" : "s", static_cast<unsigned long long>(total));
+  std::printf("== %s: %u section%s, %llu positions\n", path, sections, sections == 1 ? "" : "s",
+              static_cast<unsigned long long>(total));
   uint64_t firstPos = 0;
   for (uint32_t s = 0; s < sections; ++s) {
     uint32_t type, items, chars;
     EngineSectionInfo(doc, s, &type, &items, &chars);
-    std::printf("section %u: type %u, %u item%s, %u positions from %llu\n", s,
-                type, items, items == 1 ? "" : "s", chars,
-                static_cast<unsigned long long>(firstPos));
+    std::printf("section %u: type %u, %u item%s, %u positions from %llu\n", s, type, items,
+                items == 1 ? "" : "s", chars, static_cast<unsigned long long>(firstPos));
     firstPos += chars;
     for (uint32_t i = 0; !summary && i < items; ++i) {
       ENGINEITEM item;
@@ -128,8 +127,8 @@ bool dump(const char* path, bool summary) {
       std::string detail;
       std::string kind = describe(item, &detail);
       char line[64];
-      std::snprintf(line, sizeof line, "  0x%08X  %-11s  %-11s  ", item.itemId,
-                    kind.c_str(), positions(item).c_str());
+      std::snprintf(line, sizeof line, "  0x%08X  %-11s  %-11s  ", item.itemId, kind.c_str(),
+                    positions(item).c_str());
       std::string text = line + detail;
       text.erase(text.find_last_not_of(' ') + 1);
       std::printf("%s\n", text.c_str());
@@ -154,11 +153,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (std::strcmp(arg, "-s") == 0 ||
-               std::strcmp(arg, "--summary") == 0) {
+    } else if (std::strcmp(arg, "-s") == 0 || std::strcmp(arg, "--summary") == 0) {
       summary = true;
-    } else if (std::strcmp(arg, "-V") == 0 ||
-               std::strcmp(arg, "--version") == 0) {
+    } else if (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0) {
       std::printf("engine-dump %s\n", ANNO_VERSION_TEXT);
       return 0;
     } else {

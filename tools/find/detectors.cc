@@ -11,8 +11,8 @@ bool isDigit(uint16_t c) { return c >= '0' && c <= '9'; }
 
 // The digits of `text`, skipping the separators in `skip`; false when
 // another character appears or the count is outside [least, most].
-bool digitsOf(const uint16_t* text, size_t length, const char* skip, size_t least,
-              size_t most, char* digits, size_t* count) {
+bool digitsOf(const uint16_t* text, size_t length, const char* skip, size_t least, size_t most,
+              char* digits, size_t* count) {
   size_t n = 0;
   for (size_t i = 0; i < length; ++i) {
     uint16_t c = text[i];

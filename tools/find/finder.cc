@@ -85,14 +85,17 @@ bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error)
       std::copy(item.text, item.text + item.chars, text.begin() + item.firstPos);
     }
   }
-  if (rc != ENGINE_OK) error = "cannot read the document's text (engine code " + std::to_string(rc) + ")";
+  if (rc != ENGINE_OK)
+    error = "cannot read the document's text (engine code " + std::to_string(rc) + ")";
   return rc == ENGINE_OK;
 }
 
 bool Finder::take(int code, const char* value, std::string& error) {
   switch (code) {
     case kHighlight:
-    case kRedact: wanted_.push_back({code, wellFormed(value)}); return true;
+    case kRedact:
+      wanted_.push_back({code, wellFormed(value)});
+      return true;
     case kDetect: {
       // All names are checked before any is taken.
       std::vector<std::string> names;
@@ -122,12 +125,24 @@ bool Finder::take(int code, const char* value, std::string& error) {
       }
       return true;
     }
-    case kLiteral: modifiers_.literal = true; return true;
-    case kIgnoreCase: modifiers_.ignoreCase = true; return true;
-    case kWord: modifiers_.word = true; return true;
-    case kStyle: style_ = wellFormed(value); return true;
-    case kLabel: label_ = wellFormed(value); return true;
-    default: error = "not a search option"; return false;
+    case kLiteral:
+      modifiers_.literal = true;
+      return true;
+    case kIgnoreCase:
+      modifiers_.ignoreCase = true;
+      return true;
+    case kWord:
+      modifiers_.word = true;
+      return true;
+    case kStyle:
+      style_ = wellFormed(value);
+      return true;
+    case kLabel:
+      label_ = wellFormed(value);
+      return true;
+    default:
+      error = "not a search option";
+      return false;
   }
 }
 
@@ -185,8 +200,8 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
     }
     json += ", \"properties\": {\"search\": ";
     appendJsonString(json, search.name());
-    json += ", \"hit\": \"" + std::to_string(f.number) + " of " +
-            std::to_string(counts[f.search]) + "\"}}";
+    json += ", \"hit\": \"" + std::to_string(f.number) + " of " + std::to_string(counts[f.search]) +
+            "\"}}";
     json += i + 1 < found.size() ? ",\n" : "\n";
   }
   json += "]\n";

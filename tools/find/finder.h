@@ -28,15 +28,16 @@ enum OptionCode {
 };
 
 // The entries of the shared options, for a tool's getopt_long table.
-#define ANNO_FIND_LONG_OPTIONS                                    \
-  {"highlight", required_argument, nullptr, annofind::kHighlight}, \
-  {"redact", required_argument, nullptr, annofind::kRedact},       \
-  {"detect", required_argument, nullptr, annofind::kDetect},       \
-  {"literal", no_argument, nullptr, annofind::kLiteral},           \
-  {"ignore-case", no_argument, nullptr, annofind::kIgnoreCase},    \
-  {"word", no_argument, nullptr, annofind::kWord},                 \
-  {"style", required_argument, nullptr, annofind::kStyle},         \
-  {"label", required_argument, nullptr, annofind::kLabel}
+#define ANNO_FIND_LONG_OPTIONS                                      \
+  {"highlight", required_argument, nullptr, annofind::kHighlight},  \
+      {"redact", required_argument, nullptr, annofind::kRedact},    \
+      {"detect", required_argument, nullptr, annofind::kDetect},    \
+      {"literal", no_argument, nullptr, annofind::kLiteral},        \
+      {"ignore-case", no_argument, nullptr, annofind::kIgnoreCase}, \
+      {"word", no_argument, nullptr, annofind::kWord},              \
+      {"style", required_argument, nullptr, annofind::kStyle}, {    \
+    "label", required_argument, nullptr, annofind::kLabel           \
+  }
 
 // Their lines of --help.
 extern const char kOptionsHelp[];

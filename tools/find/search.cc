@@ -38,8 +38,7 @@ std::string pcreMessage(int code) {
 int runCheck(pcre2_callout_block* block, void* data) {
   Check check = *static_cast<const Check*>(data);
   const uint16_t* subject = reinterpret_cast<const uint16_t*>(block->subject);
-  return check(subject + block->start_match, block->current_position - block->start_match) ? 0
-                                                                                            : 1;
+  return check(subject + block->start_match, block->current_position - block->start_match) ? 0 : 1;
 }
 
 }  // namespace
@@ -73,8 +72,8 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
     size_t chars = 0;
     for (size_t i = 0; i < offset && i < pattern.size(); ++i)
       if (pattern[i] < 0xDC00 || pattern[i] > 0xDFFF) ++chars;
-    error = "bad pattern '" + name_ + "': " + pcreMessage(code) + " at offset " +
-            std::to_string(chars);
+    error =
+        "bad pattern '" + name_ + "': " + pcreMessage(code) + " at offset " + std::to_string(chars);
     return false;
   }
   // Without JIT (a platform lacking it) the interpreter matches the same.

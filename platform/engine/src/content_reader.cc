@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-void setRecord(CAREADRECORD* rec, uint32_t type, uint32_t attr, uint32_t chars,
-               uint32_t charSet, uint32_t itemId, uint32_t written) {
+void setRecord(CAREADRECORD* rec, uint32_t type, uint32_t attr, uint32_t chars, uint32_t charSet,
+               uint32_t itemId, uint32_t written) {
   rec->type = type;
   rec->attr = attr;
   rec->chars = chars;

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "document.h"
 #include "anno/host.h"
+#include "document.h"
 
 namespace engine {
 

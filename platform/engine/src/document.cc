@@ -54,17 +54,15 @@ uint32_t Document::itemAtPosition(uint32_t pos) const {
   if (pos >= totalChars()) return kNone;
   // The last section starting at or before pos holds it: an empty section
   // starts where the next one does, so it is never the last such one.
-  auto sec = std::upper_bound(
-                 sections.begin(), sections.end(), pos,
-                 [](uint32_t p, const Section& s) { return p < s.firstPos; }) -
+  auto sec = std::upper_bound(sections.begin(), sections.end(), pos,
+                              [](uint32_t p, const Section& s) { return p < s.firstPos; }) -
              1;
   uint32_t index = pos - sec->firstPos;
   // Item ends (firstChar + chars) never decrease, so the holder is the first
   // item ending after the index.
-  auto it = std::partition_point(sec->items.begin(), sec->items.end(),
-                                 [index](const ItemRecord& item) {
-                                   return item.firstChar + item.chars <= index;
-                                 });
+  auto it = std::partition_point(
+      sec->items.begin(), sec->items.end(),
+      [index](const ItemRecord& item) { return item.firstChar + item.chars <= index; });
   uint32_t s = static_cast<uint32_t>(sec - sections.begin());
   return makeId(s, static_cast<uint32_t>(it - sec->items.begin()));
 }
@@ -83,8 +81,7 @@ bool Document::positionOfItem(uint32_t id, uint32_t* pos) const {
   return true;
 }
 
-bool Document::secondNumberingRange(uint32_t section, uint32_t* first,
-                                    uint32_t* last) const {
+bool Document::secondNumberingRange(uint32_t section, uint32_t* first, uint32_t* last) const {
   bool found = false;
   for (const ItemRecord& item : sections[section].items) {
     if (item.type != kTypeText || item.word == kNone || item.chars == 0) {

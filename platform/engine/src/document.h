@@ -34,18 +34,16 @@ constexpr uint16_t kObjectChar = 0xFFFC;
 
 inline uint32_t sectionOf(uint32_t id) { return id >> 16; }
 inline uint32_t indexOf(uint32_t id) { return id & 0xFFFFu; }
-inline uint32_t makeId(uint32_t section, uint32_t index) {
-  return (section << 16) | index;
-}
+inline uint32_t makeId(uint32_t section, uint32_t index) { return (section << 16) | index; }
 
 // An item as the services report it, unpacked from its ItemRecord.
 struct Item {
   uint32_t type = 0;
   uint32_t value[3] = {0, 0, 0};  // as the chunker reports them
-  uint32_t firstChar = 0;  // section index of its first position (or of the
-                           // next position, when it holds none)
-  uint32_t chars = 0;      // character positions it holds
-  bool hidden = false;     // text not delivered by content reads
+  uint32_t firstChar = 0;         // section index of its first position (or of the
+                                  // next position, when it holds none)
+  uint32_t chars = 0;             // character positions it holds
+  bool hidden = false;            // text not delivered by content reads
 
   bool isText() const { return type == kTypeText; }
   bool isObject() const { return type == kTypeStruct && value[0] == 1; }
@@ -116,9 +114,7 @@ class Document {
   // A deque keeps the strings where they are while items are added.
   std::map<uint32_t, std::deque<OptionItem>> optionItems;
 
-  uint32_t sectionCount() const {
-    return static_cast<uint32_t>(sections.size());
-  }
+  uint32_t sectionCount() const { return static_cast<uint32_t>(sections.size()); }
   uint32_t totalChars() const;
 
   // The item `id`, or nothing when there is none.
@@ -134,8 +130,7 @@ class Document {
   // `id` may be (section << 16) of an empty section. False when no such item.
   bool positionOfItem(uint32_t id, uint32_t* pos) const;
   // The section's second-numbering range; false when no item has one.
-  bool secondNumberingRange(uint32_t section, uint32_t* first,
-                            uint32_t* last) const;
+  bool secondNumberingRange(uint32_t section, uint32_t* first, uint32_t* last) const;
   // The UTF-16 text of item `id` (null when it holds no position).
   const uint16_t* textOf(uint32_t id) const;
 };

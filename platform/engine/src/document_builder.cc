@@ -36,15 +36,13 @@ Section& DocumentBuilder::continueSection() {
 
 Section& DocumentBuilder::roomFor(uint32_t chars) {
   Section& section = current();
-  if (section.items.size() < kMaxSectionItems &&
-      section.chars() + chars <= kMaxSectionChars) {
+  if (section.items.size() < kMaxSectionItems && section.chars() + chars <= kMaxSectionChars) {
     return section;
   }
   return continueSection();
 }
 
-void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
-                              uint32_t second) {
+void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden, uint32_t second) {
   while (length > 0) {
     Section* section = &current();
     uint32_t room = kMaxSectionChars - section->chars();
@@ -57,8 +55,7 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
     }
     uint32_t take = static_cast<uint32_t>(std::min<size_t>(length, room));
     // Never leave the halves of a surrogate pair in different items.
-    if (take < length && take > 1 && text[take - 1] >= 0xD800 &&
-        text[take - 1] <= 0xDBFF) {
+    if (take < length && take > 1 && text[take - 1] >= 0xD800 && text[take - 1] <= 0xDBFF) {
       --take;
     }
     uint32_t own = makeId(sectionIndex(), section->chars());
@@ -66,10 +63,9 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
     // share one.
     if (second != kNone && uint64_t{second} < uint64_t{own} + take &&
         uint64_t{own} < uint64_t{second} + take) {
-      throw NumberingOverlap("the second numbering " + hexText(second) + "-" +
-                      hexText(second + take - 1) +
-                      " overlaps the item's own character ids " +
-                      hexText(own) + "-" + hexText(own + take - 1));
+      throw NumberingOverlap(
+          "the second numbering " + hexText(second) + "-" + hexText(second + take - 1) +
+          " overlaps the item's own character ids " + hexText(own) + "-" + hexText(own + take - 1));
     }
     ItemRecord item;
     item.type = kTypeText;
@@ -107,16 +103,10 @@ void DocumentBuilder::addPositionless(uint32_t type, uint32_t value0) {
 
 void DocumentBuilder::addBreak() { addPositionless(kTypeStruct, 0); }
 void DocumentBuilder::addInvisible(uint32_t type) { addPositionless(type, 0); }
-void DocumentBuilder::addTagStart(uint32_t tagType) {
-  addPositionless(kTypeTagStart, tagType);
-}
-void DocumentBuilder::addTagEnd(uint32_t tagType) {
-  addPositionless(kTypeTagEnd, tagType);
-}
+void DocumentBuilder::addTagStart(uint32_t tagType) { addPositionless(kTypeTagStart, tagType); }
+void DocumentBuilder::addTagEnd(uint32_t tagType) { addPositionless(kTypeTagEnd, tagType); }
 
-void DocumentBuilder::setHasChunker(bool hasChunker) {
-  doc_->hasChunker = hasChunker;
-}
+void DocumentBuilder::setHasChunker(bool hasChunker) { doc_->hasChunker = hasChunker; }
 
 void DocumentBuilder::setOption(uint32_t optionId, uint32_t value) {
   std::vector<uint8_t> bytes(sizeof value);

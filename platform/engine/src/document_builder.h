@@ -19,8 +19,7 @@ namespace engine {
 // A refused input; the message names the place.
 class LoadError : public std::runtime_error {
  public:
-  explicit LoadError(const std::string& message)
-      : std::runtime_error(message) {}
+  explicit LoadError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A text item whose second numbering shares ids with its own.
@@ -40,8 +39,7 @@ class DocumentBuilder {
   // second numbering or kNone. REQUIRES: length > 0; a second numbering
   // range that neither wraps nor reaches kNone. Throws NumberingOverlap
   // when the second numbering shares an id with the item's own.
-  void addText(const uint16_t* text, size_t length, bool hidden,
-               uint32_t second);
+  void addText(const uint16_t* text, size_t length, bool hidden, uint32_t second);
   void addObject();
   void addBreak();
   void addInvisible(uint32_t type);  // 240 or 241

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "result_codes.h"
 #include "anno/host.h"
+#include "result_codes.h"
 
 namespace engine {
 
@@ -12,10 +12,8 @@ namespace {
 
 constexpr uint32_t kMaxOptionBytes = 1u << 20;
 
-const std::vector<uint8_t>* findOption(const DocumentHandle& handle,
-                                       uint32_t id) {
-  const auto* own =
-      handle.isView ? &handle.viewOptions : &handle.document->options;
+const std::vector<uint8_t>* findOption(const DocumentHandle& handle, uint32_t id) {
+  const auto* own = handle.isView ? &handle.viewOptions : &handle.document->options;
   auto it = own->find(id);
   if (it != own->end()) return &it->second;
   if (!handle.isView) return nullptr;
@@ -25,14 +23,12 @@ const std::vector<uint8_t>* findOption(const DocumentHandle& handle,
 
 }  // namespace
 
-uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
-                    uint32_t* size) {
+uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value, uint32_t* size) {
   if (value == nullptr || size == nullptr) return kBadParam;
   const std::vector<uint8_t>* stored = findOption(handle, id);
   uint32_t osCharSet = kOSCharSet;
   const void* bytes = stored != nullptr ? stored->data() : nullptr;
-  uint32_t length =
-      stored != nullptr ? static_cast<uint32_t>(stored->size()) : 0;
+  uint32_t length = stored != nullptr ? static_cast<uint32_t>(stored->size()) : 0;
   if (stored == nullptr && handle.isView && id == DAOPT_VIEWCHARSET) {
     bytes = &osCharSet;
     length = sizeof osCharSet;
@@ -44,20 +40,16 @@ uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
   return 0;
 }
 
-uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value,
-                     uint32_t size) {
-  if ((value == nullptr && size > 0) || size > kMaxOptionBytes)
-    return kBadParam;
+uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value, uint32_t size) {
+  if ((value == nullptr && size > 0) || size > kMaxOptionBytes) return kBadParam;
   if (id == DAOPT_VIEWCHARSET) {
     uint32_t charSet = 0;
     if (size != sizeof charSet) return kBadParam;
     std::memcpy(&charSet, value, sizeof charSet);
-    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1)
-      return kBadParam;
+    if (charSet != CACHARSET_UNICODE && charSet != UTCHARSET_LATIN1) return kBadParam;
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(value);
-  auto& options =
-      handle->isView ? handle->viewOptions : handle->document->options;
+  auto& options = handle->isView ? handle->viewOptions : handle->document->options;
   options[id] = std::vector<uint8_t>(bytes, bytes + size);
   return 0;
 }
@@ -69,8 +61,7 @@ uint32_t charSetOf(const DocumentHandle& handle) {
   return charSet;
 }
 
-uint32_t addOptionItem(Document* document, uint32_t id, const void* item,
-                       uint32_t size) {
+uint32_t addOptionItem(Document* document, uint32_t id, const void* item, uint32_t size) {
   if (item == nullptr || size == 0 || size > kMaxOptionBytes) return kBadParam;
   OptionItem copy;
   if (id == DAOPT_STAMPFILES || id == DAOPT_STAMPURLS) {

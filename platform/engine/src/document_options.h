@@ -16,18 +16,15 @@ constexpr uint32_t kOSCharSet = 0x00000001u;  // UTCHARSET_LATIN1
 // Copies option `id` into `value`: 25 when the handle lacks it, 15 for null
 // pointers or when *size (the room) is too small; on success *size is the
 // bytes written. Nothing is written on failure.
-uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value,
-                    uint32_t* size);
+uint32_t readOption(const DocumentHandle& handle, uint32_t id, void* value, uint32_t* size);
 // Sets option `id`; option 1 takes a 4-byte character set, CACHARSET_UNICODE
 // or UTCHARSET_LATIN1 (15 otherwise, the old value kept).
-uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value,
-                     uint32_t size);
+uint32_t writeOption(DocumentHandle* handle, uint32_t id, const void* value, uint32_t size);
 // The character set content reads deliver.
 uint32_t charSetOf(const DocumentHandle& handle);
 // Adds a copy of `item` (`size` bytes) to list option `id`. For the stamp
 // options the item is a DASTAMPDEF of 24 bytes whose strings are copied too.
-uint32_t addOptionItem(Document* document, uint32_t id, const void* item,
-                       uint32_t size);
+uint32_t addOptionItem(Document* document, uint32_t id, const void* item, uint32_t size);
 
 }  // namespace engine
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "anno/engine.h"
 #include "document_builder.h"
 #include "document_options.h"
-#include "anno/engine.h"
 #include "engine_state.h"
 #include "file_source.h"
 #include "fixture_loader.h"
@@ -42,8 +42,7 @@ uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
 // null after leaving a message.
 engine::Locked<DocumentHandle> findDocument(uint64_t doc) {
   engine::Locked<DocumentHandle> handle = Engine::instance().handles().document(doc);
-  if (handle == nullptr)
-    fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
+  if (handle == nullptr) fail(ENGINE_EBADPARAM, "unknown document " + hexText(doc));
   return handle;
 }
 
@@ -51,8 +50,8 @@ engine::Locked<DocumentHandle> findDocument(uint64_t doc) {
 // fails: an unknown document, `outputs` false (a null output pointer,
 // `nullMessage`), no such section.
 template <typename Read>
-uint32_t readSection(uint64_t doc, uint32_t section, bool outputs,
-                     const char* nullMessage, Read&& read) {
+uint32_t readSection(uint64_t doc, uint32_t section, bool outputs, const char* nullMessage,
+                     Read&& read) {
   auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (!outputs) return fail(ENGINE_EBADPARAM, nullMessage);
@@ -100,12 +99,9 @@ uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
   std::string place = std::string(path) + ": ";
   if (readAs == ENGINE_READ_FIXTURE ||
       (readAs == ENGINE_READ_AUTO && engine::looksLikeFixture(bytes))) {
-    return openWith(
-        [&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place,
-        doc);
+    return openWith([&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place, doc);
   }
-  return openWith([&] { return engine::loadText(bytes.data(), bytes.size()); },
-                  place, doc);
+  return openWith([&] { return engine::loadText(bytes.data(), bytes.size()); }, place, doc);
 }
 
 uint32_t EngineCloseDocument(uint64_t doc) {
@@ -125,8 +121,8 @@ uint32_t EngineSectionCount(uint64_t doc, uint32_t* count) {
   return ENGINE_OK;
 }
 
-uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type,
-                           uint32_t* items, uint32_t* chars) {
+uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t* type, uint32_t* items,
+                           uint32_t* chars) {
   return readSection(doc, section, type && items && chars, "null output pointer",
                      [&](const engine::Section& s) {
                        *type = s.type;
@@ -149,13 +145,11 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   if (item == nullptr) return fail(ENGINE_EBADPARAM, "null item");
   const Document& d = *handle->document;
   std::optional<engine::Item> found = d.item(itemId);
-  if (!found)
-    return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
+  if (!found) return fail(ENGINE_ENOTFOUND, "no item " + hexText(itemId));
   item->itemId = itemId;
   item->type = found->type;
   for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
-  item->firstPos =
-      d.sections[engine::sectionOf(itemId)].firstPos + found->firstChar;
+  item->firstPos = d.sections[engine::sectionOf(itemId)].firstPos + found->firstChar;
   item->chars = found->chars;
   item->hidden = found->hidden ? 1 : 0;
   item->text = d.textOf(itemId);
@@ -167,8 +161,8 @@ uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value) {
   if (handle == nullptr) return ENGINE_EBADPARAM;
   uint32_t code = engine::writeOption(handle.get(), optionId, &value, sizeof value);
   if (code != 0) {
-    return fail(ENGINE_EBADPARAM, hexText(value) + " is no value for option " +
-                                      std::to_string(optionId));
+    return fail(ENGINE_EBADPARAM,
+                hexText(value) + " is no value for option " + std::to_string(optionId));
   }
   return ENGINE_OK;
 }
@@ -181,9 +175,8 @@ uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId) {
   return it == items.end() ? 0 : static_cast<uint32_t>(it->second.size());
 }
 
-uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index,
-                           const char** name, const char** source,
-                           uint32_t* kind) {
+uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index, const char** name,
+                           const char** source, uint32_t* kind) {
   auto handle = findDocument(doc);
   if (handle == nullptr) return ENGINE_EBADPARAM;
   if (name == nullptr || source == nullptr || kind == nullptr) {
@@ -192,13 +185,13 @@ uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index,
   const auto& items = handle->document->optionItems;
   auto it = items.find(optionId);
   if (it == items.end() || index >= it->second.size()) {
-    return fail(ENGINE_ENOTFOUND, "option " + std::to_string(optionId) +
-                                      " has no item " + std::to_string(index));
+    return fail(ENGINE_ENOTFOUND,
+                "option " + std::to_string(optionId) + " has no item " + std::to_string(index));
   }
   const engine::OptionItem& item = it->second[index];
   if (!item.isStampDef) {
-    return fail(ENGINE_EBADPARAM, "option " + std::to_string(optionId) +
-                                      " holds no stamp definitions");
+    return fail(ENGINE_EBADPARAM,
+                "option " + std::to_string(optionId) + " holds no stamp definitions");
   }
   *name = item.name.c_str();
   *source = item.source.c_str();

@@ -23,8 +23,8 @@ auto onEngine(Body&& body) {
 // misspelt name in a test would otherwise inject nothing, silently.
 bool knownService(const char* name, Service* service) {
   if (engine::serviceByName(name, service)) return true;
-  std::string text = std::string("no host service named \"") +
-                     (name != nullptr ? name : "(null)") + "\"";
+  std::string text =
+      std::string("no host service named \"") + (name != nullptr ? name : "(null)") + "\"";
   engine::fail(ENGINE_EBADPARAM, text);
   std::fprintf(stderr, "engine: %s\n", text.c_str());
   return false;

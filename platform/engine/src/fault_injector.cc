@@ -40,8 +40,7 @@ const char* const kServiceNames[] = {
     "CHGetTagsOfType",
     "UTGetOSCharSet",
 };
-static_assert(sizeof kServiceNames / sizeof kServiceNames[0] ==
-                  static_cast<size_t>(Service::Count),
+static_assert(sizeof kServiceNames / sizeof kServiceNames[0] == static_cast<size_t>(Service::Count),
               "one name per service");
 
 }  // namespace
@@ -58,8 +57,7 @@ bool serviceByName(const char* name, Service* service) {
 }
 
 FaultInjector::Stripe& FaultInjector::stripe() {
-  thread_local unsigned index =
-      nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
+  thread_local unsigned index = nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
   return stripes_[index];
 }
 

@@ -85,7 +85,7 @@ class FaultInjector {
 
   Stripe stripes_[kStripes];
   std::atomic<unsigned> nextStripe_{0};
-  std::mutex mutex_;  // guards pending_ and fired_
+  std::mutex mutex_;                     // guards pending_ and fired_
   std::atomic<size_t> pendingCount_{0};  // pending_.size(), read unlocked
   std::vector<Fault> pending_;
   uint64_t fired_ = 0;

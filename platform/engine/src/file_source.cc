@@ -13,12 +13,9 @@ namespace engine {
 
 namespace {
 
-uint32_t failure(const char* path, const char* doing, int error,
-                 std::string* message) {
-  *message = std::string("cannot ") + doing + " '" + path +
-             "': " + std::strerror(error);
-  return error == ENOENT || error == ENOTDIR ? ENGINE_ENOTFOUND
-                                             : ENGINE_EFAILED;
+uint32_t failure(const char* path, const char* doing, int error, std::string* message) {
+  *message = std::string("cannot ") + doing + " '" + path + "': " + std::strerror(error);
+  return error == ENOENT || error == ENOTDIR ? ENGINE_ENOTFOUND : ENGINE_EFAILED;
 }
 
 }  // namespace
@@ -29,12 +26,11 @@ uint32_t readSource(const char* path, std::string* bytes, std::string* error) {
   if (file == nullptr) return failure(path, "open", errno, error);
   // A directory or a device is no document; a pipe is read like a file.
   struct stat info;
-  if (!isStdin && fstat(fileno(file), &info) == 0 &&
-      !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+  if (!isStdin && fstat(fileno(file), &info) == 0 && !S_ISREG(info.st_mode) &&
+      !S_ISFIFO(info.st_mode)) {
     std::fclose(file);
     if (S_ISDIR(info.st_mode)) return failure(path, "read", EISDIR, error);
-    *error = std::string("cannot read '") + path +
-             "': not a regular file (a device or a socket)";
+    *error = std::string("cannot read '") + path + "': not a regular file (a device or a socket)";
     return ENGINE_EFAILED;
   }
   bytes->clear();

@@ -38,9 +38,7 @@ const char* describeType(element value) {
   }
 }
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 [[noreturn]] void refuse(const std::string& path, const std::string& what) {
   throw LoadError(path.empty() ? what : path + ": " + what);
@@ -83,24 +81,20 @@ uint32_t readU32(element value, const std::string& path) {
   } else if (value.get(text) == simdjson::SUCCESS) {
     uint32_t parsed;
     if (parseU32(text, &parsed)) return parsed;
-    refuse(path, quoted(text) +
-                     " is not an unsigned 32-bit number (decimal or 0x hex)");
+    refuse(path, quoted(text) + " is not an unsigned 32-bit number (decimal or 0x hex)");
   }
   element_type type = value.type();
   if (type == element_type::INT64 || type == element_type::UINT64) {
-    refuse(path,
-           simdjson::minify(value) + " is out of range (0 to 4294967295)");
+    refuse(path, simdjson::minify(value) + " is out of range (0 to 4294967295)");
   }
   refuse(path, std::string("expected an unsigned 32-bit number, found ") +
-                   (type == element_type::DOUBLE ? simdjson::minify(value)
-                                                 : describeType(value)));
+                   (type == element_type::DOUBLE ? simdjson::minify(value) : describeType(value)));
 }
 
 bool readBool(element value, const std::string& path) {
   bool flag = false;
   if (value.get(flag) != simdjson::SUCCESS) {
-    refuse(path,
-           std::string("expected true or false, found ") + describeType(value));
+    refuse(path, std::string("expected true or false, found ") + describeType(value));
   }
   return flag;
 }
@@ -114,8 +108,7 @@ class FixtureReader {
   void readItems(element items, const std::string& path);
   void readItem(element item, const std::string& path);
   void readItemObject(object item, const std::string& path);
-  void addText(std::string_view utf8, bool hidden, uint32_t second,
-               const std::string& path);
+  void addText(std::string_view utf8, bool hidden, uint32_t second, const std::string& path);
   void readOptions(element options);
 
   DocumentBuilder builder_;
@@ -125,12 +118,10 @@ class FixtureReader {
 std::unique_ptr<Document> FixtureReader::read(element root) {
   object top;
   if (root.get(top) != simdjson::SUCCESS) {
-    refuse("", std::string("a fixture is a JSON object, found ") +
-                   describeType(root));
+    refuse("", std::string("a fixture is a JSON object, found ") + describeType(root));
   }
   element sections, items, options, chunker;
-  bool hasSections = false, hasItems = false, hasOptions = false,
-       hasChunker = false;
+  bool hasSections = false, hasItems = false, hasOptions = false, hasChunker = false;
   for (auto field : top) {
     std::string_view key = field.key;
     if (key == "sections") {
@@ -158,8 +149,7 @@ std::unique_ptr<Document> FixtureReader::read(element root) {
   if (hasSections) {
     array list;
     if (sections.get(list) != simdjson::SUCCESS) {
-      refuse("sections",
-             std::string("expected an array, found ") + describeType(sections));
+      refuse("sections", std::string("expected an array, found ") + describeType(sections));
     }
     if (list.size() == 0) refuse("sections", "a document needs a section");
     size_t i = 0;
@@ -198,8 +188,7 @@ void FixtureReader::readSection(element section, const std::string& path) {
       items = field.value;
       hasItems = true;
     } else {
-      refuse(path, "unknown member " + quoted(key) +
-                       " (expected \"type\" or \"items\")");
+      refuse(path, "unknown member " + quoted(key) + " (expected \"type\" or \"items\")");
     }
   }
   builder_.startSection(type);
@@ -209,8 +198,7 @@ void FixtureReader::readSection(element section, const std::string& path) {
 void FixtureReader::readItems(element items, const std::string& path) {
   array list;
   if (items.get(list) != simdjson::SUCCESS) {
-    refuse(path, std::string("expected an array of items, found ") +
-                     describeType(items));
+    refuse(path, std::string("expected an array of items, found ") + describeType(items));
   }
   size_t i = 0;
   for (element item : list) {
@@ -226,14 +214,12 @@ void FixtureReader::readItem(element item, const std::string& path) {
   } else if (item.get(fields) == simdjson::SUCCESS) {
     readItemObject(fields, path);
   } else {
-    refuse(path, std::string("an item is a string or an object, found ") +
-                     describeType(item));
+    refuse(path, std::string("an item is a string or an object, found ") + describeType(item));
   }
 }
 
 void FixtureReader::readItemObject(object item, const std::string& path) {
-  static const char* const kKinds[] = {"text",      "object", "break",
-                                       "invisible", "tag",    "endtag"};
+  static const char* const kKinds[] = {"text", "object", "break", "invisible", "tag", "endtag"};
   std::string_view kind;
   element value;
   std::string_view unknown;
@@ -243,8 +229,7 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
     for (const char* k : kKinds) isKind = isKind || key == k;
     if (isKind) {
       if (!kind.empty()) {
-        refuse(path, "more than one item kind (" + quoted(kind) + " and " +
-                         quoted(key) + ")");
+        refuse(path, "more than one item kind (" + quoted(kind) + " and " + quoted(key) + ")");
       }
       kind = key;
       value = field.value;
@@ -258,8 +243,7 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
                                  : "unknown item kind " + quoted(unknown));
   }
   if (!unknown.empty()) {
-    refuse(path, "unknown member " + quoted(unknown) + " of a " +
-                     std::string(kind) + " item");
+    refuse(path, "unknown member " + quoted(unknown) + " of a " + std::string(kind) + " item");
   }
   bool hidden = false;
   uint32_t second = kNone;
@@ -278,8 +262,7 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
   if (kind == "text") {
     std::string_view text;
     if (value.get(text) != simdjson::SUCCESS) {
-      refuse(path + ".text",
-             std::string("expected a string, found ") + describeType(value));
+      refuse(path + ".text", std::string("expected a string, found ") + describeType(value));
     }
     addText(text, hidden, second, path);
   } else if (kind == "object") {
@@ -289,8 +272,7 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
   } else if (kind == "invisible") {
     uint32_t type = readU32(value, path + ".invisible");
     if (type != kTypeInvisible && type != kTypeInvisible2) {
-      refuse(path + ".invisible",
-             "must be 240 or 241, not " + std::to_string(type));
+      refuse(path + ".invisible", "must be 240 or 241, not " + std::to_string(type));
     }
     builder_.addInvisible(type);
   } else if (kind == "tag") {
@@ -309,8 +291,7 @@ void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
   }
   if (text.empty()) refuse(path, "a text item needs at least one character");
   if (second != kNone && second > kNone - text.size()) {
-    refuse(path + ".second", "the second numbering of " +
-                                 std::to_string(text.size()) +
+    refuse(path + ".second", "the second numbering of " + std::to_string(text.size()) +
                                  " characters would pass 0xFFFFFFFE");
   }
   try {
@@ -323,19 +304,17 @@ void FixtureReader::addText(std::string_view utf8, bool hidden, uint32_t second,
 void FixtureReader::readOptions(element options) {
   object fields;
   if (options.get(fields) != simdjson::SUCCESS) {
-    refuse("options", std::string("expected an object of option ids, found ") +
-                          describeType(options));
+    refuse("options",
+           std::string("expected an object of option ids, found ") + describeType(options));
   }
   std::vector<uint32_t> seen;
   for (auto field : fields) {
     uint32_t id;
     if (!parseU32(field.key, &id)) {
-      refuse("options", "option id " + quoted(field.key) +
-                            " is not a number (decimal or 0x hex)");
+      refuse("options", "option id " + quoted(field.key) + " is not a number (decimal or 0x hex)");
     }
     for (uint32_t s : seen) {
-      if (s == id)
-        refuse("options", "option " + std::to_string(id) + " given twice");
+      if (s == id) refuse("options", "option " + std::to_string(id) + " given twice");
     }
     seen.push_back(id);
     std::string path = "options." + std::string(field.key);
@@ -359,12 +338,10 @@ std::unique_ptr<Document> loadFixture(const char* json, size_t length) {
   if (error != simdjson::SUCCESS) {
     JsonSyntaxError syntax;
     if (findJsonSyntaxError(json, length, &syntax)) {
-      throw LoadError("JSON syntax error at " +
-                      describeJsonPlace(json, length, syntax.offset) + ": " +
-                      syntax.what);
+      throw LoadError("JSON syntax error at " + describeJsonPlace(json, length, syntax.offset) +
+                      ": " + syntax.what);
     }
-    throw LoadError(std::string("JSON error: ") +
-                    simdjson::error_message(error));
+    throw LoadError(std::string("JSON error: ") + simdjson::error_message(error));
   }
   return FixtureReader().read(root);
 }

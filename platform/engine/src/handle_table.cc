@@ -12,8 +12,7 @@ constexpr uint64_t kContentTag = 0xCA00;
 
 // The object of `handle` in `map` with `lock` kept, or a null Locked.
 template <typename T, typename Map>
-Locked<T> lookup(std::unique_lock<std::mutex> lock, const Map& map,
-                 uint64_t handle) {
+Locked<T> lookup(std::unique_lock<std::mutex> lock, const Map& map, uint64_t handle) {
   auto it = map.find(handle);
   if (it == map.end()) return Locked<T>();
   return Locked<T>(std::move(lock), it->second.get());
@@ -65,25 +64,20 @@ uint64_t HandleTable::openContent(uint64_t view) {
 
 Locked<DocumentHandle> HandleTable::document(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<DocumentHandle>(std::unique_lock<std::mutex>(shard.mutex),
-                                shard.documents, handle);
+  return lookup<DocumentHandle>(std::unique_lock<std::mutex>(shard.mutex), shard.documents, handle);
 }
 
 Locked<const Document> HandleTable::chunker(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<const Document>(std::unique_lock<std::mutex>(shard.mutex),
-                                shard.chunkers, handle);
+  return lookup<const Document>(std::unique_lock<std::mutex>(shard.mutex), shard.chunkers, handle);
 }
 
 Locked<ContentHandle> HandleTable::content(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<ContentHandle>(std::unique_lock<std::mutex>(shard.mutex),
-                               shard.contents, handle);
+  return lookup<ContentHandle>(std::unique_lock<std::mutex>(shard.mutex), shard.contents, handle);
 }
 
-bool HandleTable::isDocument(uint64_t handle) {
-  return document(handle) != nullptr;
-}
+bool HandleTable::isDocument(uint64_t handle) { return document(handle) != nullptr; }
 
 bool HandleTable::close(uint64_t handle) {
   Shard& shard = shardOf(handle);

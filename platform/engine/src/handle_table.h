@@ -31,7 +31,7 @@ struct DocumentHandle {
   std::shared_ptr<Document> document;
   uint64_t chunker = 0;  // the document's chunker handle; 0 when none
   bool isView = false;
-  uint64_t anno = 0;  // the value of DASetAnno
+  uint64_t anno = 0;                                     // the value of DASetAnno
   std::map<uint32_t, std::vector<uint8_t>> viewOptions;  // a view's own
 };
 
@@ -47,8 +47,7 @@ template <typename T>
 class Locked {
  public:
   Locked() = default;
-  Locked(std::unique_lock<std::mutex> lock, T* object)
-      : lock_(std::move(lock)), object_(object) {}
+  Locked(std::unique_lock<std::mutex> lock, T* object) : lock_(std::move(lock)), object_(object) {}
 
   T* get() const { return object_; }
   T* operator->() const { return object_; }
@@ -96,9 +95,7 @@ class HandleTable {
     std::unordered_map<uint64_t, std::unique_ptr<ContentHandle>> contents;
   };
 
-  static unsigned indexOf(uint64_t handle) {
-    return static_cast<unsigned>(handle & (kShards - 1));
-  }
+  static unsigned indexOf(uint64_t handle) { return static_cast<unsigned>(handle & (kShards - 1)); }
   Shard& shardOf(uint64_t handle) { return shards_[indexOf(handle)]; }
   // A new handle of kind `tag` in shard `index`. REQUIRES: its lock held.
   uint64_t make(uint64_t tag, unsigned index) {

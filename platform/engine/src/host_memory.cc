@@ -13,13 +13,11 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kRetiredKept = 4096;  // per shard
+constexpr size_t kRetiredKept = 4096;       // per shard
 constexpr unsigned char kFreshByte = 0xA5;  // new block contents
 constexpr unsigned char kDeadByte = 0xDD;   // freed block contents
 
-std::string locks(uint32_t n) {
-  return std::to_string(n) + (n == 1 ? " lock" : " locks");
-}
+std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : " locks"); }
 
 }  // namespace
 
@@ -30,12 +28,10 @@ HostMemory::Shard& HostMemory::shardOf(uint64_t handle) {
   return shards_[((handle >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kShardBits)];
 }
 
-HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle,
-                                    const char* service) {
+HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
   auto it = shard.blocks.find(handle);
   if (it != shard.blocks.end()) return &it->second;
-  bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) !=
-               shard.retired.end();
+  bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
   return nullptr;
@@ -83,8 +79,7 @@ uint32_t HostMemory::unlock(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
-    misuse_->report("SYSNativeUnlock: block " + hexText(handle) +
-                    " is not locked");
+    misuse_->report("SYSNativeUnlock: block " + hexText(handle) + " is not locked");
     return kBadParam;
   }
   --block->locks;
@@ -98,23 +93,20 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) +
-                    " is locked (" + locks(block->locks) + ")");
+    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) + " is locked (" +
+                    locks(block->locks) + ")");
     return 0;
   }
   if (flags != 0) {
-    misuse_->report("SYSNativeReAlloc: flags " + hexText(flags) +
-                    " are reserved and must be 0");
+    misuse_->report("SYSNativeReAlloc: flags " + hexText(flags) + " are reserved and must be 0");
     return 0;
   }
   uint32_t oldSize = block->size;
   size_t bytes = size == 0 ? 1 : size;
-  void* moved = std::realloc(
-      reinterpret_cast<void*>(static_cast<uintptr_t>(handle)), bytes);
+  void* moved = std::realloc(reinterpret_cast<void*>(static_cast<uintptr_t>(handle)), bytes);
   if (moved == nullptr) return 0;
   if (size > oldSize) {
-    std::memset(static_cast<unsigned char*>(moved) + oldSize, kFreshByte,
-                size - oldSize);
+    std::memset(static_cast<unsigned char*>(moved) + oldSize, kFreshByte, size - oldSize);
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
   // Re-keying the node allocates nothing, so the moved block cannot get lost.
@@ -142,8 +134,8 @@ uint32_t HostMemory::free(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeFree: block " + hexText(handle) +
-                    " is still locked (" + locks(block->locks) + ")");
+    misuse_->report("SYSNativeFree: block " + hexText(handle) + " is still locked (" +
+                    locks(block->locks) + ")");
     return kBadParam;
   }
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));

@@ -21,8 +21,8 @@ class Scanner {
   enum class Next { Value, Key, AfterValue };
 
   void skipSpace() {
-    while (pos_ < n_ && (s_[pos_] == ' ' || s_[pos_] == '\t' ||
-                         s_[pos_] == '\r' || s_[pos_] == '\n')) {
+    while (pos_ < n_ &&
+           (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) {
       ++pos_;
     }
   }
@@ -31,14 +31,11 @@ class Scanner {
     error_->what = what;
     return false;
   }
-  bool isDigit(size_t at) const {
-    return at < n_ && s_[at] >= '0' && s_[at] <= '9';
-  }
+  bool isDigit(size_t at) const { return at < n_ && s_[at] >= '0' && s_[at] <= '9'; }
   bool isHex(size_t at) const {
     if (at >= n_) return false;
     char c = s_[at];
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
-           (c >= 'A' && c <= 'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
   }
   // The unit of a \uXXXX escape at `at`.
   bool hexEscape(size_t at, uint32_t* unit) const {
@@ -83,14 +80,14 @@ bool Scanner::scanString() {
       uint32_t unit = 0;
       if (!hexEscape(pos_, &unit)) return fail("invalid \\u escape", pos_);
       uint32_t low = 0;
-      bool paired = unit >= 0xD800 && unit <= 0xDBFF &&
-                    hexEscape(pos_ + 6, &low) && low >= 0xDC00 && low <= 0xDFFF;
+      bool paired = unit >= 0xD800 && unit <= 0xDBFF && hexEscape(pos_ + 6, &low) &&
+                    low >= 0xDC00 && low <= 0xDFFF;
       if (unit >= 0xD800 && unit <= 0xDFFF && !paired) {
         return fail("lone surrogate in a \\u escape", pos_);
       }
       pos_ += paired ? 12 : 6;
-    } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' ||
-               e == 'n' || e == 'r' || e == 't') {
+    } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
+               e == 't') {
       pos_ += 2;
     } else {
       return fail("invalid escape in a string", pos_);
@@ -136,8 +133,7 @@ bool Scanner::scanLiteral() {
 // One value, or the opening of a container; *next says what follows.
 bool Scanner::scanValue(Next* next) {
   skipSpace();
-  if (pos_ >= n_)
-    return fail("unexpected end of input, expected a value", pos_);
+  if (pos_ >= n_) return fail("unexpected end of input, expected a value", pos_);
   char c = s_[pos_];
   *next = Next::AfterValue;
   if (c == '{' || c == '[') {
@@ -191,16 +187,14 @@ bool Scanner::run(JsonSyntaxError* error) {
       ++pos_;
       open_.pop_back();
     } else {
-      return fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'",
-                  pos_);
+      return fail(close == '}' ? "expected ',' or '}'" : "expected ',' or ']'", pos_);
     }
   }
 }
 
 }  // namespace
 
-bool findJsonSyntaxError(const char* json, size_t length,
-                         JsonSyntaxError* error) {
+bool findJsonSyntaxError(const char* json, size_t length, JsonSyntaxError* error) {
   return !Scanner(json, length).run(error);
 }
 

@@ -15,8 +15,7 @@ struct JsonSyntaxError {
 
 // The first grammar error of `json` (RFC 8259, UTF-8); false when the text
 // is well-formed.
-bool findJsonSyntaxError(const char* json, size_t length,
-                         JsonSyntaxError* error);
+bool findJsonSyntaxError(const char* json, size_t length, JsonSyntaxError* error);
 
 // "line L, column C" of a byte offset; columns count characters.
 std::string describeJsonPlace(const char* json, size_t length, size_t offset);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <optional>
 
-#include "service_call.h"
 #include "anno/host.h"
+#include "service_call.h"
 
 using engine::Document;
 using engine::Engine;
@@ -22,8 +22,7 @@ namespace {
 
 using engine::kNoSecondNumbering;
 
-void fillInfo(CHINFO* info, uint32_t w0, uint32_t w1, uint32_t w2,
-              uint32_t w3) {
+void fillInfo(CHINFO* info, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
   info->word[0] = w0;
   info->word[1] = w1;
   info->word[2] = w2;
@@ -35,8 +34,8 @@ void fillInfo(CHINFO* info, uint32_t w0, uint32_t w1, uint32_t w2,
 // on; kNone or `other` (the other numbering's first id) starts at the
 // numbering's first id, so every answer lies after `id` or starts afresh
 // and stepping cannot come round again.
-uint32_t nextCharId(const Item& item, uint32_t kind, uint32_t id,
-                    uint32_t other, uint32_t* nextId) {
+uint32_t nextCharId(const Item& item, uint32_t kind, uint32_t id, uint32_t other,
+                    uint32_t* nextId) {
   uint32_t first = kind == 2 ? item.value[0] : item.value[2];
   if (first == kNone || item.chars == 0) return kNotFound;
   const bool inside = id != kNone && id >= first && id - first < item.chars;
@@ -53,8 +52,7 @@ uint32_t nextCharId(const Item& item, uint32_t kind, uint32_t id,
 
 extern "C" {
 
-uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item,
-                         uint32_t* nextId) {
+uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item, uint32_t* nextId) {
   return serve(Service::CHGetChangeItem, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || item == nullptr) return kBadParam;
@@ -68,9 +66,8 @@ uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item,
   });
 }
 
-uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
-                      uint32_t* nextId, uint32_t other, uint32_t flags,
-                      uint32_t itemId) {
+uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id, uint32_t* nextId,
+                      uint32_t other, uint32_t flags, uint32_t itemId) {
   // Kind 2 always steps the main numbering, so flag 0x800000 (main numbering
   // although the item has a second) changes nothing.
   (void)flags;
@@ -91,8 +88,7 @@ uint32_t CHNextItemId(uint64_t hChunker, uint32_t kind, uint32_t id,
   });
 }
 
-uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind, uint32_t index,
-                     uint32_t* itemId) {
+uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind, uint32_t index, uint32_t* itemId) {
   return serve(Service::CHGetItemId, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || itemId == nullptr) return kBadParam;
@@ -109,8 +105,7 @@ uint32_t CHGetItemId(uint64_t hChunker, uint32_t kind, uint32_t index,
   });
 }
 
-uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item,
-                   uint32_t flags) {
+uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item, uint32_t flags) {
   (void)flags;
   return serve(Service::CHGetItem, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
@@ -129,8 +124,7 @@ uint32_t CHGetItem(uint64_t hChunker, uint32_t kind, uint32_t id, CHITEM* item,
   });
 }
 
-uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id,
-                            uint32_t* count) {
+uint32_t CHGetItemCountById(uint64_t hChunker, uint32_t kind, uint32_t id, uint32_t* count) {
   return serve(Service::CHGetItemCountById, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || count == nullptr || kind != 2) return kBadParam;
@@ -149,8 +143,7 @@ uint32_t CHGetRunFromItemId(uint64_t hChunker, uint32_t itemId, uint32_t* run) {
   });
 }
 
-uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind,
-                      CHINFO* info) {
+uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind, CHINFO* info) {
   return serve(Service::CHGetRunInfo, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || info == nullptr) return kBadParam;
@@ -159,8 +152,7 @@ uint32_t CHGetRunInfo(uint64_t hChunker, uint32_t run, uint32_t kind,
     uint32_t first = kNone, last = kNone;
     switch (kind) {
       case 0:
-        fillInfo(info, run, makeId(run, 0), section.itemCount(),
-                 section.chars());
+        fillInfo(info, run, makeId(run, 0), section.itemCount(), section.chars());
         return 0u;
       case 2:
         if (section.chars() > 0) {
@@ -187,27 +179,22 @@ uint32_t CHGetSectionInfo(uint64_t hChunker, uint32_t index, CHINFO* info) {
     if (doc == nullptr || info == nullptr) return kBadParam;
     if (index >= doc->sectionCount()) return kNotFound;
     const Section& section = doc->sections[index];
-    fillInfo(info, section.type, section.itemCount(), makeId(index, 0),
-             section.chars());
+    fillInfo(info, section.type, section.itemCount(), makeId(index, 0), section.chars());
     return 0u;
   });
 }
 
-uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType,
-                              uint32_t flags) {
+uint32_t CHGetTagTypeListSize(uint64_t hChunker, uint32_t tagType, uint32_t flags) {
   (void)flags;
-  return engine::serveValue<uint32_t>(
-      Service::CHGetTagTypeListSize, 0, [&](Engine& e) -> uint32_t {
-        auto doc = e.handles().chunker(hChunker);
-        if (doc == nullptr) return 0;
-        auto it = doc->tags.find(tagType);
-        return it == doc->tags.end() ? 0
-                                     : static_cast<uint32_t>(it->second.size());
-      });
+  return engine::serveValue<uint32_t>(Service::CHGetTagTypeListSize, 0, [&](Engine& e) -> uint32_t {
+    auto doc = e.handles().chunker(hChunker);
+    if (doc == nullptr) return 0;
+    auto it = doc->tags.find(tagType);
+    return it == doc->tags.end() ? 0 : static_cast<uint32_t>(it->second.size());
+  });
 }
 
-uint32_t CHGetTagsOfType(uint64_t hChunker, uint32_t tagType, void* buffer,
-                         uint32_t count) {
+uint32_t CHGetTagsOfType(uint64_t hChunker, uint32_t tagType, void* buffer, uint32_t count) {
   return serve(Service::CHGetTagsOfType, [&](Engine& e) {
     auto doc = e.handles().chunker(hChunker);
     if (doc == nullptr || (buffer == nullptr && count > 0)) return kBadParam;

@@ -1,7 +1,7 @@
 // The CA content-access services: content readers over document views.
+#include "anno/host.h"
 #include "document_options.h"
 #include "service_call.h"
-#include "anno/host.h"
 
 using engine::ContentHandle;
 using engine::Engine;
@@ -43,15 +43,13 @@ uint32_t CASeek(uint64_t hContent, const CAPOSITION* pos) {
   return serve(Service::CASeek, [&](Engine& e) {
     auto content = e.handles().content(hContent);
     if (content == nullptr || pos == nullptr) return kBadParam;
-    return content->reader.seek(engine::sectionOf(pos->itemId)) ? 0u
-                                                                : kSeekFailed;
+    return content->reader.seek(engine::sectionOf(pos->itemId)) ? 0u : kSeekFailed;
   });
 }
 
 uint32_t CACloseContent(uint64_t hContent) {
-  return serve(Service::CACloseContent, [&](Engine& e) {
-    return e.handles().closeContent(hContent) ? 0u : kBadParam;
-  });
+  return serve(Service::CACloseContent,
+               [&](Engine& e) { return e.handles().closeContent(hContent) ? 0u : kBadParam; });
 }
 
 }  // extern "C"

@@ -11,16 +11,14 @@ namespace engine {
 
 std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
   size_t start = 0;
-  if (length >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' &&
-      utf8[2] == '\xBF') {
+  if (length >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
     start = 3;
   }
   const char* bytes = utf8 + start;
   size_t size = length - start;
   size_t bad = nuk::UTF8Decoder::decodeStrict(bytes, size, nullptr);
   if (bad != size) {
-    throw LoadError("invalid UTF-8 at byte offset " +
-                    std::to_string(bad + start));
+    throw LoadError("invalid UTF-8 at byte offset " + std::to_string(bad + start));
   }
 
   // Line breaks are ASCII, never part of a longer sequence, so the lines are

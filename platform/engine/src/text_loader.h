@@ -12,9 +12,9 @@ namespace engine {
 
 // Lines end after "\n", "\r\n" or a lone "\r"; a form feed ends its line
 // and the section (a new page). Sections started because one ran out of
-// ids are continuations of the page (DocumentBuilder). A leading byte order mark is not part of the text, so
-// character positions are the UTF-16 offsets into the text after it.
-// Throws LoadError ("invalid UTF-8 at byte offset N") for invalid UTF-8.
+// ids are continuations of the page (DocumentBuilder). A leading byte order mark is not part of the
+// text, so character positions are the UTF-16 offsets into the text after it. Throws LoadError
+// ("invalid UTF-8 at byte offset N") for invalid UTF-8.
 std::unique_ptr<Document> loadText(const char* utf8, size_t length);
 
 }  // namespace engine

@@ -103,41 +103,34 @@ struct Record {
   std::string bytes;  // what the read wrote
 
   bool operator==(const Record& o) const {
-    return type == o.type && attr == o.attr && chars == o.chars &&
-           charSet == o.charSet && itemId == o.itemId && written == o.written &&
-           bytes == o.bytes;
+    return type == o.type && attr == o.attr && chars == o.chars && charSet == o.charSet &&
+           itemId == o.itemId && written == o.written && bytes == o.bytes;
   }
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Record& r) {
-  os << "{type " << r.type << ", attr 0x" << std::hex << r.attr << ", chars "
-     << std::dec << r.chars << ", charSet 0x" << std::hex << r.charSet
-     << ", item 0x" << r.itemId << std::dec << ", written " << r.written << ", "
-     << r.bytes.size() << " bytes}";
+  os << "{type " << r.type << ", attr 0x" << std::hex << r.attr << ", chars " << std::dec << r.chars
+     << ", charSet 0x" << std::hex << r.charSet << ", item 0x" << r.itemId << std::dec
+     << ", written " << r.written << ", " << r.bytes.size() << " bytes}";
   return os;
 }
 
-inline Record text(uint32_t itemId, const std::string& bytes, uint32_t chars,
-                   uint32_t charSet) {
-  return Record{CAREC_TEXT, 0,      chars,
-                charSet,    itemId, static_cast<uint32_t>(bytes.size()),
-                bytes};
+inline Record text(uint32_t itemId, const std::string& bytes, uint32_t chars, uint32_t charSet) {
+  return Record{CAREC_TEXT, 0, chars, charSet, itemId, static_cast<uint32_t>(bytes.size()), bytes};
 }
 
 // UTF-16 bytes in host order of a UTF-8 text.
 inline std::string utf16Bytes(const std::string& utf8) {
   std::u16string units = u16(utf8);
-  return std::string(reinterpret_cast<const char*>(units.data()),
-                     units.size() * 2);
+  return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
 }
 
 // Reads one section of `doc` through a second view in `charSet` (0: the
 // view's default), offering a fresh buffer of `room` bytes at each read.
 // Stops at CAREC_END, at a failed read (its code in *failure) or after
 // 10,000 records.
-inline std::vector<Record> readSection(uint64_t doc, uint32_t section,
-                                       uint32_t charSet, uint32_t room,
-                                       uint32_t* failure = nullptr) {
+inline std::vector<Record> readSection(uint64_t doc, uint32_t section, uint32_t charSet,
+                                       uint32_t room, uint32_t* failure = nullptr) {
   std::vector<Record> records;
   uint64_t chunker = 0, view = 0, content = 0;
   EXPECT_EQ(0u, DAGetHChunker(doc, &chunker));
@@ -163,8 +156,7 @@ inline std::vector<Record> readSection(uint64_t doc, uint32_t section,
       if (failure != nullptr) *failure = rc;
       break;
     }
-    Record r{rec.type,   rec.attr,    rec.chars,    rec.charSet,
-             rec.itemId, rec.written, std::string()};
+    Record r{rec.type, rec.attr, rec.chars, rec.charSet, rec.itemId, rec.written, std::string()};
     if (rec.written <= room) {
       r.bytes.assign(reinterpret_cast<const char*>(buffer.data()), rec.written);
     }

@@ -3,8 +3,8 @@
 
 namespace nuk {
 
-Exception::Exception(uint32_t code, const char* message, const Exception* cause,
-                     const char* file, int line)
+Exception::Exception(uint32_t code, const char* message, const Exception* cause, const char* file,
+                     int line)
     : code_(code),
       message_(message ? message : ""),
       cause_(cause ? std::make_shared<const Exception>(*cause) : nullptr),

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json_error_locator.h"
 #include "anno/nuk/exception.h"
+#include "json_error_locator.h"
 #include "utf8_decode.h"
 
 namespace nuk {
@@ -148,7 +148,8 @@ class EventWalk {
 };
 
 [[noreturn]] void throwSyntaxError(const unsigned char* text, size_t length,
-                                   const simdjson::padded_string& padded, simdjson::error_code domError) {
+                                   const simdjson::padded_string& padded,
+                                   simdjson::error_code domError) {
   internal::JSONFault fault;
   if (!internal::findJSONFault(text, length, JSONReader::kMaxDepth, &fault) &&
       !internal::findJSONFaultOnDemand(padded.data(), length, &fault)) {
@@ -169,7 +170,8 @@ int JSONReader::parse(NKJSON& handler) {
   // Callers may pass a zero-terminated text with its terminator(s).
   if (ignoreTrailingNul_)
     while (length > 0 && text[length - 1] == 0) --length;
-  if (length == 0) throw Exception(15, "line 1, column 1: empty document: the text holds no JSON value");
+  if (length == 0)
+    throw Exception(15, "line 1, column 1: empty document: the text holds no JSON value");
   if (length > simdjson::SIMDJSON_MAXSIZE_BYTES)
     throw Exception(15, "JSONReader.parse(): text too large (more than 4 GiB)");
 
@@ -181,7 +183,8 @@ int JSONReader::parse(NKJSON& handler) {
   simdjson::error_code err = parser.allocate(length, kMaxDepth);
   if (err) {
     if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
-    throw Exception(15, (std::string("JSONReader.parse(): ") + simdjson::error_message(err)).c_str());
+    throw Exception(15,
+                    (std::string("JSONReader.parse(): ") + simdjson::error_message(err)).c_str());
   }
   dom::element root;
   err = parser.parse(padded).get(root);

@@ -41,7 +41,11 @@ std::string showChar(const unsigned char* p, size_t n) {
   } else if (c == ' ') {
     return "a space";
   } else if (c < 0x20 || c == 0x7F) {
-    const char* name = c == '\t' ? " (tab)" : c == '\n' ? " (line feed)" : c == '\r' ? " (carriage return)" : c == 0 ? " (NUL)" : "";
+    const char* name = c == '\t'   ? " (tab)"
+                       : c == '\n' ? " (line feed)"
+                       : c == '\r' ? " (carriage return)"
+                       : c == 0    ? " (NUL)"
+                                   : "";
     std::snprintf(buf, sizeof buf, "U+%04X%s", c, name);
   } else {
     int len = validUTF8SequenceLength(p, n);
@@ -54,7 +58,8 @@ std::string showChar(const unsigned char* p, size_t n) {
       uint32_t cp = units[0];
       if (cp >= 0xD800 && cp <= 0xDBFF) cp = 0x10000 + ((cp - 0xD800) << 10) + (units[1] - 0xDC00u);
       std::snprintf(buf, sizeof buf, " (U+%04X)", static_cast<unsigned>(cp));
-      return "'" + std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(len)) + "'" + buf;
+      return "'" + std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(len)) + "'" +
+             buf;
     }
   }
   return buf;
@@ -70,7 +75,8 @@ bool exceeds(const unsigned char* digits, size_t count, const char* limit) {
 
 class GrammarCheck {
  public:
-  GrammarCheck(const unsigned char* p, size_t n, int maxDepth) : p_(p), n_(n), maxDepth_(maxDepth) {}
+  GrammarCheck(const unsigned char* p, size_t n, int maxDepth)
+      : p_(p), n_(n), maxDepth_(maxDepth) {}
 
   bool run(JSONFault* fault) {
     fault_ = fault;
@@ -152,8 +158,8 @@ class GrammarCheck {
     mayClose_ = false;
     if (c == '[' || c == '{') {
       if (static_cast<int>(stack_.size()) >= maxDepth_)
-        return fail(i_, "arrays and objects nested deeper than " + std::to_string(maxDepth_) +
-                            " levels");
+        return fail(
+            i_, "arrays and objects nested deeper than " + std::to_string(maxDepth_) + " levels");
       stack_.push_back(Open{c, i_});
       ++i_;
       mayClose_ = true;
@@ -267,13 +273,15 @@ class GrammarCheck {
       }
       if (c < 0x20) {
         if (c == '\n' || c == '\r')
-          return fail(i_, "line break inside a string (write it as \\n or \\r, or close the string)");
+          return fail(i_,
+                      "line break inside a string (write it as \\n or \\r, or close the string)");
         return fail(i_, "unescaped control character " + showChar(p_ + i_, n_ - i_) +
                             " in a string (write it as a \\u escape)");
       }
       if (c >= 0x80) {
         int len = validUTF8SequenceLength(p_ + i_, n_ - i_);
-        if (len == 0) return fail(i_, "invalid UTF-8 in a string (" + showChar(p_ + i_, n_ - i_) + ")");
+        if (len == 0)
+          return fail(i_, "invalid UTF-8 in a string (" + showChar(p_ + i_, n_ - i_) + ")");
         i_ += static_cast<size_t>(len);
         continue;
       }
@@ -304,13 +312,16 @@ class GrammarCheck {
       if (e >= 0x20 && e < 0x7F)
         return fail(i_, std::string("invalid escape '\\") + static_cast<char>(e) +
                             "' in a string (valid: \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
-      return fail(i_, "invalid escape in a string: '\\' followed by " + showChar(p_ + i_ + 1, n_ - i_ - 1));
+      return fail(
+          i_, "invalid escape in a string: '\\' followed by " + showChar(p_ + i_ + 1, n_ - i_ - 1));
     }
     int cp = hex4(i_ + 2);
     if (cp < 0) return fail(i_, "invalid escape: \\u must be followed by four hexadecimal digits");
     if (cp >= 0xDC00 && cp <= 0xDFFF) {
       char buf[96];
-      std::snprintf(buf, sizeof buf, "invalid escape \\u%04X: a low surrogate without a high surrogate before it", cp);
+      std::snprintf(buf, sizeof buf,
+                    "invalid escape \\u%04X: a low surrogate without a high surrogate before it",
+                    cp);
       return fail(i_, buf);
     }
     if (cp >= 0xD800 && cp <= 0xDBFF) {
@@ -318,7 +329,8 @@ class GrammarCheck {
       if (low < 0xDC00 || low > 0xDFFF) {
         char buf[112];
         std::snprintf(buf, sizeof buf,
-                      "invalid escape \\u%04X: a high surrogate must be followed by a low surrogate escape (\\uDC00 to \\uDFFF)",
+                      "invalid escape \\u%04X: a high surrogate must be followed by a low "
+                      "surrogate escape (\\uDC00 to \\uDFFF)",
                       cp);
         return fail(i_, buf);
       }
@@ -338,7 +350,8 @@ class GrammarCheck {
     size_t intStart = i_;
     if (p_[i_] == '0') {
       ++i_;
-      if (i_ < n_ && isDigit(p_[i_])) return fail(start, "invalid number: leading zeros are not allowed");
+      if (i_ < n_ && isDigit(p_[i_]))
+        return fail(start, "invalid number: leading zeros are not allowed");
     } else {
       while (i_ < n_ && isDigit(p_[i_])) ++i_;
     }
@@ -355,22 +368,28 @@ class GrammarCheck {
       isInteger = false;
       ++i_;
       if (i_ < n_ && (p_[i_] == '+' || p_[i_] == '-')) ++i_;
-      if (i_ >= n_ || !isDigit(p_[i_])) return fail(start, "invalid number: the exponent has no digits");
+      if (i_ >= n_ || !isDigit(p_[i_]))
+        return fail(start, "invalid number: the exponent has no digits");
       while (i_ < n_ && isDigit(p_[i_])) ++i_;
     }
     if (i_ < n_ && (isAlnum(p_[i_]) || p_[i_] == '.' || p_[i_] == '+' || p_[i_] == '-')) {
       size_t end = i_;
-      while (end < n_ && end - start < 40 && (isAlnum(p_[end]) || p_[end] == '.' || p_[end] == '+' || p_[end] == '-'))
+      while (end < n_ && end - start < 40 &&
+             (isAlnum(p_[end]) || p_[end] == '.' || p_[end] == '+' || p_[end] == '-'))
         ++end;
-      return fail(start, "invalid number '" + std::string(reinterpret_cast<const char*>(p_ + start), end - start) + "'");
+      return fail(start, "invalid number '" +
+                             std::string(reinterpret_cast<const char*>(p_ + start), end - start) +
+                             "'");
     }
     std::string token(reinterpret_cast<const char*>(p_ + start), i_ - start);
     std::string shown = token.size() > 40 ? token.substr(0, 37) + "..." : token;
     if (isInteger) {
       if (negative ? exceeds(p_ + intStart, intDigits, "9223372036854775808")
                    : exceeds(p_ + intStart, intDigits, "18446744073709551615"))
-        return fail(start, "integer " + shown + " is out of range (beyond 64 bits; write it with a "
-                           "decimal point or an exponent to read it as a floating-point number)");
+        return fail(start,
+                    "integer " + shown +
+                        " is out of range (beyond 64 bits; write it with a "
+                        "decimal point or an exponent to read it as a floating-point number)");
       return false;
     }
     double value = 0;
@@ -379,7 +398,8 @@ class GrammarCheck {
       // Overflow or underflow; only overflow (to infinity) is refused.
       // Decimal exponent of the first significant digit:
       size_t e = token.find_first_of("eE");
-      std::string mantissa = token.substr(negative ? 1 : 0, (e == std::string::npos ? token.size() : e) - (negative ? 1 : 0));
+      std::string mantissa = token.substr(
+          negative ? 1 : 0, (e == std::string::npos ? token.size() : e) - (negative ? 1 : 0));
       long long exponent = static_cast<long long>(intDigits) - 1;
       bool significant = false;
       for (char d : mantissa) {
@@ -418,21 +438,25 @@ class GrammarCheck {
     std::string shown = word.size() > 24 ? word.substr(0, 21) + "..." : word;
     const char* literals[] = {"true", "false", "null"};
     for (const char* lit : literals) {
-      if (end >= n_ && std::strncmp(lit, word.c_str(), word.size()) == 0 && word.size() < std::strlen(lit))
+      if (end >= n_ && std::strncmp(lit, word.c_str(), word.size()) == 0 &&
+          word.size() < std::strlen(lit))
         return fail(start, "unexpected end of the text in '" + word + "' (expected '" + lit + "')");
     }
     for (const char* lit : literals) {
       std::string lower = word;
       for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-      if (lower == lit) return fail(start, "invalid literal '" + word + "' (literals are lower case: '" + lit + "')");
+      if (lower == lit)
+        return fail(start,
+                    "invalid literal '" + word + "' (literals are lower case: '" + lit + "')");
     }
     for (const char* lit : literals) {
       if (word[0] == lit[0])
         return fail(start, "invalid literal '" + shown + "' (did you mean '" + lit + "'?)");
     }
-    return fail(start, "invalid literal '" + shown +
-                           "' (a value must be an object, array, string, number, true, false or null; "
-                           "strings need double quotes)");
+    return fail(start,
+                "invalid literal '" + shown +
+                    "' (a value must be an object, array, string, number, true, false or null; "
+                    "strings need double quotes)");
   }
 
   const unsigned char* p_;

@@ -39,12 +39,10 @@ extern "C" {
 /* A plain-text document from UTF-8 text: one text item per line (the line
  * break included); a form feed ends its line and the section. Invalid UTF-8
  * is refused with a message naming the byte offset. */
-ENGINE_API uint32_t EngineOpenText(const char *utf8, size_t length,
-                                   uint64_t *doc);
+ENGINE_API uint32_t EngineOpenText(const char *utf8, size_t length, uint64_t *doc);
 /* A document from a JSON fixture (format: docs/fixture-format.md). A malformed
  * fixture is refused with a message naming the place. */
-ENGINE_API uint32_t EngineOpenFixture(const char *json, size_t length,
-                                      uint64_t *doc);
+ENGINE_API uint32_t EngineOpenFixture(const char *json, size_t length, uint64_t *doc);
 /* A file: a fixture when its first non-blank byte is '{', else plain text.
  * "-" reads standard input; a directory or a device is refused. */
 ENGINE_API uint32_t EngineOpenFile(const char *path, uint64_t *doc);
@@ -52,8 +50,7 @@ ENGINE_API uint32_t EngineOpenFile(const char *path, uint64_t *doc);
 #define ENGINE_READ_AUTO 0u    /* as EngineOpenFile */
 #define ENGINE_READ_TEXT 1u    /* plain text, whatever its first byte */
 #define ENGINE_READ_FIXTURE 2u /* a fixture */
-ENGINE_API uint32_t EngineOpenFileAs(const char *path, uint32_t readAs,
-                                     uint64_t *doc);
+ENGINE_API uint32_t EngineOpenFileAs(const char *path, uint32_t readAs, uint64_t *doc);
 ENGINE_API uint32_t EngineCloseDocument(uint64_t doc);
 /* The message of the calling thread's last failed call (never null). */
 ENGINE_API const char *EngineLastError(void);
@@ -61,40 +58,37 @@ ENGINE_API const char *EngineLastError(void);
 /* ---- Structure (for dumps and tests) ------------------------------------ */
 
 typedef struct ENGINEITEM {
-  uint32_t itemId;     /* (section << 16) | index */
-  uint32_t type;       /* change type: 7 text, 0 object/break, 66 tag start, 68 tag end, 240/241 invisible */
-  uint32_t value[3];   /* as CHITEM.value[0..2] */
-  uint32_t firstPos;   /* document character position of its first character */
-  uint32_t chars;      /* character positions it holds */
-  uint32_t hidden;     /* 1: hidden text (not delivered by content reads) */
-  const uint16_t *text;/* its UTF-16 text (U+FFFC for an object), or null */
+  uint32_t itemId; /* (section << 16) | index */
+  uint32_t
+      type; /* change type: 7 text, 0 object/break, 66 tag start, 68 tag end, 240/241 invisible */
+  uint32_t value[3];    /* as CHITEM.value[0..2] */
+  uint32_t firstPos;    /* document character position of its first character */
+  uint32_t chars;       /* character positions it holds */
+  uint32_t hidden;      /* 1: hidden text (not delivered by content reads) */
+  const uint16_t *text; /* its UTF-16 text (U+FFFC for an object), or null */
 } ENGINEITEM;
 
 ENGINE_API uint32_t EngineSectionCount(uint64_t doc, uint32_t *count);
 /* Section `section`: its type, item count and character positions. */
-ENGINE_API uint32_t EngineSectionInfo(uint64_t doc, uint32_t section,
-                                      uint32_t *type, uint32_t *items,
-                                      uint32_t *chars);
+ENGINE_API uint32_t EngineSectionInfo(uint64_t doc, uint32_t section, uint32_t *type,
+                                      uint32_t *items, uint32_t *chars);
 /* Section flags, as the chunker's section record (CHGetItem kind 1) gives
  * them in value word 3. */
-#define ENGINE_SECTION_CONTINUATION 0x1u /* started only because the section
-                                          * before it was full: not a page */
-ENGINE_API uint32_t EngineSectionFlags(uint64_t doc, uint32_t section,
-                                       uint32_t *flags);
-ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId,
-                                  ENGINEITEM *item);
+#define ENGINE_SECTION_CONTINUATION        \
+  0x1u /* started only because the section \
+        * before it was full: not a page */
+ENGINE_API uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t *flags);
+ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM *item);
 /* Sets a 32-bit document option (as DAGetOption reads it). */
-ENGINE_API uint32_t EngineSetOption(uint64_t doc, uint32_t optionId,
-                                    uint32_t value);
+ENGINE_API uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value);
 
 /* ---- Option items added by the module ----------------------------------- */
 
 ENGINE_API uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId);
 /* Item `index` of a list option: the engine's copy, valid until the
  * document is closed. For the stamp options name, source and kind. */
-ENGINE_API uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId,
-                                      uint32_t index, const char **name,
-                                      const char **source, uint32_t *kind);
+ENGINE_API uint32_t EngineGetStampDef(uint64_t doc, uint32_t optionId, uint32_t index,
+                                      const char **name, const char **source, uint32_t *kind);
 
 #ifdef __cplusplus
 }

@@ -46,8 +46,7 @@ ENGINE_API void EngineFailAlloc(uint32_t nth);
 /* The `nth` SYSNativeReAlloc fails. */
 ENGINE_API void EngineFailRealloc(uint32_t nth);
 /* The `nth` call of the named service (from now) fails with `code`. */
-ENGINE_API void EngineFailCall(const char *service, uint32_t nth,
-                               uint32_t code);
+ENGINE_API void EngineFailCall(const char *service, uint32_t nth, uint32_t code);
 /* Removes every pending fault. */
 ENGINE_API void EngineClearFaults(void);
 /* Number of faults injected so far (since the last EngineClearFaults). */

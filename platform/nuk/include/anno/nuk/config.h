@@ -8,13 +8,13 @@
 #define NUK_CONFIG_H_
 
 #if defined(_WIN32)
-#  if defined(NUK_BUILD)
-#    define NUK_API __declspec(dllexport)
-#  else
-#    define NUK_API __declspec(dllimport)
-#  endif
+#if defined(NUK_BUILD)
+#define NUK_API __declspec(dllexport)
 #else
-#  define NUK_API __attribute__((visibility("default")))
+#define NUK_API __declspec(dllimport)
+#endif
+#else
+#define NUK_API __attribute__((visibility("default")))
 #endif
 
 #endif  // NUK_CONFIG_H_

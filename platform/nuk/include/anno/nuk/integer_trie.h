@@ -63,7 +63,7 @@ class NUK_API IntegerTrie {
     int32_t firstChild;   // index into nodes_, -1 when none
     int32_t nextSibling;  // index into nodes_, -1 when none
     int32_t value;
-    int16_t symbol;       // character index in the map (root: -1)
+    int16_t symbol;  // character index in the map (root: -1)
     bool hasValue;
   };
   int32_t findChild(int32_t node, int symbol) const;

@@ -79,8 +79,7 @@ class NUK_API LinkedListIterator : public Iterator<T> {
   bool hasPrev() const { return before_ != nullptr; }
   T prev() {
     if (!list_ || list_->size() == 0) throw Exception(137, "LinkedList.prev(): List is empty");
-    if (!before_)
-      throw Exception(137, "LinkedList.prev(): At beginning of list or list is empty");
+    if (!before_) throw Exception(137, "LinkedList.prev(): At beginning of list or list is empty");
     const Node* n = before_;
     before_ = n->prev;
     return n->value;

@@ -116,9 +116,15 @@ class NUK_API AbstractString : public Object {
     capacity_ = cap;
   }
   void swapStorage(AbstractString& other) {
-    C* d = data_; data_ = other.data_; other.data_ = d;
-    int l = length_; length_ = other.length_; other.length_ = l;
-    int c = capacity_; capacity_ = other.capacity_; other.capacity_ = c;
+    C* d = data_;
+    data_ = other.data_;
+    other.data_ = d;
+    int l = length_;
+    length_ = other.length_;
+    other.length_ = l;
+    int c = capacity_;
+    capacity_ = other.capacity_;
+    other.capacity_ = c;
   }
   static const C* emptyText() {
     static const C empty[1] = {0};
@@ -158,16 +164,14 @@ class NUK_API AbstractMutableString : public AbstractString<C> {
       while (text[length]) ++length;
     }
     if (length == 0) return;
-    if (length > 0x7fffffff - this->length_)
-      throw Exception(13, "String.append(): text too long");
+    if (length > 0x7fffffff - this->length_) throw Exception(13, "String.append(): text too long");
     // `text` may point into our own storage: keep its offset across growth.
     const C* base = this->data_;
     bool inside = base && text >= base && text < base + this->capacity_ + 1;
     ptrdiff_t offset = inside ? text - base : 0;
     this->reserveUnits(this->length_ + length);
     if (inside) text = this->data_ + offset;
-    std::memmove(this->data_ + this->length_, text,
-                 sizeof(C) * static_cast<size_t>(length));
+    std::memmove(this->data_ + this->length_, text, sizeof(C) * static_cast<size_t>(length));
     this->length_ += length;
     this->data_[this->length_] = 0;
   }
