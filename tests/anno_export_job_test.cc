@@ -22,6 +22,7 @@
 #include "export_model.h"
 #include "render.h"
 #include "scrub.h"
+#include "util/testutil.h"
 
 namespace {
 
@@ -36,36 +37,6 @@ using annoexport::JobResult;
 using annoexport::Look;
 using annoexport::runJob;
 using annoexport::Scrubber;
-
-const char* const kServices[] = {"SYSNativeLock",
-                                 "SYSNativeUnlock",
-                                 "SYSNativeFree",
-                                 "DAGetHChunker",
-                                 "DARetrieveDocHandle",
-                                 "DASetAnno",
-                                 "DAGetAnno",
-                                 "DAGetOption",
-                                 "DASetOption",
-                                 "DAAddOptionItem",
-                                 "DAOpenDocument",
-                                 "DACloseDocument",
-                                 "DACopyExportStatusInfoFromHandle",
-                                 "CAOpenContent",
-                                 "CAReadFirst",
-                                 "CAReadNext",
-                                 "CASeek",
-                                 "CACloseContent",
-                                 "CHGetChangeItem",
-                                 "CHNextItemId",
-                                 "CHGetItemId",
-                                 "CHGetItem",
-                                 "CHGetItemCountById",
-                                 "CHGetRunFromItemId",
-                                 "CHGetRunInfo",
-                                 "CHGetSectionInfo",
-                                 "CHGetTagTypeListSize",
-                                 "CHGetTagsOfType",
-                                 "UTGetOSCharSet"};
 
 // Two pages with an object and hidden text inside redacted words, adjacent
 // redactions, comments, labels, properties and a stamp naming the words.
@@ -183,9 +154,8 @@ TEST_F(ExportJobTest, EveryHostCallThatFailsLeavesASoundOutcome) {
   ASSERT_EQ(0, run().status);
   fs::remove(output_);
   std::vector<std::pair<std::string, uint64_t>> calls;
-  for (const char* s : kServices) calls.emplace_back(s, EngineCallCount(s));
-  calls.emplace_back("SYSNativeAlloc", EngineCallCount("SYSNativeAlloc"));
-  calls.emplace_back("SYSNativeReAlloc", EngineCallCount("SYSNativeReAlloc"));
+  for (const std::string& s : anno_test::engineServices())
+    calls.emplace_back(s, EngineCallCount(s.c_str()));
   faultsInjected_ = true;
   uint64_t fired = 0, refused = 0;
   for (const auto& [service, count] : calls) {

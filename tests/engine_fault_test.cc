@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "../platform/engine/testing/engine_test_support.h"
@@ -147,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                                return CAReadNext(content, &rec);
                              }}),
     [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.service); });
+
+TEST_F(EngineTest, ServiceNamesListEveryCountedServiceOnce) {
+  std::set<std::string> names;
+  uint32_t i = 0;
+  for (; const char* name = EngineServiceName(i); ++i) {
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_EQ(31u, i);
+  EXPECT_EQ(nullptr, EngineServiceName(i));
+  EXPECT_EQ(nullptr, EngineServiceName(0xFFFFFFFFu));
+  EXPECT_TRUE(names.count("SYSNativeAlloc") && names.count("CASeek") &&
+              names.count("UTGetOSCharSet"));
+}
 
 TEST_F(EngineTest, AFaultedCallHasNoEffect) {
   uint64_t doc = openFixture(R"({"items":["x"]})");

@@ -19,39 +19,17 @@
 
 namespace {
 
-// The services the module calls that can fail. Releasing calls
-// (SYSNativeFree, SYSNativeUnlock, DACloseDocument, CACloseContent) are
-// left out: a release that fails keeps its resource whatever the caller
-// does.
-const char* const kServices[] = {
-    "SYSNativeAlloc",
-    "SYSNativeReAlloc",
-    "SYSNativeLock",
-    "DAGetHChunker",
-    "DARetrieveDocHandle",
-    "DASetAnno",
-    "DAGetAnno",
-    "DAGetOption",
-    "DASetOption",
-    "DAAddOptionItem",
-    "DAOpenDocument",
-    "DACopyExportStatusInfoFromHandle",
-    "CAOpenContent",
-    "CAReadFirst",
-    "CAReadNext",
-    "CASeek",
-    "CHGetChangeItem",
-    "CHNextItemId",
-    "CHGetItemId",
-    "CHGetItem",
-    "CHGetItemCountById",
-    "CHGetRunFromItemId",
-    "CHGetRunInfo",
-    "CHGetSectionInfo",
-    "CHGetTagTypeListSize",
-    "CHGetTagsOfType",
-    "UTGetOSCharSet",
-};
+// The services the module calls that can fail: every service but the
+// releasing calls, which keep their resource when they fail whatever the
+// caller does.
+std::vector<std::string> fallibleServices() {
+  std::vector<std::string> out;
+  for (const std::string& s : anno_test::engineServices())
+    if (s != "SYSNativeFree" && s != "SYSNativeUnlock" && s != "DACloseDocument" &&
+        s != "CACloseContent")
+      out.push_back(s);
+  return out;
+}
 
 struct Example {
   const char* document;
@@ -183,7 +161,7 @@ TEST_P(FaultSweepTest, EveryFailingCallEndsCleanly) {
   EngineResetCallCounts();
   scenario(Run::kCounting, &step);
   std::map<std::string, uint64_t> counts;
-  for (const char* s : kServices) counts[s] = EngineCallCount(s);
+  for (const std::string& s : fallibleServices()) counts[s] = EngineCallCount(s.c_str());
   ASSERT_GT(counts["SYSNativeAlloc"], 0u);
   ASSERT_GT(counts["DAGetAnno"], 0u);
   uint32_t runs = 0, fired = 0, failed = 0;

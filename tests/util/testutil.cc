@@ -122,4 +122,10 @@ std::string u8(const uint16_t* t) {
   return out;
 }
 
+std::vector<std::string> engineServices() {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; const char* name = EngineServiceName(i); ++i) names.emplace_back(name);
+  return names;
+}
+
 }  // namespace anno_test

@@ -55,6 +55,9 @@ std::u16string u16(const std::string& utf8);
 // UTF-8 from zero-terminated UTF-16 (null gives "<null>").
 std::string u8(const uint16_t* text);
 
+// The names of every service the engine counts and can fail, in its order.
+std::vector<std::string> engineServices();
+
 inline ANNOPOS pos(uint32_t item, uint32_t ch, uint32_t kind = 0, uint32_t index = 0) {
   return ANNOPOS{item, ch, kind, index};
 }

@@ -74,6 +74,8 @@ uint64_t EngineCallCount(const char* service) {
   return onEngine([s](Engine& e) { return e.faults().callCount(s); });
 }
 
+const char* EngineServiceName(uint32_t index) { return engine::serviceName(index); }
+
 void EngineResetCallCounts(void) {
   onEngine([](Engine& e) {
     e.faults().resetCallCounts();

@@ -56,6 +56,10 @@ bool serviceByName(const char* name, Service* service) {
   return false;
 }
 
+const char* serviceName(uint32_t index) {
+  return index < static_cast<uint32_t>(Service::Count) ? kServiceNames[index] : nullptr;
+}
+
 FaultInjector::Stripe& FaultInjector::stripe() {
   thread_local unsigned index = nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
   return stripes_[index];

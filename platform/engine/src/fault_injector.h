@@ -51,6 +51,9 @@ enum class Service {
 
 // The service of a function name; false for a name that is none.
 bool serviceByName(const char* name, Service* service);
+// The name of service number `index` in the order of Service, or null past
+// the last.
+const char* serviceName(uint32_t index);
 
 class FaultInjector {
  public:

@@ -38,6 +38,9 @@ ENGINE_API uint64_t EngineOpenContentCount(void);
  * last reset. */
 ENGINE_API uint64_t EngineCallCount(const char *service);
 ENGINE_API void EngineResetCallCounts(void);
+/* The name of the `index`-th service the engine counts and can fail (0, 1,
+ * ... in a fixed order), or null past the last: for sweeps over them all. */
+ENGINE_API const char *EngineServiceName(uint32_t index);
 
 /* ---- Fault injection ---------------------------------------------------- */
 
