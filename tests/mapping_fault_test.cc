@@ -4,28 +4,15 @@
 // chunker cannot tell where a section starts or place a position.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "document/anno_doc.h"
-#include "mapping/section_map.h"
 #include "mapping_fixture.h"
 
 namespace {
 
 using namespace mapping_test;
 using anno_test::AnnoTest;
-
-// Allocation for the section mapper that fails its `g_failAt`-th call
-// (1: the map, 2: the scratch buffer of the first map built).
-int g_allocCalls = 0;
-int g_failAt = 0;
-void* failingAlloc(size_t size) { return ++g_allocCalls == g_failAt ? nullptr : std::malloc(size); }
-void failAllocation(int nth) {
-  g_allocCalls = 0;
-  g_failAt = nth;
-  setSectionMapAllocator(failingAlloc);
-}
 
 // A recognisable position that a call must leave alone.
 constexpr ANNOPOS kSentinel = {0x12345678u, 0x9ABCDEF0u, 3, 4};
@@ -44,10 +31,6 @@ class MappingFaultTest : public AnnoTest {
     numbered_ = sectionStart(doc_, kNumbered);
     line_ = sectionStart(doc_, kLine);
     tail_ = sectionStart(doc_, kHiddenTail);
-  }
-  void TearDown() override {
-    setSectionMapAllocator(nullptr);
-    AnnoTest::TearDown();
   }
 
   // ANMapPosition direction 0x1 for p, starting from the sentinel position.
@@ -87,18 +70,31 @@ class MappingFaultTest : public AnnoTest {
   uint32_t mixed_ = 0, numbered_ = 0, line_ = 0, tail_ = 0;
 };
 
+// The host blocks of a map being built cannot be had: allocated (the map,
+// then its scratch buffer) or pinned (the document record is pinned first).
 TEST_F(MappingFaultTest, MapAllocationFailureGives13AndTheMapIsBuiltAgain) {
-  for (int failing : {1, 2}) {  // the map, then the scratch buffer
-    SCOPED_TRACE(failing == 1 ? "map" : "scratch buffer");
+  struct Case {
+    const char* what;
+    const char* service;
+    uint32_t nth;  // counted from the start of the mapping
+  } cases[] = {
+      {"map", "SYSNativeAlloc", 1},
+      {"scratch buffer", "SYSNativeAlloc", 2},
+      {"map pinned", "SYSNativeLock", 2},
+      {"scratch buffer pinned", "SYSNativeLock", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     // A document whose other sections are mapped, section 0 not yet.
     doc_ = openFixture(mappingFixture());
     expectMapped(line_);
     expectMapped(tail_);
-    failAllocation(failing);
+    EngineFailCall(c.service, c.nth, ANERR_FAILED);
     ANNOPOS pos;
     EXPECT_EQ(ANERR_ALLOCFAILED, mapToChunker(mixed_ + 3, &pos));
     EXPECT_TRUE(isSentinel(pos));
-    setSectionMapAllocator(nullptr);
+    EXPECT_EQ(1u, EngineFaultsFired());
+    EngineClearFaults();
     expectMapped(mixed_ + 3);
     ANNOMAPPOS back;
     EXPECT_AN_OK(mapToChar(anno_test::pos(0, 3), &back));
@@ -107,9 +103,10 @@ TEST_F(MappingFaultTest, MapAllocationFailureGives13AndTheMapIsBuiltAgain) {
 }
 
 TEST_F(MappingFaultTest, MapAllocationFailureIsBadParamBackwards) {
-  failAllocation(1);
+  EngineFailAlloc(1);
   ANNOMAPPOS back;
   EXPECT_EQ(ANERR_BADPARAM, mapToChar(anno_test::pos(0, 3), &back));
+  EXPECT_EQ(1u, EngineFaultsFired());
 }
 
 TEST_F(MappingFaultTest, ContentOpenFailureIsPassedOnAndTriedAgain) {

@@ -5,26 +5,45 @@
 #include "mapping/section_map.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "anno/host.h"
+#include "host/block_lock.h"
 
 namespace {
 
-SectionMapAllocFn g_sectionMapAlloc = std::malloc;
+// Storage of a map while it is read, in a host block like the module's
+// other blocks: allocated and pinned here, freed on every exit. A size of
+// 0 asks for nothing; one beyond the host's u32 sizes gives no block, as a
+// failed allocation does.
+class MapBlock {
+ public:
+  explicit MapBlock(uint64_t bytes)
+      : handle_(bytes != 0 && bytes <= UINT32_MAX ? SYSNativeAlloc(static_cast<uint32_t>(bytes))
+                                                  : 0) {
+    lock_.lock(handle_);
+  }
+  ~MapBlock() {
+    lock_.unlock();
+    if (handle_ != 0) SYSNativeFree(handle_);
+  }
+  MapBlock(const MapBlock&) = delete;
+  MapBlock& operator=(const MapBlock&) = delete;
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
+  // Null when the block could not be allocated or pinned.
+  unsigned char* get() const { return lock_.get(); }
+
+ private:
+  uint64_t handle_;
+  BlockLock<unsigned char> lock_;
 };
 
-constexpr uint32_t kViewOverChunker = 18;      // DAOpenDocument kind: a view over a chunker
-constexpr uint32_t kRunInfoChars = 2;          // run's main character id range
-constexpr uint32_t kRunInfoSecond = 9;         // run's second numbering range
-constexpr uint32_t kRunInfoNoRange = 37;       // kind 9 answer: the run has none
-constexpr uint32_t kMaxEntries = 0x7FFFFFFFu;  // keeps 2 bytes a character within u32
+constexpr uint32_t kViewOverChunker = 18;  // DAOpenDocument kind: a view over a chunker
+constexpr uint32_t kRunInfoChars = 2;      // run's main character id range
+constexpr uint32_t kRunInfoSecond = 9;     // run's second numbering range
+constexpr uint32_t kRunInfoNoRange = 37;   // kind 9 answer: the run has none
 
 // Adds the size of one (first, last) range of character ids to *n; a range
 // starting with all ones is absent. False for a range that ends before it
@@ -196,12 +215,6 @@ void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars, uint
   m.count += fill;
 }
 
-SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn) {
-  SectionMapAllocFn old = g_sectionMapAlloc;
-  g_sectionMapAlloc = fn != nullptr ? fn : std::malloc;
-  return old;
-}
-
 uint32_t loadSectionMap(ANNODOC* doc, uint16_t section, const SectionMap** out) {
   if (doc->sectionMaps == nullptr) doc->sectionMaps = new SectionMapCache();
   SectionMapCache& cache = *doc->sectionMaps;
@@ -218,16 +231,11 @@ uint32_t loadSectionMap(ANNODOC* doc, uint16_t section, const SectionMap** out) 
   if (!cache.indexOf(doc->hChunker, sectionId(section), &index, &rc)) return rc;
   uint64_t n = 0;
   rc = mapEntries(doc->hChunker, section, index, &n);
-  std::unique_ptr<uint32_t, FreeDeleter> entries;
-  std::unique_ptr<unsigned char, FreeDeleter> scratch;
-  if (rc == ANERR_OK && n > 0) {
-    if (n <= kMaxEntries) {
-      entries.reset(static_cast<uint32_t*>(g_sectionMapAlloc(n * sizeof(uint32_t))));
-      scratch.reset(static_cast<unsigned char*>(g_sectionMapAlloc(2 * n)));
-    }
-    if (entries == nullptr || scratch == nullptr) rc = ANERR_ALLOCFAILED;
-  }
-  ANNOSECTIONMAP read{section, entries.get(), 0, base};
+  const bool sized = rc == ANERR_OK && n > 0;
+  MapBlock entries(sized ? n * sizeof(uint32_t) : 0);
+  MapBlock scratch(sized ? 2 * n : 0);
+  if (sized && (entries.get() == nullptr || scratch.get() == nullptr)) rc = ANERR_ALLOCFAILED;
+  ANNOSECTIONMAP read{section, reinterpret_cast<uint32_t*>(entries.get()), 0, base};
   if (rc == ANERR_OK && n > 0) {
     CAREADRECORD rec;
     std::memset(&rec, 0, sizeof rec);

@@ -6,7 +6,6 @@
 #ifndef ANNO_MAPPING_SECTION_MAP_H
 #define ANNO_MAPPING_SECTION_MAP_H
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,12 +102,5 @@ bool contentHidesText(uint32_t attr);
 // map was sized for: count stops at `capacity`, the entries allocated.
 // REQUIRES: m.map has room for `capacity` entries; m.count <= capacity.
 void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars, uint32_t itemIndex);
-
-// Allocation of a map while it is read and of its scratch buffer (malloc
-// by default). Tests replace it to make the allocation fail; returns the
-// previous one (null restores malloc).
-// REQUIRES: fn returns memory that free() releases, or null.
-using SectionMapAllocFn = void* (*)(size_t);
-SectionMapAllocFn setSectionMapAllocator(SectionMapAllocFn fn);
 
 #endif  // ANNO_MAPPING_SECTION_MAP_H
