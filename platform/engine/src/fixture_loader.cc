@@ -10,7 +10,7 @@
 
 #include "anno/nuk/utf8_decoder.h"
 #include "document_builder.h"
-#include "json_syntax.h"
+#include "fixture_syntax.h"
 
 namespace engine {
 
@@ -336,11 +336,8 @@ std::unique_ptr<Document> loadFixture(const char* json, size_t length) {
   element root;
   simdjson::error_code error = parser.parse(padded).get(root);
   if (error != simdjson::SUCCESS) {
-    JsonSyntaxError syntax;
-    if (findJsonSyntaxError(json, length, &syntax)) {
-      throw LoadError("JSON syntax error at " + describeJsonPlace(json, length, syntax.offset) +
-                      ": " + syntax.what);
-    }
+    const std::string syntax = describeJsonSyntaxError(json, length);
+    if (!syntax.empty()) throw LoadError("JSON syntax error at " + syntax);
     throw LoadError(std::string("JSON error: ") + simdjson::error_message(error));
   }
   return FixtureReader().read(root);

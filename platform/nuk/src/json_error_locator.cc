@@ -1,16 +1,11 @@
-// The JSON fault locator's grammar check (see json_error_locator.h): it
-// stops at the first fault and says what it is.
+// The JSON fault locator's wording (see json_error_locator.h): the grammar
+// check's fault in the words of the reader's messages.
 #include "json_error_locator.h"
 
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <system_error>
-#include <utility>
-#include <vector>
 
+#include "anno/nuk/json_syntax.h"
 #include "utf8_decode.h"
 
 namespace nuk {
@@ -18,16 +13,8 @@ namespace internal {
 
 namespace {
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isAlnum(unsigned char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-int hexValue(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // How a character appears in a message: 'x' for visible ASCII, a quoted
@@ -65,415 +52,213 @@ std::string showChar(const unsigned char* p, size_t n) {
   return buf;
 }
 
-// Decimal digits (no sign) of a JSON integer compared with a limit given
-// as digits: true when digits > limit.
-bool exceeds(const unsigned char* digits, size_t count, const char* limit) {
-  size_t limitLen = std::strlen(limit);
-  if (count != limitLen) return count > limitLen;
-  return std::memcmp(digits, limit, count) > 0;
+// Where a fault at `offset` is: "line L, column C".
+std::string where(const unsigned char* text, size_t length, size_t offset) {
+  JSONFault f;
+  f.offset = offset;
+  std::string s = describeJSONFault(text, length, f);
+  return s.substr(0, s.size() - 2);
 }
 
-class GrammarCheck {
- public:
-  GrammarCheck(const unsigned char* p, size_t n, int maxDepth)
-      : p_(p), n_(n), maxDepth_(maxDepth) {}
+const char* expectedText(JSONExpected expected) {
+  switch (expected) {
+    case JSONExpected::kValue:
+      return "a value (object, array, string, number, true, false or null)";
+    case JSONExpected::kMemberName:
+      return "a member name in double quotes";
+    case JSONExpected::kMemberNameOrClose:
+      return "a member name in double quotes or '}'";
+    default:
+      return "";
+  }
+}
 
-  bool run(JSONFault* fault) {
-    fault_ = fault;
-    return check();
-  }
-
- private:
-  struct Open {
-    unsigned char bracket;  // '[' or '{'
-    size_t offset;          // where it opened
-  };
-  enum State { kValue, kKey, kColon, kAfterValue };
-
-  bool fail(size_t at, std::string what) {
-    fault_->offset = at;
-    fault_->what = std::move(what);
-    return true;
-  }
-  void skipWhitespace() {
-    while (i_ < n_ && isWhitespace(p_[i_])) ++i_;
-  }
-  std::string where(size_t offset) const {
-    JSONFault f;
-    f.offset = offset;
-    std::string s = describeJSONFault(p_, n_, f);
-    return s.substr(0, s.size() - 2);  // "line L, column C"
-  }
-  // A character that cannot start what is expected.
-  bool unexpected(const char* expected) {
-    std::string what;
-    unsigned char c = p_[i_];
-    if (c >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) {
-      what = "invalid UTF-8 (" + showChar(p_ + i_, n_ - i_) + ")";
-    } else {
-      what = "unexpected " + showChar(p_ + i_, n_ - i_) + ", expected " + expected;
+// The text ended where `f.expected` was due.
+std::string endText(const unsigned char* p, size_t n, const JSONSyntaxFault& f) {
+  switch (f.expected) {
+    case JSONExpected::kValue:
+      return "unexpected end of the text, expected a value";
+    case JSONExpected::kMemberName:
+      return "unexpected end of the text, expected a member name";
+    case JSONExpected::kMemberNameOrClose:
+      return "unexpected end of the text, expected a member name or '}'";
+    case JSONExpected::kColon:
+      return "unexpected end of the text, expected ':' after the member name";
+    default: {
+      const bool isArray = f.container == '[';
+      return std::string("unexpected end of the text: the ") + (isArray ? "array" : "object") +
+             " opened at " + where(p, n, f.containerOffset) + " is not closed (missing '" +
+             (isArray ? "]" : "}") + "')";
     }
-    return fail(i_, what);
   }
+}
 
-  bool check() {
-    if (n_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF)
-      return fail(0, "a byte order mark (U+FEFF) may not start the text");
-    for (;;) {
-      skipWhitespace();
-      std::optional<bool> found;
-      switch (state_) {
-        case kValue:
-          found = atValue();
-          break;
-        case kKey:
-          found = atKey();
-          break;
-        case kColon:
-          found = atColon();
-          break;
-        case kAfterValue:
-          found = afterValue();
-          break;
+// The character at f.offset cannot stand where `f.expected` was due.
+std::string unexpectedText(const unsigned char* p, size_t n, const JSONSyntaxFault& f) {
+  const unsigned char* at = p + f.offset;
+  const size_t left = n - f.offset;
+  const unsigned char c = *at;
+  if (c >= 0x80 && validUTF8SequenceLength(at, left) == 0)
+    return "invalid UTF-8 (" + showChar(at, left) + ")";
+  switch (f.expected) {
+    case JSONExpected::kValue:
+      if (c == ']' && f.container == '[')
+        return "a value must follow the ',' (trailing comma before ']')";
+      if (c == '}' && f.container == '{') return "a value must follow the ':' of the member";
+      if (c == '\'') return "strings must be in double quotes (\"), not single quotes";
+      break;
+    case JSONExpected::kMemberName:
+    case JSONExpected::kMemberNameOrClose:
+      if (c == '}') return "a member name must follow the ',' (trailing comma before '}')";
+      if (c == '\'') return "member names must be in double quotes (\"), not single quotes";
+      break;
+    case JSONExpected::kColon:
+      return "missing ':' after the member name";
+    case JSONExpected::kCommaOrClose:
+      if (f.container == '[') {
+        if (c == '}')
+          return "'}' does not close the array opened at " + where(p, n, f.containerOffset) +
+                 " (expected ',' or ']')";
+        return "missing a comma or ']' after an array element";
       }
-      if (found) return *found;
-    }
+      if (c == ']')
+        return "']' does not close the object opened at " + where(p, n, f.containerOffset) +
+               " (expected ',' or '}')";
+      return "missing a comma or '}' after an object member";
+    case JSONExpected::kNothing:
+      return "unexpected " + showChar(at, left) +
+             " after the end of the JSON value (only one value is allowed)";
   }
+  return "unexpected " + showChar(at, left) + ", expected " + expectedText(f.expected);
+}
 
-  // Each step reads what its state expects at i_: true when it found a
-  // fault, false when the text ended well formed, nothing to go on.
-  std::optional<bool> atValue() {
-    if (i_ >= n_) {
-      if (stack_.empty()) return fail(0, "empty document: the text holds no JSON value");
-      return fail(i_, "unexpected end of the text, expected a value");
-    }
-    unsigned char c = p_[i_];
-    if (mayClose_ && c == ']') {
-      stack_.pop_back();
-      ++i_;
-      mayClose_ = false;
-      state_ = kAfterValue;
-      return std::nullopt;
-    }
-    mayClose_ = false;
-    if (c == '[' || c == '{') {
-      if (static_cast<int>(stack_.size()) >= maxDepth_)
-        return fail(
-            i_, "arrays and objects nested deeper than " + std::to_string(maxDepth_) + " levels");
-      stack_.push_back(Open{c, i_});
-      ++i_;
-      mayClose_ = true;
-      state_ = c == '[' ? kValue : kKey;
-      return std::nullopt;
-    }
-    if (c == '"') {
-      if (checkString()) return true;
-    } else if (c == '-' || isDigit(c)) {
-      if (checkNumber()) return true;
-    } else if (isAlnum(c)) {
-      if (checkLiteral()) return true;
-    } else if (c == ']' && !stack_.empty() && stack_.back().bracket == '[') {
-      return fail(i_, "a value must follow the ',' (trailing comma before ']')");
-    } else if (c == '}' && !stack_.empty() && stack_.back().bracket == '{') {
-      return fail(i_, "a value must follow the ':' of the member");
-    } else if (c == '\'') {
-      return fail(i_, "strings must be in double quotes (\"), not single quotes");
-    } else {
-      return unexpected("a value (object, array, string, number, true, false or null)");
-    }
-    state_ = kAfterValue;
-    return std::nullopt;
+std::string escapeText(const unsigned char* p, size_t n, const JSONSyntaxFault& f) {
+  const unsigned char e = p[f.offset + 1];
+  if (e >= 0x20 && e < 0x7F)
+    return std::string("invalid escape '\\") + static_cast<char>(e) +
+           "' in a string (valid: \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)";
+  return "invalid escape in a string: '\\' followed by " +
+         showChar(p + f.offset + 1, n - f.offset - 1);
+}
+
+std::string surrogateText(const JSONSyntaxFault& f) {
+  char buf[112];
+  if (f.kind == JSONFaultKind::kLoneLowSurrogate)
+    std::snprintf(buf, sizeof buf,
+                  "invalid escape \\u%04X: a low surrogate without a high surrogate before it",
+                  static_cast<unsigned>(f.unit));
+  else
+    std::snprintf(buf, sizeof buf,
+                  "invalid escape \\u%04X: a high surrogate must be followed by a low "
+                  "surrogate escape (\\uDC00 to \\uDFFF)",
+                  static_cast<unsigned>(f.unit));
+  return buf;
+}
+
+// A number as messages show it: 37 bytes and "..." beyond 40.
+std::string shownNumber(const unsigned char* p, const JSONSyntaxFault& f) {
+  std::string token(reinterpret_cast<const char*>(p + f.offset), f.end - f.offset);
+  return token.size() > 40 ? token.substr(0, 37) + "..." : token;
+}
+
+// The number that runs on into letters, '.', '+' or '-', up to 40 bytes.
+std::string runOnNumberText(const unsigned char* p, size_t n, const JSONSyntaxFault& f) {
+  size_t end = f.end;
+  while (end < n && end - f.offset < 40 &&
+         (isAlnum(p[end]) || p[end] == '.' || p[end] == '+' || p[end] == '-'))
+    ++end;
+  return "invalid number '" +
+         std::string(reinterpret_cast<const char*>(p + f.offset), end - f.offset) + "'";
+}
+
+std::string literalText(const unsigned char* p, size_t n, const JSONSyntaxFault& f) {
+  size_t end = f.offset;
+  while (end < n && isAlnum(p[end])) ++end;
+  std::string word(reinterpret_cast<const char*>(p + f.offset), end - f.offset);
+  std::string shown = word.size() > 24 ? word.substr(0, 21) + "..." : word;
+  const char* literals[] = {"true", "false", "null"};
+  for (const char* lit : literals) {
+    if (end >= n && std::strncmp(lit, word.c_str(), word.size()) == 0 &&
+        word.size() < std::strlen(lit))
+      return "unexpected end of the text in '" + word + "' (expected '" + lit + "')";
   }
-
-  std::optional<bool> atKey() {
-    if (i_ >= n_)
-      return fail(i_, mayClose_ ? "unexpected end of the text, expected a member name or '}'"
-                                : "unexpected end of the text, expected a member name");
-    unsigned char c = p_[i_];
-    if (mayClose_ && c == '}') {
-      stack_.pop_back();
-      ++i_;
-      mayClose_ = false;
-      state_ = kAfterValue;
-      return std::nullopt;
-    }
-    if (c == '"') {
-      if (checkString()) return true;
-      mayClose_ = false;
-      state_ = kColon;
-      return std::nullopt;
-    }
-    if (c == '}') return fail(i_, "a member name must follow the ',' (trailing comma before '}')");
-    if (c == '\'') return fail(i_, "member names must be in double quotes (\"), not single quotes");
-    return unexpected(mayClose_ ? "a member name in double quotes or '}'"
-                                : "a member name in double quotes");
+  for (const char* lit : literals) {
+    std::string lower = word;
+    for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (lower == lit)
+      return "invalid literal '" + word + "' (literals are lower case: '" + lit + "')";
   }
-
-  std::optional<bool> atColon() {
-    if (i_ >= n_) return fail(i_, "unexpected end of the text, expected ':' after the member name");
-    if (p_[i_] != ':') {
-      if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-      return fail(i_, "missing ':' after the member name");
-    }
-    ++i_;
-    state_ = kValue;
-    return std::nullopt;
+  for (const char* lit : literals) {
+    if (word[0] == lit[0]) return "invalid literal '" + shown + "' (did you mean '" + lit + "'?)";
   }
+  return "invalid literal '" + shown +
+         "' (a value must be an object, array, string, number, true, false or null; "
+         "strings need double quotes)";
+}
 
-  std::optional<bool> afterValue() {
-    if (stack_.empty()) {
-      if (i_ >= n_) return false;  // well formed
-      if (p_[i_] >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-      return fail(i_, "unexpected " + showChar(p_ + i_, n_ - i_) +
-                          " after the end of the JSON value (only one value is allowed)");
-    }
-    const Open& top = stack_.back();
-    bool isArray = top.bracket == '[';
-    if (i_ >= n_)
-      return fail(i_, std::string("unexpected end of the text: the ") +
-                          (isArray ? "array" : "object") + " opened at " + where(top.offset) +
-                          " is not closed (missing '" + (isArray ? "]" : "}") + "')");
-    unsigned char c = p_[i_];
-    if (c == ',') {
-      ++i_;
-      state_ = isArray ? kValue : kKey;
-      return std::nullopt;
-    }
-    if (c == (isArray ? ']' : '}')) {
-      stack_.pop_back();
-      ++i_;
-      return std::nullopt;
-    }
-    if (c >= 0x80 && validUTF8SequenceLength(p_ + i_, n_ - i_) == 0) return unexpected("");
-    if (isArray) {
-      if (c == '}')
-        return fail(i_, "'}' does not close the array opened at " + where(top.offset) +
-                            " (expected ',' or ']')");
-      return fail(i_, "missing a comma or ']' after an array element");
-    }
-    if (c == ']')
-      return fail(i_, "']' does not close the object opened at " + where(top.offset) +
-                          " (expected ',' or '}')");
-    return fail(i_, "missing a comma or '}' after an object member");
+// What is wrong, in the words of the reader's messages.
+std::string faultText(const unsigned char* p, size_t n, int maxDepth, const JSONSyntaxFault& f) {
+  switch (f.kind) {
+    case JSONFaultKind::kByteOrderMark:
+      return "a byte order mark (U+FEFF) may not start the text";
+    case JSONFaultKind::kEnd:
+      return endText(p, n, f);
+    case JSONFaultKind::kUnexpected:
+      return unexpectedText(p, n, f);
+    case JSONFaultKind::kTooDeep:
+      return "arrays and objects nested deeper than " + std::to_string(maxDepth) + " levels";
+    case JSONFaultKind::kUnterminatedString:
+      return "unterminated string: the closing '\"' is missing";
+    case JSONFaultKind::kControlCharacter:
+      if (p[f.offset] == '\n' || p[f.offset] == '\r')
+        return "line break inside a string (write it as \\n or \\r, or close the string)";
+      return "unescaped control character " + showChar(p + f.offset, n - f.offset) +
+             " in a string (write it as a \\u escape)";
+    case JSONFaultKind::kInvalidUTF8:
+      return "invalid UTF-8 in a string (" + showChar(p + f.offset, n - f.offset) + ")";
+    case JSONFaultKind::kInvalidEscape:
+      return escapeText(p, n, f);
+    case JSONFaultKind::kShortUnicodeEscape:
+      return "invalid escape: \\u must be followed by four hexadecimal digits";
+    case JSONFaultKind::kLoneLowSurrogate:
+    case JSONFaultKind::kLoneHighSurrogate:
+      return surrogateText(f);
+    case JSONFaultKind::kMinusWithoutDigit:
+      return "invalid number: a digit must follow '-'";
+    case JSONFaultKind::kPointWithoutDigit:
+      return "invalid number: a digit must follow the decimal point";
+    case JSONFaultKind::kExponentWithoutDigit:
+      return "invalid number: the exponent has no digits";
+    case JSONFaultKind::kLeadingZero:
+      return "invalid number: leading zeros are not allowed";
+    case JSONFaultKind::kNumberRunsOn:
+      return runOnNumberText(p, n, f);
+    case JSONFaultKind::kIntegerRange:
+      return "integer " + shownNumber(p, f) +
+             " is out of range (beyond 64 bits; write it with a "
+             "decimal point or an exponent to read it as a floating-point number)";
+    case JSONFaultKind::kDoubleRange:
+      return "number " + shownNumber(p, f) + " is too large for a double";
+    case JSONFaultKind::kLiteral:
+      return literalText(p, n, f);
   }
-
-  // A string starting at the '"' at i_; on success i_ is past its end.
-  bool checkString() {
-    size_t start = i_++;
-    for (;;) {
-      if (i_ >= n_) return fail(start, "unterminated string: the closing '\"' is missing");
-      unsigned char c = p_[i_];
-      if (c == '"') {
-        ++i_;
-        return false;
-      }
-      if (c == '\\') {
-        if (checkEscape(start)) return true;
-        continue;
-      }
-      if (c < 0x20) {
-        if (c == '\n' || c == '\r')
-          return fail(i_,
-                      "line break inside a string (write it as \\n or \\r, or close the string)");
-        return fail(i_, "unescaped control character " + showChar(p_ + i_, n_ - i_) +
-                            " in a string (write it as a \\u escape)");
-      }
-      if (c >= 0x80) {
-        int len = validUTF8SequenceLength(p_ + i_, n_ - i_);
-        if (len == 0)
-          return fail(i_, "invalid UTF-8 in a string (" + showChar(p_ + i_, n_ - i_) + ")");
-        i_ += static_cast<size_t>(len);
-        continue;
-      }
-      ++i_;
-    }
-  }
-
-  // Four hex digits at j; -1 when they are not there.
-  int hex4(size_t j) const {
-    if (j + 4 > n_) return -1;
-    int v = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      int h = hexValue(p_[j + k]);
-      if (h < 0) return -1;
-      v = v * 16 + h;
-    }
-    return v;
-  }
-
-  bool checkEscape(size_t stringStart) {
-    if (i_ + 1 >= n_) return fail(stringStart, "unterminated string: the closing '\"' is missing");
-    unsigned char e = p_[i_ + 1];
-    if (std::strchr("\"\\/bfnrt", e) && e != 0) {
-      i_ += 2;
-      return false;
-    }
-    if (e != 'u') {
-      if (e >= 0x20 && e < 0x7F)
-        return fail(i_, std::string("invalid escape '\\") + static_cast<char>(e) +
-                            "' in a string (valid: \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
-      return fail(
-          i_, "invalid escape in a string: '\\' followed by " + showChar(p_ + i_ + 1, n_ - i_ - 1));
-    }
-    int cp = hex4(i_ + 2);
-    if (cp < 0) return fail(i_, "invalid escape: \\u must be followed by four hexadecimal digits");
-    if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf,
-                    "invalid escape \\u%04X: a low surrogate without a high surrogate before it",
-                    cp);
-      return fail(i_, buf);
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      int low = (i_ + 7 < n_ && p_[i_ + 6] == '\\' && p_[i_ + 7] == 'u') ? hex4(i_ + 8) : -1;
-      if (low < 0xDC00 || low > 0xDFFF) {
-        char buf[112];
-        std::snprintf(buf, sizeof buf,
-                      "invalid escape \\u%04X: a high surrogate must be followed by a low "
-                      "surrogate escape (\\uDC00 to \\uDFFF)",
-                      cp);
-        return fail(i_, buf);
-      }
-      i_ += 12;
-      return false;
-    }
-    i_ += 6;
-    return false;
-  }
-
-  // A number starting at i_ ('-' or a digit).
-  bool checkNumber() {
-    size_t start = i_;
-    bool negative = p_[i_] == '-';
-    if (negative) ++i_;
-    if (i_ >= n_ || !isDigit(p_[i_])) return fail(start, "invalid number: a digit must follow '-'");
-    size_t intStart = i_;
-    if (p_[i_] == '0') {
-      ++i_;
-      if (i_ < n_ && isDigit(p_[i_]))
-        return fail(start, "invalid number: leading zeros are not allowed");
-    } else {
-      while (i_ < n_ && isDigit(p_[i_])) ++i_;
-    }
-    size_t intDigits = i_ - intStart;
-    bool isInteger = true;
-    if (i_ < n_ && p_[i_] == '.') {
-      isInteger = false;
-      ++i_;
-      if (i_ >= n_ || !isDigit(p_[i_]))
-        return fail(start, "invalid number: a digit must follow the decimal point");
-      while (i_ < n_ && isDigit(p_[i_])) ++i_;
-    }
-    if (i_ < n_ && (p_[i_] == 'e' || p_[i_] == 'E')) {
-      isInteger = false;
-      ++i_;
-      if (i_ < n_ && (p_[i_] == '+' || p_[i_] == '-')) ++i_;
-      if (i_ >= n_ || !isDigit(p_[i_]))
-        return fail(start, "invalid number: the exponent has no digits");
-      while (i_ < n_ && isDigit(p_[i_])) ++i_;
-    }
-    if (i_ < n_ && (isAlnum(p_[i_]) || p_[i_] == '.' || p_[i_] == '+' || p_[i_] == '-')) {
-      size_t end = i_;
-      while (end < n_ && end - start < 40 &&
-             (isAlnum(p_[end]) || p_[end] == '.' || p_[end] == '+' || p_[end] == '-'))
-        ++end;
-      return fail(start, "invalid number '" +
-                             std::string(reinterpret_cast<const char*>(p_ + start), end - start) +
-                             "'");
-    }
-    std::string token(reinterpret_cast<const char*>(p_ + start), i_ - start);
-    std::string shown = token.size() > 40 ? token.substr(0, 37) + "..." : token;
-    if (isInteger) {
-      if (negative ? exceeds(p_ + intStart, intDigits, "9223372036854775808")
-                   : exceeds(p_ + intStart, intDigits, "18446744073709551615"))
-        return fail(start,
-                    "integer " + shown +
-                        " is out of range (beyond 64 bits; write it with a "
-                        "decimal point or an exponent to read it as a floating-point number)");
-      return false;
-    }
-    double value = 0;
-    auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-      // Overflow or underflow; only overflow (to infinity) is refused.
-      // Decimal exponent of the first significant digit:
-      size_t e = token.find_first_of("eE");
-      std::string mantissa = token.substr(
-          negative ? 1 : 0, (e == std::string::npos ? token.size() : e) - (negative ? 1 : 0));
-      long long exponent = static_cast<long long>(intDigits) - 1;
-      bool significant = false;
-      for (char d : mantissa) {
-        if (d == '.') continue;
-        if (d != '0') {
-          significant = true;
-          break;
-        }
-        --exponent;
-      }
-      if (e != std::string::npos) {
-        // Saturate very long exponents.
-        const char* x = token.c_str() + e + 1;
-        bool minus = *x == '-';
-        if (*x == '+' || *x == '-') ++x;
-        long long v = 0;
-        for (; *x; ++x) v = v > 100000000 ? v : v * 10 + (*x - '0');
-        exponent += minus ? -v : v;
-      }
-      if (significant && exponent > 0)
-        return fail(start, "number " + shown + " is too large for a double");
-    }
-    return false;
-  }
-
-  // true, false or null at i_.
-  bool checkLiteral() {
-    size_t start = i_;
-    size_t end = i_;
-    while (end < n_ && isAlnum(p_[end])) ++end;
-    std::string word(reinterpret_cast<const char*>(p_ + start), end - start);
-    if (word == "true" || word == "false" || word == "null") {
-      i_ = end;
-      return false;
-    }
-    std::string shown = word.size() > 24 ? word.substr(0, 21) + "..." : word;
-    const char* literals[] = {"true", "false", "null"};
-    for (const char* lit : literals) {
-      if (end >= n_ && std::strncmp(lit, word.c_str(), word.size()) == 0 &&
-          word.size() < std::strlen(lit))
-        return fail(start, "unexpected end of the text in '" + word + "' (expected '" + lit + "')");
-    }
-    for (const char* lit : literals) {
-      std::string lower = word;
-      for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-      if (lower == lit)
-        return fail(start,
-                    "invalid literal '" + word + "' (literals are lower case: '" + lit + "')");
-    }
-    for (const char* lit : literals) {
-      if (word[0] == lit[0])
-        return fail(start, "invalid literal '" + shown + "' (did you mean '" + lit + "'?)");
-    }
-    return fail(start,
-                "invalid literal '" + shown +
-                    "' (a value must be an object, array, string, number, true, false or null; "
-                    "strings need double quotes)");
-  }
-
-  const unsigned char* p_;
-  size_t n_;
-  int maxDepth_;
-  size_t i_ = 0;
-  std::vector<Open> stack_;
-  State state_ = kValue;
-  bool mayClose_ = false;  // just after '[' or '{': the container may end
-  JSONFault* fault_ = nullptr;
-};
+  return "malformed JSON text";
+}
 
 }  // namespace
 
 bool findJSONFault(const unsigned char* text, size_t length, int maxDepth, JSONFault* fault) {
-  GrammarCheck check(text, length, maxDepth);
-  return check.run(fault);
+  JSONSyntaxOptions options;
+  options.maxDepth = static_cast<size_t>(maxDepth);
+  JSONSyntaxFault found;
+  if (!findJSONSyntaxFault(text, length, options, &found)) return false;
+  // The empty document is placed at its start, not after its white space.
+  const bool empty = found.kind == JSONFaultKind::kEnd && found.expected == JSONExpected::kValue &&
+                     found.container == 0;
+  fault->offset = empty ? 0 : found.offset;
+  fault->what = empty ? "empty document: the text holds no JSON value"
+                      : faultText(text, length, maxDepth, found);
+  return true;
 }
 
 std::string describeJSONFault(const unsigned char* text, size_t length, const JSONFault& fault) {

@@ -3,11 +3,12 @@
 //
 // simdjson's DOM parser validates a text fully but reports no position. When
 // it refuses a text, JSONReader asks this locator for the first fault in
-// document order: a grammar check of its own (structure, literals, numbers,
-// strings, escapes, UTF-8, nesting depth) that names what is wrong in words
-// a JSON author understands. Should the check find nothing (it and simdjson
-// disagree), simdjson's On-Demand parser is walked over the text and its
-// current_location() gives the place, with simdjson's own message.
+// document order: the grammar check of anno/nuk/json_syntax.h (structure,
+// literals, numbers, strings, escapes, UTF-8, nesting depth), whose fault it
+// names in words a JSON author understands. Should the check find nothing
+// (it and simdjson disagree), simdjson's On-Demand parser is walked over the
+// text and its current_location() gives the place, with simdjson's own
+// message.
 #ifndef NUK_SRC_JSON_ERROR_LOCATOR_H_
 #define NUK_SRC_JSON_ERROR_LOCATOR_H_
 
@@ -22,9 +23,9 @@ struct JSONFault {
   std::string what;   // what is wrong, e.g. "missing ':' after the member name"
 };
 
-// Finds the first fault of `text` (`length` bytes) by the grammar check.
-// `maxDepth`: deepest nesting accepted. Returns false when the text looks
-// well formed.
+// Finds the first fault of `text` (`length` bytes) by the grammar check,
+// number ranges included, and words it. `maxDepth`: deepest nesting
+// accepted. Returns false when the text looks well formed.
 bool findJSONFault(const unsigned char* text, size_t length, int maxDepth, JSONFault* fault);
 
 // Finds a fault with simdjson's On-Demand parser. REQUIRES: `text` has

@@ -1,0 +1,19 @@
+// The fixture loader's words for a JSON text that the DOM parser refused:
+// where the first fault is and what it is, found by nuk's grammar check.
+#ifndef ENGINE_FIXTURE_SYNTAX_H
+#define ENGINE_FIXTURE_SYNTAX_H
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// "line L, column C: what" of the first fault of `json` (columns count
+// characters, only LF ends a line); "" when the check finds none. Invalid
+// UTF-8 anywhere is the first fault; nesting depth and number ranges are
+// left to the parser's own message.
+std::string describeJsonSyntaxError(const char* json, size_t length);
+
+}  // namespace engine
+
+#endif  // ENGINE_FIXTURE_SYNTAX_H
