@@ -130,8 +130,9 @@ ANNOPOS rangeEnd(const CharPlace& at, Random& rng, uint32_t longest) {
 
 bool addStyles(uint64_t doc, std::string* error) {
   for (uint32_t s = 0; s < kStyles; ++s) {
-    const VTRANNOHILITESTYLE81 style = anno_bench::styleRecord(s + 1, 0x000000FFu << (8 * (s % 3)),
-                                                               0x00FFFF00u >> (s % 2), (s % 4) + 1);
+    const VTRANNOHILITESTYLE81 style =
+        record_builders::style(s + 1, 0x1 | 0x2 | 0x4, 0x000000FFu << (8 * (s % 3)),
+                               0x00FFFF00u >> (s % 2), (s % 4) + 1, 0xFFFF);
     if (!added(ANAddHiliteStyle(doc, &style), "ANAddHiliteStyle", error)) return false;
   }
   return true;
@@ -205,35 +206,35 @@ bool addMixed(Prepared& p, uint32_t count, std::string* error) {
       case 4: {
         const uint32_t display = k % 4 == 0 ? (ANDISPLAY_STYLE | (1 + k / 4 % kStyles)) : 0xA1u;
         const ANNOLISTRECORD r =
-            anno_bench::hiliteRecord(id, at.pos, rangeEnd(at, rng, 24), display);
+            record_builders::hilite(id, at.pos, rangeEnd(at, rng, 24), nullptr, display);
         rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
         break;
       }
       case 1: {  // at the place of the round's first, so that the two overlap
         const CharPlace& first = spread(p, k - 1, count);
-        const ANNOLISTRECORD r = anno_bench::hiliteRecord(id, first.pos, rangeEnd(first, rng, 24),
-                                                          ANDISPLAY_STYLE | (1 + k % kStyles));
+        const ANNOLISTRECORD r = record_builders::hilite(
+            id, first.pos, rangeEnd(first, rng, 24), nullptr, ANDISPLAY_STYLE | (1 + k % kStyles));
         rc = ANAddAnno(doc, ANTYPE_HILITE, &r);
         break;
       }
       case 5:
       case 6: {
-        const ANNOSPAN48 r = anno_bench::spanRecord(id, at.pos, rangeEnd(at, rng, 40), id);
+        const ANNOSPAN48 r = record_builders::span(id, at.pos, rangeEnd(at, rng, 40), id);
         rc = ANAddAnno(doc, ANTYPE_SPAN, &r);
         break;
       }
       case 7:
       case 9: {
-        const ANNOPOINTVALUE64 r = anno_bench::pointValueRecord(id, at.pos, k);
+        const ANNOPOINTVALUE64 r = record_builders::pointValue64(id, at.pos, k);
         rc = ANAddAnno(doc, k % 10 == 7 ? ANTYPE_POINTVALUE : ANTYPE_POINTVALUE2, &r);
         break;
       }
       case 8:
         if (k % 20 == 8) {
-          const ANNOINSERTTEXT48 r = anno_bench::insertTextRecord(id, at.pos, kNote);
+          const ANNOINSERTTEXT48 r = record_builders::insertText(id, at.pos, kNote);
           rc = ANAddAnno(doc, ANTYPE_INSERTTEXT, &r);
         } else {
-          const ANNOPOSITION32 r = anno_bench::insertMarkRecord(id, at.pos);
+          const ANNOPOSITION32 r = record_builders::position32(id, at.pos);
           rc = ANAddAnno(doc, ANTYPE_INSERTMARK, &r);
         }
         break;
@@ -257,7 +258,7 @@ void BM_WalkInserted(benchmark::State& state) {
     static const uint16_t kNote[] = {'[', '*', ']', 0};
     for (uint32_t k = 0; k < count; ++k) {
       const ANNOINSERTTEXT48 r =
-          anno_bench::insertTextRecord(k + 1, spread(q, k, count, true).pos, kNote);
+          record_builders::insertText(k + 1, spread(q, k, count, true).pos, kNote);
       if (!added(ANAddAnno(q.doc->handle(), ANTYPE_INSERTTEXT, &r), "ANAddAnno", error))
         return false;
     }
@@ -304,7 +305,7 @@ void addHilites(benchmark::State& state, Order order) {
   records.reserve(count);
   for (uint32_t k = 0; k < count; ++k) {
     const CharPlace& at = spread(*p, k, count);
-    records.push_back(anno_bench::hiliteRecord(k + 1, at.pos, rangeEnd(at, rng, 16), 0xA1));
+    records.push_back(record_builders::hilite(k + 1, at.pos, rangeEnd(at, rng, 16)));
   }
   reorder(records, order);
   const uint64_t doc = p->doc->handle();
@@ -449,9 +450,7 @@ void BM_MapPosition(benchmark::State& state) {
   Random rng(9);
   std::vector<uint32_t> offsets(kOffsets);
   for (uint32_t& o : offsets) o = rng.below(static_cast<uint32_t>(p->places.size()));
-  ANNOMAPPOS rec{};
-  rec.size = sizeof rec;
-  rec.direction = 0x1;
+  ANNOMAPPOS rec = record_builders::toChunker(0);
   size_t i = 0;
   for (auto _ : state) {
     rec.charPos = offsets[i];

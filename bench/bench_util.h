@@ -1,7 +1,8 @@
 // What the benchmarks share: a fixed-seed random source, generated plain
 // text, a document opened in the reference engine with its annotation
 // record (closed again by the destructor), the chunker position of every
-// character, and the public records the benchmarks add.
+// character; the public records the benchmarks add are built by
+// tests/record_builders.h.
 #ifndef ANNO_BENCH_BENCH_UTIL_H
 #define ANNO_BENCH_BENCH_UTIL_H
 
@@ -14,6 +15,7 @@
 #include "anno/anno.h"
 #include "anno/engine.h"
 #include "anno/nuk/json.h"
+#include "record_builders.h"
 
 namespace anno_bench {
 
@@ -133,64 +135,6 @@ inline std::vector<CharPlace> charPlaces(uint64_t doc) {
     }
   }
   return out;
-}
-
-// A highlight in its newest public form (80 bytes).
-inline ANNOLISTRECORD hiliteRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint32_t display) {
-  ANNOLISTRECORD r{};
-  r.size = 80;
-  r.annoId = annoId;
-  r.start = start;
-  r.end = end;
-  r.data.hilite.display = display;
-  return r;
-}
-
-// An inserted text (48-byte form); `text` must outlive the call only.
-inline ANNOINSERTTEXT48 insertTextRecord(uint32_t annoId, ANNOPOS at, const uint16_t* text) {
-  ANNOINSERTTEXT48 r{};
-  r.size = sizeof r;
-  r.annoId = annoId;
-  r.start = at;
-  r.text = text;
-  return r;
-}
-
-// A single-position insertion without text (32-byte form).
-inline ANNOPOSITION32 insertMarkRecord(uint32_t annoId, ANNOPOS at) {
-  ANNOPOSITION32 r{};
-  r.size = sizeof r;
-  r.annoId = annoId;
-  r.start = at;
-  return r;
-}
-
-// A span (48-byte form) carrying `userData`.
-inline ANNOSPAN48 spanRecord(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint64_t userData) {
-  ANNOSPAN48 r{};
-  r.size = sizeof r;
-  r.annoId = annoId;
-  r.start = start;
-  r.end = end;
-  r.userData = userData;
-  return r;
-}
-
-// A point value (64-byte form, types 2 and 4).
-inline ANNOPOINTVALUE64 pointValueRecord(uint32_t annoId, ANNOPOS at, uint64_t value) {
-  ANNOPOINTVALUE64 r{};
-  r.size = sizeof r;
-  r.annoId = annoId;
-  r.start = at;
-  r.value = value;
-  return r;
-}
-
-// A highlight style (28-byte form) with text and back colour.
-inline VTRANNOHILITESTYLE81 styleRecord(uint32_t styleId, uint32_t textColor, uint32_t backColor,
-                                        uint16_t charAttrs) {
-  return VTRANNOHILITESTYLE81{28,        styleId,   0x1 | 0x2 | 0x4, textColor,
-                              backColor, charAttrs, 0xFFFF,          0};
 }
 
 // Adds highlights through ANAddAnno; on a failure the benchmark is skipped

@@ -35,7 +35,7 @@ std::vector<ANNOLISTRECORD> hilitesInOrder(const std::vector<CharPlace>& places,
     ANNOPOS end = at.pos;
     const uint32_t room = at.lastCharId - at.pos.charId;
     end.charId += room == 0 ? 0 : 1 + rng.below(room < 16 ? room : 16);
-    out.push_back(anno_bench::hiliteRecord(k + 1, at.pos, end, 0xA1));
+    out.push_back(record_builders::hilite(k + 1, at.pos, end));
   }
   return out;
 }
@@ -83,10 +83,10 @@ void BM_AddInsertionsSharedPlaces(benchmark::State& state) {
       for (const ANNOPOS& place : at) {
         uint32_t rc;
         if (round % 2 == 0) {
-          const ANNOINSERTTEXT48 r = anno_bench::insertTextRecord(id++, place, kText);
+          const ANNOINSERTTEXT48 r = record_builders::insertText(id++, place, kText);
           rc = ANAddAnno(s.doc.handle(), ANTYPE_INSERTTEXT, &r);
         } else {
-          const ANNOPOSITION32 r = anno_bench::insertMarkRecord(id++, place);
+          const ANNOPOSITION32 r = record_builders::position32(id++, place);
           rc = ANAddAnno(s.doc.handle(), ANTYPE_INSERTMARK, &r);
         }
         if (rc != ANERR_OK) {

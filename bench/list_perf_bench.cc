@@ -62,7 +62,7 @@ std::vector<ANNOLISTRECORD> hilites(const std::vector<CharPlace>& places, uint32
     ANNOPOS end = at.pos;
     const uint32_t room = at.lastCharId - at.pos.charId;
     end.charId += room == 0 ? 0 : 1 + rng.below(room < 8 ? room : 8);
-    out.push_back(anno_bench::hiliteRecord(k + 1, at.pos, end, 0xA1));
+    out.push_back(record_builders::hilite(k + 1, at.pos, end));
   }
   return out;
 }
@@ -116,7 +116,7 @@ void BM_ListWalk(benchmark::State& state) {
   for (uint32_t k = 0; k < insertions; ++k) {
     const size_t index = (static_cast<size_t>(k) * 2 + 1) * d.places.size() / (2 * insertions);
     const ANNOINSERTTEXT48 r =
-        anno_bench::insertTextRecord(0x100000 + k, d.places[index].pos, kNote);
+        record_builders::insertText(0x100000 + k, d.places[index].pos, kNote);
     if (ANAddAnno(d.doc.handle(), ANTYPE_INSERTTEXT, &r) != ANERR_OK) {
       state.SkipWithError("adding an inserted text failed");
       return;
@@ -158,7 +158,7 @@ bool build(benchmark::State& state, uint64_t doc, const std::vector<CharPlace>& 
   static const uint16_t kNote[] = {'+', 0};
   for (uint32_t k = 0; k < n / 10; ++k) {
     const size_t index = (static_cast<size_t>(k) * 2 + 1) * places.size() / (2 * (n / 10));
-    const ANNOINSERTTEXT48 r = anno_bench::insertTextRecord(0x100000 + k, places[index].pos, kNote);
+    const ANNOINSERTTEXT48 r = record_builders::insertText(0x100000 + k, places[index].pos, kNote);
     if (ANAddAnno(doc, ANTYPE_INSERTTEXT, &r) != ANERR_OK) {
       state.SkipWithError("adding an inserted text failed");
       return false;

@@ -1,6 +1,6 @@
 // Helpers of the placement, adding, finding and event tests: a document
 // callback that records what it receives, a look at the list chain and
-// the document record, and builders of public annotation records.
+// the document record, and the builders of public annotation records.
 #ifndef ANNO_TESTS_ADD_TEST_SUPPORT_H
 #define ANNO_TESTS_ADD_TEST_SUPPORT_H
 
@@ -13,6 +13,7 @@
 #include "anno/anno.h"
 #include "document/anno_doc.h"
 #include "host/block_lock.h"
+#include "record_builders.h"
 #include "store/anno_list.h"
 #include "util/testutil.h"
 
@@ -98,79 +99,14 @@ inline std::string posText(const ANNOPOS& p) {
   return buf;
 }
 
-// Records in their newest public forms.
-inline ANNOLISTRECORD hilite(uint32_t id, ANNOPOS start, ANNOPOS end,
-                             const uint16_t* label = nullptr) {
-  ANNOLISTRECORD r{};
-  r.size = 80;
-  r.annoId = id;
-  r.start = start;
-  r.end = end;
-  r.data.hilite.display = 0xA1;
-  r.data.hilite.label = label;
-  return r;
-}
-
-inline ANNOSPAN48 span(uint32_t id, ANNOPOS start, ANNOPOS end, uint64_t userData = 0) {
-  ANNOSPAN48 r{};
-  r.size = sizeof r;
-  r.annoId = id;
-  r.start = start;
-  r.end = end;
-  r.userData = userData;
-  return r;
-}
-
-inline ANNOLISTRECORD pointValue(uint32_t id, ANNOPOS at, uint64_t value) {
-  ANNOLISTRECORD r{};
-  r.size = 72;
-  r.annoId = id;
-  r.start = at;
-  r.data.value = value;
-  return r;
-}
-
-inline ANNOINSERTTEXT48 insertText(uint32_t id, ANNOPOS at, const uint16_t* text) {
-  ANNOINSERTTEXT48 r{};
-  r.size = sizeof r;
-  r.annoId = id;
-  r.start = at;
-  r.text = text;
-  return r;
-}
-
-inline ANNOPOSITION32 position32(uint32_t id, ANNOPOS at) {
-  ANNOPOSITION32 r{};
-  r.size = sizeof r;
-  r.annoId = id;
-  r.start = at;
-  return r;
-}
-
-inline ANNOAREARECORD areaHilite(uint32_t id, uint32_t page, const uint16_t* label = nullptr) {
-  ANNOAREARECORD r{};
-  r.size = 152;
-  r.annoId = id;
-  r.page = page;
-  r.left = 10;
-  r.top = 20;
-  r.width = 30;
-  r.height = 40;
-  r.units = ANUNITS_PIXELS;
-  r.label = label;
-  return r;
-}
-
-inline ANNOAREARECORD stamp(uint32_t id, const char* name) {
-  ANNOAREARECORD r{};
-  r.size = 112;
-  r.annoId = id;
-  r.page = 1;
-  r.width = 5;
-  r.height = 5;
-  r.ext.stampName = name;
-  return r;
-}
+// The public records (record_builders.h).
+using record_builders::areaHilite;
+using record_builders::hilite;
+using record_builders::insertText;
+using record_builders::pointValue;
+using record_builders::position32;
+using record_builders::span;
+using record_builders::stamp;
 
 inline const uint16_t* w(const std::u16string& s) {
   return reinterpret_cast<const uint16_t*>(s.c_str());

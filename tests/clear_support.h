@@ -1,5 +1,6 @@
 // Shared by the tests of clearing, copying and building annotations:
-// adding annotations of every list type through ANAddAnno, a callback that
+// adding annotations of every list type through ANAddAnno (records from
+// record_builders.h), a callback that
 // records what it is told, and the inserted text of each place as the list
 // holds it and as an export walk reads it.
 #ifndef ANNO_TESTS_CLEAR_SUPPORT_H
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "record_builders.h"
 #include "store_list_support.h"
 #include "util/testutil.h"
 
@@ -26,28 +28,26 @@ constexpr uint32_t kWhole = ANPOS_NONE;
 // Ten characters in item 0 (ids 0-9) and ten in item 1 (ids 10-19).
 constexpr const char* kTwoItems = R"({"items": ["0123456789", "abcdefghij"]})";
 
+// The adders give each record its own user data (0x1000 + id for
+// highlights, 0x2000 + id for positions, 0x3000 + id for spans, 0x4000 + id
+// for inserted texts), so that a test can tell whose a callback names.
 inline uint32_t addHilite(uint64_t doc, ANNOPOS start, ANNOPOS end, uint32_t id,
                           uint32_t display = 0, const std::u16string* label = nullptr) {
-  ANNOLISTRECORD r{};
-  r.size = 80;
-  r.annoId = id;
-  r.start = start;
-  r.end = end;
-  r.userData = 0x1000 + id;
-  r.data.hilite.display = display;
-  r.data.hilite.label = label != nullptr ? label->c_str() : nullptr;
+  const ANNOLISTRECORD r = record_builders::hilite(
+      id, start, end, label != nullptr ? label->c_str() : nullptr, display, 0x1000 + id);
   return ANAddAnno(doc, ANTYPE_HILITE, &r);
 }
 
 inline uint32_t addText(uint64_t doc, ANNOPOS at, const std::string& text, uint32_t id) {
   const std::u16string t = anno_test::u16(text);
-  ANNOINSERTTEXT48 r{48, id, at, 0x4000 + id, reinterpret_cast<const uint16_t*>(t.c_str()), 0};
+  const ANNOINSERTTEXT48 r = record_builders::insertText(
+      id, at, reinterpret_cast<const uint16_t*>(t.c_str()), 0x4000 + id);
   return ANAddAnno(doc, ANTYPE_INSERTTEXT, &r);
 }
 
 // Types 6 and 7: one position.
 inline uint32_t addAt(uint64_t doc, uint16_t type, ANNOPOS at, uint32_t id) {
-  ANNOPOSITION32 r{32, id, at, 0x2000 + id};
+  const ANNOPOSITION32 r = record_builders::position32(id, at, 0x2000 + id);
   return ANAddAnno(doc, type, &r);
 }
 inline uint32_t addMark(uint64_t doc, ANNOPOS at, uint32_t id) {
@@ -56,16 +56,12 @@ inline uint32_t addMark(uint64_t doc, ANNOPOS at, uint32_t id) {
 
 // Types 2 and 4.
 inline uint32_t addValue(uint64_t doc, uint16_t type, ANNOPOS at, uint64_t value, uint32_t id) {
-  ANNOLISTRECORD r{};
-  r.size = 72;
-  r.annoId = id;
-  r.start = at;
-  r.data.value = value;
+  const ANNOLISTRECORD r = record_builders::pointValue(id, at, value);
   return ANAddAnno(doc, type, &r);
 }
 
 inline uint32_t addSpan(uint64_t doc, ANNOPOS start, ANNOPOS end, uint32_t id) {
-  ANNOSPAN48 r{48, id, start, end, 0x3000 + id};
+  const ANNOSPAN48 r = record_builders::span(id, start, end, 0x3000 + id);
   return ANAddAnno(doc, ANTYPE_SPAN, &r);
 }
 

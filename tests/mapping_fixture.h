@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record_builders.h"
 #include "util/testutil.h"
 
 namespace mapping_test {
@@ -85,23 +86,9 @@ inline std::vector<CharAt> allChars(uint64_t doc) {
   return out;
 }
 
-inline ANNOMAPPOS toChunker(uint32_t charPos) {
-  ANNOMAPPOS rec{};
-  rec.size = sizeof rec;
-  rec.direction = 0x1;
-  rec.charPos = charPos;
-  return rec;
-}
-
-inline ANNOMAPPOS toChar(ANNOPOS pos) {
-  ANNOMAPPOS rec{};
-  rec.size = sizeof rec;
-  rec.direction = 0x2;
-  rec.pos = pos;
-  rec.charPos = kAll;
-  rec.sectionChars = kAll;
-  return rec;
-}
+// Mapping requests (record_builders.h).
+using record_builders::toChar;
+using record_builders::toChunker;
 
 // The first character position of a section.
 inline uint32_t sectionStart(uint64_t doc, uint32_t section) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "anno/anno.h"
+#include "record_builders.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_check.h"
@@ -61,11 +62,8 @@ inline uint32_t insertEntry(uint64_t doc, uint16_t type, VTRANNOTYPES r) {
   return rc;
 }
 
-// A 28-byte style with the given flags and fields.
-inline VTRANNOHILITESTYLE81 style(uint32_t id, uint32_t flags, uint32_t text, uint32_t back,
-                                  uint16_t attrs = 0, uint16_t mask = 0, uint32_t aux = 0) {
-  return VTRANNOHILITESTYLE81{28, id, flags, text, back, attrs, mask, aux};
-}
+// 28-byte styles (record_builders.h).
+using record_builders::style;
 
 }  // namespace track_test
 

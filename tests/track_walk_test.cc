@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record_builders.h"
 #include "track_list_support.h"
 
 namespace {
@@ -65,17 +66,11 @@ class WalkTest : public anno_test::AnnoTest {
  protected:
   void addHilite(ANNOPOS s, ANNOPOS e, uint32_t display, uint32_t id,
                  const char16_t* label = nullptr) {
-    ANNOLISTRECORD r{};
-    r.size = 80;
-    r.annoId = id;
-    r.start = s;
-    r.end = e;
-    r.data.hilite.display = display;
-    r.data.hilite.label = label;
+    const ANNOLISTRECORD r = record_builders::hilite(id, s, e, label, display);
     ASSERT_AN_OK(ANAddAnno(doc_, ANTYPE_HILITE, &r));
   }
   void addSpan(ANNOPOS s, ANNOPOS e, uint32_t id, uint64_t userData) {
-    ANNOSPAN48 r{48, id, s, e, userData};
+    const ANNOSPAN48 r = record_builders::span(id, s, e, userData);
     ASSERT_AN_OK(ANAddAnno(doc_, ANTYPE_SPAN, &r));
   }
   void addValue(uint32_t type, ANNOPOS at, uint64_t value, uint32_t id) {
