@@ -85,7 +85,8 @@ class SectionMapCache {
 // hold it yet (opening the second view and its content at the first need).
 // Returns
 //   0   *out is the section's map (count 0: it holds no character);
-//   13  the map could not be allocated;
+//   13  the host blocks of the map being read could not be allocated or
+//       pinned;
 //   the code of the chunker, document or content call that failed while
 //   the map was built (a failing CASeek gives kSeekFailed).
 // A map that could not be built whole is not kept, nor is anything when
