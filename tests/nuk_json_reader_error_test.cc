@@ -57,6 +57,17 @@ std::string errorOf(const std::string& text) {
   return "";
 }
 
+// The message JSONReader::check throws for `text` ("" when it accepts it).
+std::string checkErrorOf(const std::string& text) {
+  try {
+    nuk::JSONReader::check(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  } catch (const nuk::Exception& e) {
+    EXPECT_EQ(15u, e.code());
+    return e.message();
+  }
+  return "";
+}
+
 struct Case {
   const char* name;
   std::string text;
@@ -157,7 +168,18 @@ TEST(NukJSONReaderErrors, MessagesNameLineColumnAndFault) {
       {"tab counts as one column", "{\n\t\"a\" 1}",
        "line 2, column 6: missing ':' after the member name"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.message, errorOf(c.text)) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.message, errorOf(c.text)) << c.name;
+    EXPECT_EQ(c.message, checkErrorOf(c.text)) << c.name << " (check)";
+  }
+}
+
+TEST(NukJSONReaderErrors, CheckAcceptsWellFormedTextsAndCountsEveryByte) {
+  for (const char* text : {"{}", "[1, 2.5, \"\\u00e9\", true, null]", " {\"a\": {\"b\": []}}\n"})
+    EXPECT_EQ("", checkErrorOf(text)) << text;
+  // parse() of a stream takes trailing NULs as a terminator; check() reads bytes only.
+  EXPECT_NE("", checkErrorOf(std::string("[1]\0", 4)));
+  EXPECT_EQ("line 1, column 1: empty document: the text holds no JSON value", checkErrorOf(""));
 }
 
 TEST(NukJSONReaderErrors, EmptyDocuments) {

@@ -248,6 +248,9 @@ def styles_place(tool, work):
         ('{"styles": 3}\n', r'bad\.json: line 1, column 12: expected \{"styles": \[\.\.\.\]\}'),
         ('[{"id": 1, "label": tru}]', r'bad\.json: line 1, column 21: styles\[0\]: "label" must be true or false'),
         ('[{"id": 1}]\n[]\n', r"bad\.json: line 2, column 1: not valid JSON"),
+        ('[{"id": 1},\n {"id": 2, "color": "#f00\x01"}]\n',
+         r"bad\.json: line 2, column 26: unescaped control character U\+0001"),
+        ('{"styles": [\n  {"id": 4100}\n', r"bad\.json: line 3, column 1: unexpected end of the text"),
     ]
     for text, message in table:
         bad = write(os.path.join(work, "bad.json"), text)

@@ -7,6 +7,8 @@
 // #rrggbb.
 #include "styles_file.h"
 
+#include <anno/nuk/exception.h>
+#include <anno/nuk/json.h>
 #include <simdjson.h>
 
 #include <cstdio>
@@ -58,6 +60,18 @@ std::string placeOf(const simdjson::padded_string& text, const char* at) {
     }
   }
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// "line L, column C: <what is wrong>" of a text the parser refused, from
+// the JSON reader's grammar check; `fallback` when that check finds the
+// text well formed.
+std::string syntaxFault(const simdjson::padded_string& text, const std::string& fallback) {
+  try {
+    nuk::JSONReader::check(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  } catch (const nuk::Exception& e) {
+    return e.message();
+  }
+  return fallback;
 }
 
 // A refusal: what is wrong and where it starts.
@@ -186,7 +200,8 @@ bool loadStyles(const std::string& path, HighlightStyleTable** table, std::strin
   simdjson::ondemand::parser parser;
   simdjson::ondemand::document doc;
   if (auto err = parser.iterate(text).get(doc)) {
-    error = path + ": not valid JSON (" + simdjson::error_message(err) + ")";
+    error = path + ": " +
+            syntaxFault(text, "not valid JSON (" + std::string(simdjson::error_message(err)) + ")");
     return false;
   }
   ANInitGlobalHiliteStyles(table);
@@ -238,13 +253,12 @@ bool loadStyles(const std::string& path, HighlightStyleTable** table, std::strin
     ok = false;
   }
   if (ok) return true;
-  if (fault.why.empty()) {  // the text breaks off: where the parser stands
-    const char* at = nullptr;
-    fault.at = doc.current_location().get(at) ? text.data() + text.size() : at;
-    fault.why = "not valid JSON";
+  if (fault.why.empty()) {  // the walk met a syntax fault
+    error = path + ": " + syntaxFault(text, "not valid JSON");
+  } else {
+    error = path + ": " + placeOf(text, fault.at != nullptr ? fault.at : text.data()) + ": " +
+            fault.why;
   }
-  error =
-      path + ": " + placeOf(text, fault.at != nullptr ? fault.at : text.data()) + ": " + fault.why;
   ANDeInitGlobalHiliteStyles(table);
   return false;
 }

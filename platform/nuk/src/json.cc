@@ -161,6 +161,32 @@ class EventWalk {
   throw Exception(15, msg.c_str());
 }
 
+// Validates `length` bytes of `text` into `root` (parsed by `parser`, over
+// the padded copy `padded`); throws as parse() documents.
+void validate(const unsigned char* text, size_t length, simdjson::padded_string& padded,
+              dom::parser& parser, dom::element& root) {
+  if (length == 0)
+    throw Exception(15, "line 1, column 1: empty document: the text holds no JSON value");
+  if (length > simdjson::SIMDJSON_MAXSIZE_BYTES)
+    throw Exception(15, "JSONReader.parse(): text too large (more than 4 GiB)");
+
+  // simdjson reads up to SIMDJSON_PADDING bytes past the end: copy once.
+  padded = simdjson::padded_string(reinterpret_cast<const char*>(text), length);
+  if (padded.data() == nullptr) throw Exception(13, "JSONReader.parse(): out of memory");
+
+  simdjson::error_code err = parser.allocate(length, JSONReader::kMaxDepth);
+  if (err) {
+    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
+    throw Exception(15,
+                    (std::string("JSONReader.parse(): ") + simdjson::error_message(err)).c_str());
+  }
+  err = parser.parse(padded).get(root);
+  if (err) {
+    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
+    throwSyntaxError(text, length, padded, err);
+  }
+}
+
 }  // namespace
 
 int JSONReader::parse(NKJSON& handler) {
@@ -170,31 +196,20 @@ int JSONReader::parse(NKJSON& handler) {
   // Callers may pass a zero-terminated text with its terminator(s).
   if (ignoreTrailingNul_)
     while (length > 0 && text[length - 1] == 0) --length;
-  if (length == 0)
-    throw Exception(15, "line 1, column 1: empty document: the text holds no JSON value");
-  if (length > simdjson::SIMDJSON_MAXSIZE_BYTES)
-    throw Exception(15, "JSONReader.parse(): text too large (more than 4 GiB)");
-
-  // simdjson reads up to SIMDJSON_PADDING bytes past the end: copy once.
-  simdjson::padded_string padded(reinterpret_cast<const char*>(text), length);
-  if (padded.data() == nullptr) throw Exception(13, "JSONReader.parse(): out of memory");
-
+  simdjson::padded_string padded;
   dom::parser parser;
-  simdjson::error_code err = parser.allocate(length, kMaxDepth);
-  if (err) {
-    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
-    throw Exception(15,
-                    (std::string("JSONReader.parse(): ") + simdjson::error_message(err)).c_str());
-  }
   dom::element root;
-  err = parser.parse(padded).get(root);
-  if (err) {
-    if (err == simdjson::MEMALLOC) throw Exception(13, "JSONReader.parse(): out of memory");
-    throwSyntaxError(text, length, padded, err);
-  }
+  validate(text, length, padded, parser, root);
   EventWalk walk(handler);
   walk.run(root);
   return 0;
+}
+
+void JSONReader::check(const unsigned char* text, size_t length) {
+  simdjson::padded_string padded;
+  dom::parser parser;
+  dom::element root;
+  validate(text, length, padded, parser, root);
 }
 
 }  // namespace nuk

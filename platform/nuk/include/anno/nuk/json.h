@@ -96,6 +96,11 @@ class NUK_API JSONReader {
   // thrown by the handler pass through unchanged.
   int parse(NKJSON& handler);
 
+  // Checks `length` bytes of `text` as parse() checks its stream's text,
+  // raising no events: returns for a well-formed text, throws what parse()
+  // would throw for a malformed one. Trailing NUL bytes count as text.
+  static void check(const unsigned char* text, size_t length);
+
  private:
   DataBufferInputStream* stream_;
   bool ignoreTrailingNul_;
