@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"phone",
                  u"Call +44 20 7946 0958, (555) 123-4567 or 030 1234567; not 2024-01-05",
                  {u"+44 20 7946 0958", u"(555) 123-4567", u"030 1234567"}},
+        // Not the digit groups of a longer number, such as an IBAN's.
+        FindCase{"phone", u"pay DE89 3704 0044 0532 0130 00, 1. 030 1234567", {u"030 1234567"}},
         FindCase{"url",
                  u"(see https://example.org/a?b=1). www.example.com, ftp://x.org/f.txt",
                  {u"https://example.org/a?b=1", u"www.example.com", u"ftp://x.org/f.txt"}}));
