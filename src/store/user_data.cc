@@ -26,61 +26,66 @@ bool ownsUserDataBlock(const ANNOLISTENTRY& e) {
 size_t MadeBlocks::home(uint64_t handle) const {
   // Handles are often addresses, alike in their low bits: a multiplicative
   // hash spreads them.
-  return static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  return static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> 32) & (handles_.size() - 1);
 }
 
 size_t MadeBlocks::find(uint64_t handle) const {
-  if (slots_.empty() || handle == 0) return slots_.size();
-  for (size_t i = home(handle);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].handle == handle) return i;
-    if (slots_[i].handle == 0) return slots_.size();
+  if (handles_.empty() || handle == 0) return handles_.size();
+  for (size_t i = home(handle);; i = (i + 1) & (handles_.size() - 1)) {
+    if (handles_[i] == handle) return i;
+    if (handles_[i] == 0) return handles_.size();
   }
 }
 
 void MadeBlocks::insert(uint64_t handle, uint32_t size) {
-  if (4 * (count_ + 1) > 3 * slots_.size()) grow();
+  if (4 * (count_ + 1) > 3 * handles_.size()) grow();
   size_t i = home(handle);
-  while (slots_[i].handle != 0) i = (i + 1) & (slots_.size() - 1);
-  slots_[i] = Slot{handle, size};
+  while (handles_[i] != 0) i = (i + 1) & (handles_.size() - 1);
+  handles_[i] = handle;
+  sizes_[i] = size;
   ++count_;
 }
 
 uint32_t MadeBlocks::sizeOf(uint64_t handle) const {
   const size_t i = find(handle);
-  return i == slots_.size() ? 0 : slots_[i].size;
+  return i == handles_.size() ? 0 : sizes_[i];
 }
 
-// Takes the slot out and moves later slots of the probe run back into the
+// Empties the slot and moves later slots of the probe run back into the
 // hole, so that every lookup still meets its handle before an empty slot.
 void MadeBlocks::erase(uint64_t handle) {
   size_t hole = find(handle);
-  if (hole == slots_.size()) return;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = (hole + 1) & mask; slots_[i].handle != 0; i = (i + 1) & mask) {
+  if (hole == handles_.size()) return;
+  const size_t mask = handles_.size() - 1;
+  for (size_t i = (hole + 1) & mask; handles_[i] != 0; i = (i + 1) & mask) {
     // Slot i may fill the hole when its home is not in (hole, i].
-    if (((i - home(slots_[i].handle)) & mask) >= ((i - hole) & mask)) {
-      slots_[hole] = slots_[i];
+    if (((i - home(handles_[i])) & mask) >= ((i - hole) & mask)) {
+      handles_[hole] = handles_[i];
+      sizes_[hole] = sizes_[i];
       hole = i;
     }
   }
-  slots_[hole] = Slot{0, 0};
+  handles_[hole] = 0;
   --count_;
 }
 
 std::vector<uint64_t> MadeBlocks::handles() const {
   std::vector<uint64_t> out;
   out.reserve(count_);
-  for (const Slot& s : slots_)
-    if (s.handle != 0) out.push_back(s.handle);
+  for (const uint64_t h : handles_)
+    if (h != 0) out.push_back(h);
   return out;
 }
 
 void MadeBlocks::grow() {
-  std::vector<Slot> previous(slots_.empty() ? 16 : 2 * slots_.size(), Slot{0, 0});
-  previous.swap(slots_);
+  const size_t slots = handles_.empty() ? 16 : 2 * handles_.size();
+  std::vector<uint64_t> handles(slots, 0);
+  std::vector<uint32_t> sizes(slots, 0);
+  handles.swap(handles_);
+  sizes.swap(sizes_);
   count_ = 0;
-  for (const Slot& s : previous)
-    if (s.handle != 0) insert(s.handle, s.size);
+  for (size_t i = 0; i < handles.size(); ++i)
+    if (handles[i] != 0) insert(handles[i], sizes[i]);
 }
 
 uint64_t UserDataLedger::make(uint32_t size, const void* contents) {

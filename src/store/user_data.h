@@ -24,9 +24,9 @@ bool hasUserDataBlock(uint16_t type);
 // id instead).
 bool ownsUserDataBlock(const ANNOLISTENTRY& e);
 
-// The handles of the blocks a document made, with their sizes: one flat
-// array probed linearly from the handle's hash, so that recording a block
-// allocates nothing but an occasional doubling of the array.
+// The handles of the blocks a document made, with their sizes: flat arrays
+// probed linearly from the handle's hash, so that recording a block
+// allocates nothing but an occasional doubling of the arrays.
 class MadeBlocks {
  public:
   // REQUIRES: `handle` is not 0 and not recorded.
@@ -38,15 +38,14 @@ class MadeBlocks {
   std::vector<uint64_t> handles() const;
 
  private:
-  struct Slot {
-    uint64_t handle;  // 0: empty
-    uint32_t size;
-  };
   size_t home(uint64_t handle) const;
-  size_t find(uint64_t handle) const;  // its slot, or slots_.size()
+  size_t find(uint64_t handle) const;  // its slot, or handles_.size()
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two in length, at most 3/4 used
+  // Slot by slot (handle 0: empty); a power of two in length, at most 3/4
+  // used. Apart rather than in pairs, which would pad each slot to 16 bytes.
+  std::vector<uint64_t> handles_;
+  std::vector<uint32_t> sizes_;
   size_t count_ = 0;
 };
 
