@@ -141,6 +141,9 @@ BENCHMARK(BM_ImportReversed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 // One import of `count` elements in `order` (in, shuffled, reversed),
 // without properties when `plain`.
 int importOnce(const char* order, uint32_t count, bool plain) {
+  // A fixed threshold: blocks from 128 KiB up are always mapped apart, so
+  // that what the arena holds does not depend on what was freed before.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const Order o = std::strcmp(order, "shuffled") == 0   ? Order::kShuffled
                   : std::strcmp(order, "reversed") == 0 ? Order::kReversed
                                                         : Order::kInOrder;

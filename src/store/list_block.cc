@@ -12,7 +12,7 @@ uint32_t grownCapacity(uint32_t capacity) {
   // The block holds capacity + 1 slots after its header.
   const uint64_t most =
       (std::numeric_limits<uint32_t>::max() - sizeof(ANNOLIST)) / sizeof(ANNOLISTENTRY) - 1;
-  const uint64_t wanted = static_cast<uint64_t>(capacity) + std::max(kListGrowth, capacity / 4);
+  const uint64_t wanted = static_cast<uint64_t>(capacity) + std::max(kListGrowth, capacity / 8);
   if (static_cast<uint64_t>(capacity) + kListGrowth > most) return 0;
   return static_cast<uint32_t>(std::min(wanted, most));
 }

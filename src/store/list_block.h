@@ -7,11 +7,11 @@
 
 #include "document/anno_doc.h"
 
-// The capacity a block of `capacity` slots grows to: by a quarter (at
+// The capacity a block of `capacity` slots grows to: by an eighth (at
 // least kListGrowth slots), so that filling a list copies each entry a
-// bounded number of times while at most a fifth of the block stays unused,
-// and no further than a block size of 32 bits allows; 0 when not even
-// kListGrowth more slots fit.
+// bounded number of times while a large block keeps at most a ninth of its
+// slots unused, and no further than a block size of 32 bits allows; 0 when
+// not even kListGrowth more slots fit.
 uint32_t grownCapacity(uint32_t capacity);
 
 // Gives the texts of the type-5 entries back to the text store, destroys

@@ -1,5 +1,5 @@
 // insertListEntry: creating the list block, finding an entry's place,
-// merging type-3 spans, linking, growing the block by a quarter of its
+// merging type-3 spans, linking, growing the block by an eighth of its
 // slots (at least 10) and interning texts. Insertions (types 5 and 6) are placed by
 // list_inserted_text.cc.
 #include <cstring>
@@ -198,7 +198,7 @@ void ListInserter::unlink(uint32_t s) {
   pushFreeSlot(list(), s);
 }
 
-// Grows once `count` reaches capacity - 1, to grownCapacity (by a quarter),
+// Grows once `count` reaches capacity - 1, to grownCapacity (by an eighth),
 // appending the new slots to the free chain in increasing order. A
 // failure, or no room for kListGrowth more slots, sets `full`; the block
 // is then unchanged.

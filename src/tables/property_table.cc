@@ -17,6 +17,8 @@ constexpr uint32_t kPropertyBuckets = 128;
 // Ids below this, and below it plus twice the number of lists, have their
 // lists in denseLists_.
 constexpr size_t kDenseIds = 4096;
+// Room of a new list: annotations found by a search carry two properties.
+constexpr uint32_t kFirstListCapacity = 2;
 // Lists longer than this find their keys through longLists_.
 constexpr uint32_t kScanLimit = 16;
 // Value chunks start at this many units and double up to the largest.
@@ -127,7 +129,7 @@ AnnoPropertyTable::Property* AnnoPropertyTable::findProperty(unsigned int id, Li
 
 AnnoPropertyTable::List* AnnoPropertyTable::withRoom(unsigned int id, List* list) {
   if (list != nullptr && list->count < list->capacity) return list;
-  List* grown = List::make(list == nullptr ? 1 : 2 * list->capacity);
+  List* grown = List::make(list == nullptr ? kFirstListCapacity : 2 * list->capacity);
   if (list == nullptr) {
     try {
       addList(id, grown);
