@@ -3,9 +3,11 @@
 // reader alone raising the same text's events to an empty handler
 // (elements per second). The hits use a few styles, as search results do,
 // and carry their quote and two properties, as anno-find writes them.
-// `import_perf_bench --once ORDER E` runs one import without the benchmark
-// loop, for instruction counts (valgrind --tool=callgrind), and prints the
-// heap the import keeps per element and the process's peak resident size.
+// `import_perf_bench --once ORDER E [plain]` runs one import without the
+// benchmark loop, for instruction counts (valgrind --tool=callgrind), and
+// prints the heap the import keeps per element (in the heap's arena, and
+// with the blocks the heap maps apart) and the process's peak resident
+// size; `plain` drops the elements' properties.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -37,8 +39,9 @@ const std::string& documentText() {
 enum class Order { kInOrder, kShuffled, kReversed };
 
 // A top-level array of `count` "hl-text" elements spread evenly over the
-// text, 3 to 12 characters each, in the given order.
-std::string annotationFile(uint32_t count, Order order) {
+// text, 3 to 12 characters each, in the given order, with two properties
+// unless `plain`.
+std::string annotationFile(uint32_t count, Order order, bool plain = false) {
   static const char* const kStyles[] = {"background-color: yellow",
                                         "background-color: #C0FFEE; font-weight: bold",
                                         "color: red; text-decoration: underline"};
@@ -59,6 +62,7 @@ std::string annotationFile(uint32_t count, Order order) {
         "{\"type\": \"hl-text\", \"range\": {\"acc\": %u, \"accend\": %u, \"quote\": \"%s\"}, "
         "\"style\": \"%s\", \"properties\": {\"search\": \"hit\", \"hit\": \"%u of %u\"}}",
         acc, accend, quote.c_str(), kStyles[rng.below(3)], k + 1, count);
+    if (plain) std::strcpy(std::strstr(buf, ", \"properties\""), "}");
     elements.emplace_back(buf);
   }
   if (order == Order::kReversed) std::reverse(elements.begin(), elements.end());
@@ -134,8 +138,12 @@ BENCHMARK(BM_Import)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportShuffled)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportReversed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One import of `count` elements in `order` (in, shuffled, reversed).
-int importOnce(const char* order, uint32_t count) {
+// One import of `count` elements in `order` (in, shuffled, reversed),
+// without properties when `plain`.
+int importOnce(const char* order, uint32_t count, bool plain) {
+  // A fixed threshold: blocks from 128 KiB up are always mapped apart, so
+  // that what the arena holds does not depend on what was freed before.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const Order o = std::strcmp(order, "shuffled") == 0   ? Order::kShuffled
                   : std::strcmp(order, "reversed") == 0 ? Order::kReversed
                                                         : Order::kInOrder;
@@ -144,18 +152,20 @@ int importOnce(const char* order, uint32_t count) {
     std::fprintf(stderr, "%s\n", doc.error().c_str());
     return 1;
   }
-  const std::string json = annotationFile(count, o);
+  const std::string json = annotationFile(count, o, plain);
   std::string error;
-  const size_t before = mallinfo2().uordblks;
+  const struct mallinfo2 before = mallinfo2();
   const bool ok = importAll(doc, json, count, &error);
-  const size_t after = mallinfo2().uordblks;
+  const struct mallinfo2 after = mallinfo2();
   if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
   std::ifstream status("/proc/self/status");
   std::string line, peak;
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) peak = line;
-  std::printf("kept %.0f bytes per element; %s\n", static_cast<double>(after - before) / count,
-              peak.c_str());
+  const double arena = static_cast<double>(after.uordblks) - static_cast<double>(before.uordblks);
+  const double mapped = static_cast<double>(after.hblkhd) - static_cast<double>(before.hblkhd);
+  std::printf("kept %.0f bytes per element (%.0f with mapped blocks); %s\n", arena / count,
+              (arena + mapped) / count, peak.c_str());
   ANClearUserData(doc.handle());
   return ok ? 0 : 1;
 }
@@ -163,8 +173,9 @@ int importOnce(const char* order, uint32_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--once") == 0)
-    return importOnce(argv[2], static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--once") == 0)
+    return importOnce(argv[2], static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                      argc == 5 && std::strcmp(argv[4], "plain") == 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -39,15 +39,16 @@ TEST_P(PropertyOrderTest, KeysComeBackAsTheListCopyGaveThem) {
     for (uint32_t m = 0; m < members; ++m)
       read.push_back({"k" + std::to_string(rng() % names), "v" + std::to_string(rng())});
 
-    // The reference: the element's own list, copied key by key.
-    AnnoPropertyList own;
+    // The reference: the element's own list (id 1), copied key by key to
+    // id 2.
+    AnnoPropertyTable reference;
     for (const auto& kv : read)
-      ASSERT_EQ(ANERR_OK, own.setProperty(wide(kv.first), wide(kv.second)));
-    AnnoPropertyList copied;
-    const nuk::WString** ownKeys = own.getPropertyKeys();
-    for (uint32_t i = 0; i < own.size(); ++i)
-      ASSERT_EQ(ANERR_OK, copied.setProperty(*ownKeys[i], *own.getProperty(*ownKeys[i])));
-    AnnoPropertyList::freePropertyKeys(ownKeys);
+      reference.setProperty(1, wide(kv.first).chars(), wide(kv.second).chars());
+    const uint32_t count = reference.propertyCount(1);
+    const nuk::WString** ownKeys = reference.propertyKeys(1);
+    for (uint32_t i = 0; i < count; ++i)
+      reference.setProperty(2, ownKeys[i]->chars(), reference.getProperty(1, ownKeys[i]->chars()));
+    AnnoPropertyTable::freePropertyKeys(ownKeys);
 
     std::string json = R"([{"type":"hl-text","range":{"acc":1,"accend":4},)"
                        R"("style":"color: red","properties":{)";
@@ -60,17 +61,17 @@ TEST_P(PropertyOrderTest, KeysComeBackAsTheListCopyGaveThem) {
     ASSERT_EQ(1u, stored.size());
     const uint32_t anchor = stored[0].anno.list.data.hilite.anchorId;
 
-    ASSERT_EQ(copied.size(), AN(ANGetAnnoPropertyCount(doc, anchor)));
+    ASSERT_EQ(reference.propertyCount(2), AN(ANGetAnnoPropertyCount(doc, anchor)));
     const ANPROPERTYKEY** keys = AN(ANGetAnnoPropertyKeys(doc, anchor));
-    const nuk::WString** expected = copied.getPropertyKeys();
-    for (uint32_t i = 0; i < copied.size(); ++i) {
+    const nuk::WString** expected = reference.propertyKeys(2);
+    for (uint32_t i = 0; i < count; ++i) {
       const std::u16string key = units(ANTextChars(keys[i]));
       EXPECT_EQ(units(*expected[i]), key) << "key " << i;
-      EXPECT_EQ(units(*copied.getProperty(*expected[i])),
+      EXPECT_EQ(units(reference.getProperty(2, expected[i]->chars())),
                 units(AN(ANGetAnnoProperty(doc, anchor, ANTextChars(keys[i])))))
           << "value of key " << i;
     }
-    AnnoPropertyList::freePropertyKeys(expected);
+    AnnoPropertyTable::freePropertyKeys(expected);
     ANFreeAnnoPropertyKeys(keys);
   }
 }

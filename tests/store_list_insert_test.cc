@@ -3,6 +3,7 @@
 // splitting of texts.
 #include <gtest/gtest.h>
 
+#include "store/list_block.h"
 #include "store_list_support.h"
 
 namespace {
@@ -68,6 +69,56 @@ TEST_F(ListInsertTest, FirstEntryCreatesTheBlock) {
 TEST_F(ListInsertTest, NullRecordHandleIsRefused) {
   VTRANNOTYPES r = listRecord(pos(1, 0), pos(1, 1));
   EXPECT_EQ(ANERR_BADPARAM, AN(insertListEntry(0, ANTYPE_HILITE, &r, 0)));
+}
+
+// Growth is by an eighth, at least kListGrowth slots, and stops where a
+// block of 32-bit size ends: 0 when not even kListGrowth more slots fit.
+TEST(ListGrowth, GrownCapacity) {
+  const uint64_t most = (uint64_t{0xFFFFFFFF} - sizeof(ANNOLIST)) / sizeof(ANNOLISTENTRY) - 1;
+  const uint32_t top = static_cast<uint32_t>(most);
+  const struct {
+    uint32_t capacity, grown;
+  } cases[] = {
+      {10, 20},
+      {20, 30},
+      {80, 90},
+      {88, 99},
+      {1000, 1125},
+      {100000, 112500},
+      {top - 1000, top},
+      {top - kListGrowth, top},
+      {top - kListGrowth + 1, 0},
+      {top, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.grown, grownCapacity(c.capacity)) << "capacity " << c.capacity;
+    if (c.grown != 0) {
+      EXPECT_LE(sizeof(ANNOLIST) + (uint64_t{c.grown} + 1) * sizeof(ANNOLISTENTRY), 0xFFFFFFFFu);
+    }
+  }
+}
+
+// Filling a list resizes its block a number of times that grows with the
+// logarithm of its size, and every slot and the chain stay as they were.
+TEST_F(ListInsertTest, GrowthIsGeometric) {
+  const struct {
+    uint32_t entries, mostResizes;
+  } cases[] = {{9, 1}, {100, 10}, {5000, 43}, {40000, 61}};  // by 10 slots: 1, 10, 500, 4000
+  for (const auto& c : cases) {
+    const uint64_t fresh = openText("x\n");
+    EngineResetCallCounts();
+    for (uint32_t i = 0; i < c.entries; ++i)
+      ASSERT_AN_OK(insert(fresh, ANTYPE_HILITE, listRecord(pos(1, i), pos(1, i + 1), i)));
+    EXPECT_LE(EngineCallCount("SYSNativeReAlloc"), c.mostResizes) << c.entries << " entries";
+    const store_test::HeaderView h = header(fresh);
+    EXPECT_EQ(c.entries, h.count);
+    EXPECT_LT(h.count, h.capacity);
+    EXPECT_LE(h.capacity, c.entries + c.entries / 8 + kListGrowth) << "little left unused";
+    const auto entries = chain(fresh);
+    ASSERT_EQ(c.entries, entries.size());
+    for (uint32_t i = 0; i < c.entries; ++i) ASSERT_EQ(i, entries[i].slot);
+    EXPECT_EQ("", checkDocList(fresh));
+  }
 }
 
 TEST_F(ListInsertTest, NinthEntryGrowsTheBlockToTwentySlots) {

@@ -2,12 +2,19 @@
 // the table classes.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anno/nuk/string.h"
+#include "containers/hash_map.h"
+#include "store_list_support.h"
 #include "tables/comment_table.h"
 #include "tables/property_table.h"
+#include "util/param_names.h"
 #include "util/testutil.h"
 
 namespace {
@@ -150,16 +157,105 @@ TEST_F(PropertyTest, DocumentWithoutRecord) {
   EXPECT_EQ(nullptr, AN(ANGetAnnoPropertyKeys(raw, 1)));
 }
 
-TEST(PropertyTable, ReplacingAListDestroysTheOldOne) {
+nuk::WString wide(const std::string& ascii) { return nuk::WString(ascii.c_str()); }
+
+// Values read back while others are set, replaced by shorter, longer and
+// empty texts: every answer is the latest value of its key, and a value's
+// pointer survives everything but setting that property again.
+TEST(PropertyTable, ValuesStayWhileTheTableGrows) {
   AnnoPropertyTable table;
-  const nuk::WString k("k"), v("v");
-  ASSERT_EQ(ANERR_OK, table.setProperty(1, k, v));
-  auto* fresh = new AnnoPropertyList();
-  ASSERT_EQ(ANERR_OK, table.setPropertyList(1, fresh));
-  EXPECT_EQ(fresh, table.getPropertyList(1));
-  EXPECT_EQ(nullptr, table.getProperty(1, k));
-  EXPECT_EQ(ANERR_OK, table.setProperty(1, k, v));
-  EXPECT_EQ(1u, fresh->size());
+  struct Case {
+    unsigned id;
+    const char* key;
+    std::string value;
+  };
+  const std::string longText(70000, 'L');  // larger than any chunk of values
+  const std::vector<Case> sets = {
+      {1, "search", "hit"},   {1, "hit", "1 of 3"}, {2, "search", "hit"},
+      {2, "hit", longText},   {3, "empty", ""},     {1, "hit", "1/3"},
+      {1, "search", "found"}, {3, "empty", "now"},  {2, "hit", "2 of 3"},
+      {3, "other", "x"},      {3, "empty", ""},     {2, "search", std::string(300, 's')},
+  };
+  std::map<std::pair<unsigned, std::string>, std::string> latest;
+  std::map<std::pair<unsigned, std::string>, const uint16_t*> pointers;
+  for (size_t n = 0; n < sets.size(); ++n) {
+    const Case& c = sets[n];
+    table.setProperty(c.id, wide(c.key).chars(), wide(c.value).chars());
+    latest[{c.id, c.key}] = c.value;
+    pointers[{c.id, c.key}] = table.getProperty(c.id, wide(c.key).chars());
+    for (const auto& kv : latest) {
+      SCOPED_TRACE("after set " + std::to_string(n) + ": id " + std::to_string(kv.first.first) +
+                   ", key " + kv.first.second);
+      const uint16_t* got = table.getProperty(kv.first.first, wide(kv.first.second).chars());
+      EXPECT_EQ(pointers[kv.first], got);
+      EXPECT_EQ(kv.second, u8(got));
+    }
+  }
+  EXPECT_EQ(2u, table.propertyCount(1));
+  EXPECT_EQ(2u, table.propertyCount(2));
+  EXPECT_EQ(2u, table.propertyCount(3));
+  EXPECT_EQ(0u, table.propertyCount(4));
+  EXPECT_EQ(nullptr, table.propertyKeys(4));
 }
+
+// A key text is kept once: equal keys of any id are the same key object,
+// and a key that no id has is found nowhere.
+TEST(PropertyTable, EqualKeysAreOneObject) {
+  AnnoPropertyTable table;
+  const nuk::WString k("k"), other("other"), v("v");
+  table.setProperty(1, k.chars(), v.chars());
+  table.setProperty(2, other.chars(), v.chars());
+  table.setProperty(2, k.chars(), v.chars());
+  const nuk::WString** one = table.propertyKeys(1);
+  const nuk::WString** two = table.propertyKeys(2);
+  const nuk::WString* kInTwo = two[0]->equals(k) ? two[0] : two[1];
+  EXPECT_EQ(one[0], kInTwo);
+  AnnoPropertyTable::freePropertyKeys(one);
+  AnnoPropertyTable::freePropertyKeys(two);
+  EXPECT_EQ(nullptr, table.getProperty(1, other.chars()));
+  const nuk::WString missing("missing");
+  EXPECT_EQ(nullptr, table.getProperty(1, missing.chars()));
+}
+
+class PropertyKeyOrderTest : public ::testing::TestWithParam<uint32_t> {};
+
+// Lists, set key by key, short and long (past the length at which a list
+// is no longer scanned, past the map's growth), hand out their keys in the
+// order of the 128-bucket map of the same keys, and find every value.
+TEST_P(PropertyKeyOrderTest, KeysComeInTheMapsOrder) {
+  std::mt19937 rng(GetParam());
+  for (int round = 0; round < store_test::randomSteps(20); ++round) {
+    AnnoPropertyTable table;
+    nuk::HashMap<nuk::Object*, unsigned> order(128);
+    std::deque<nuk::WString> names;
+    const uint32_t nameCount = 1 + rng() % (round % 3 == 0 ? 12 : round % 3 == 1 ? 100 : 400);
+    for (uint32_t i = 0; i < nameCount; ++i)
+      names.emplace_back(("p" + std::to_string(rng() % 1000)).c_str());
+    std::map<std::u16string, std::string> values;
+    const uint32_t sets = 1 + rng() % (2 * nameCount);
+    for (uint32_t s = 0; s < sets; ++s) {
+      nuk::WString& name = names[rng() % nameCount];
+      const std::string value = std::to_string(s);
+      table.setProperty(7, name.chars(), wide(value).chars());
+      values[std::u16string(reinterpret_cast<const char16_t*>(name.chars()))] = value;
+      if (!order.containsKey(&name)) order.put(&name, s);
+    }
+    const uint32_t count = table.propertyCount(7);
+    ASSERT_EQ(order.size(), count);
+    nuk::Object** expected = order.keys();
+    const nuk::WString** keys = table.propertyKeys(7);
+    for (uint32_t i = 0; i < count; ++i) {
+      EXPECT_TRUE(keys[i]->equals(*expected[i])) << "key " << i << " of " << count;
+      const std::u16string key(reinterpret_cast<const char16_t*>(keys[i]->chars()));
+      EXPECT_EQ(values[key], u8(table.getProperty(7, keys[i]->chars()))) << "key " << i;
+    }
+    AnnoPropertyTable::freePropertyKeys(keys);
+    delete[] expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PropertyKeyOrderTest,
+                         ::testing::ValuesIn(store_test::randomSeeds({20261224, 15, 42})),
+                         test_names::BySeed());
 
 }  // namespace

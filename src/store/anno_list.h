@@ -47,6 +47,7 @@ inline uint32_t listBlockSize(uint32_t capacity) {
                                (static_cast<uint64_t>(capacity) + 1) * sizeof(ANNOLISTENTRY));
 }
 
+// The least number of slots a growing block gains (list_block.h).
 constexpr uint32_t kListGrowth = 10;
 // Flag of a type-5 record whose text is a temporary owned by the record.
 constexpr uint32_t kTempTextFlag = 0x20000;

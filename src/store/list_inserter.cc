@@ -1,12 +1,12 @@
 // insertListEntry: creating the list block, finding an entry's place,
-// merging type-3 spans, linking, growing the block in steps of 10 slots,
-// and interning texts. Insertions (types 5 and 6) are placed by
+// merging type-3 spans, linking, growing the block by an eighth of its
+// slots (at least 10) and interning texts. Insertions (types 5 and 6) are placed by
 // list_inserted_text.cc.
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "store/anno_list.h"
+#include "store/list_block.h"
 #include "store/list_index.h"
 #include "store/list_inserter.h"
 #include "store/text_store.h"
@@ -198,20 +198,20 @@ void ListInserter::unlink(uint32_t s) {
   pushFreeSlot(list(), s);
 }
 
-// Grows once `count` reaches capacity - 1: 10 more slots, appended to the
-// free chain in increasing order. A failure sets `full`; the block is
-// then unchanged.
+// Grows once `count` reaches capacity - 1, to grownCapacity (by an eighth),
+// appending the new slots to the free chain in increasing order. A
+// failure, or no room for kListGrowth more slots, sets `full`; the block
+// is then unchanged.
 uint32_t ListInserter::growIfNeeded() {
   ANNOLIST* l = list();
   if (l->count + 1 < l->capacity) return ANERR_OK;
-  const uint64_t newCapacity = static_cast<uint64_t>(l->capacity) + kListGrowth;
-  const uint64_t bytes = sizeof(ANNOLIST) + (newCapacity + 1) * sizeof(ANNOLISTENTRY);
-  if (bytes > std::numeric_limits<uint32_t>::max()) {
+  const uint32_t newCapacity = grownCapacity(l->capacity);
+  if (newCapacity == 0) {
     l->full = 1;
     return ANERR_ALLOCFAILED;
   }
   list_.unlock();
-  const uint64_t grown = SYSNativeReAlloc(doc_->hList, static_cast<uint32_t>(bytes), 0);
+  const uint64_t grown = SYSNativeReAlloc(doc_->hList, listBlockSize(newCapacity), 0);
   if (grown == 0) {
     list_.lock(doc_->hList);
     if (list_) list()->full = 1;
@@ -222,7 +222,7 @@ uint32_t ListInserter::growIfNeeded() {
   if (!list_) return ANERR_ALLOCFAILED;
   l = list();
   const uint32_t first = l->capacity;
-  const uint32_t last = static_cast<uint32_t>(newCapacity) - 1;
+  const uint32_t last = newCapacity - 1;
   for (uint32_t s = first; s <= last; ++s) {
     at(s).prev = s == first ? l->freeTail : s - 1;
     at(s).next = s == last ? kNone : s + 1;
@@ -233,7 +233,7 @@ uint32_t ListInserter::growIfNeeded() {
     l->freeHead = first;
   }
   l->freeTail = last;
-  l->capacity = static_cast<uint32_t>(newCapacity);
+  l->capacity = newCapacity;
   return ANERR_OK;
 }
 

@@ -23,6 +23,71 @@ bool ownsUserDataBlock(const ANNOLISTENTRY& e) {
   }
 }
 
+size_t MadeBlocks::home(uint64_t handle) const {
+  // Handles are often addresses, alike in their low bits: a multiplicative
+  // hash spreads them.
+  return static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> 32) & (handles_.size() - 1);
+}
+
+size_t MadeBlocks::find(uint64_t handle) const {
+  if (handles_.empty() || handle == 0) return handles_.size();
+  for (size_t i = home(handle);; i = (i + 1) & (handles_.size() - 1)) {
+    if (handles_[i] == handle) return i;
+    if (handles_[i] == 0) return handles_.size();
+  }
+}
+
+void MadeBlocks::insert(uint64_t handle, uint32_t size) {
+  if (4 * (count_ + 1) > 3 * handles_.size()) grow();
+  size_t i = home(handle);
+  while (handles_[i] != 0) i = (i + 1) & (handles_.size() - 1);
+  handles_[i] = handle;
+  sizes_[i] = size;
+  ++count_;
+}
+
+uint32_t MadeBlocks::sizeOf(uint64_t handle) const {
+  const size_t i = find(handle);
+  return i == handles_.size() ? 0 : sizes_[i];
+}
+
+// Empties the slot and moves later slots of the probe run back into the
+// hole, so that every lookup still meets its handle before an empty slot.
+void MadeBlocks::erase(uint64_t handle) {
+  size_t hole = find(handle);
+  if (hole == handles_.size()) return;
+  const size_t mask = handles_.size() - 1;
+  for (size_t i = (hole + 1) & mask; handles_[i] != 0; i = (i + 1) & mask) {
+    // Slot i may fill the hole when its home is not in (hole, i].
+    if (((i - home(handles_[i])) & mask) >= ((i - hole) & mask)) {
+      handles_[hole] = handles_[i];
+      sizes_[hole] = sizes_[i];
+      hole = i;
+    }
+  }
+  handles_[hole] = 0;
+  --count_;
+}
+
+std::vector<uint64_t> MadeBlocks::handles() const {
+  std::vector<uint64_t> out;
+  out.reserve(count_);
+  for (const uint64_t h : handles_)
+    if (h != 0) out.push_back(h);
+  return out;
+}
+
+void MadeBlocks::grow() {
+  const size_t slots = handles_.empty() ? 16 : 2 * handles_.size();
+  std::vector<uint64_t> handles(slots, 0);
+  std::vector<uint32_t> sizes(slots, 0);
+  handles.swap(handles_);
+  sizes.swap(sizes_);
+  count_ = 0;
+  for (size_t i = 0; i < handles.size(); ++i)
+    if (handles[i] != 0) insert(handles[i], sizes[i]);
+}
+
 uint64_t UserDataLedger::make(uint32_t size, const void* contents) {
   const uint64_t handle = SYSNativeAlloc(size);
   if (handle == 0) return 0;
@@ -40,17 +105,12 @@ uint64_t UserDataLedger::make(uint32_t size, const void* contents) {
     std::memcpy(bytes.get(), &size, sizeof size);
   }
   try {
-    made_.emplace(handle, size);
+    made_.insert(handle, size);
   } catch (...) {
     SYSNativeFree(handle);
     throw;
   }
   return handle;
-}
-
-uint32_t UserDataLedger::madeSize(uint64_t value) const {
-  const auto it = made_.find(value);
-  return it == made_.end() ? 0 : it->second;
 }
 
 void UserDataLedger::forget(uint64_t value) {
@@ -65,12 +125,12 @@ void UserDataLedger::releaseUnheld(ANNOLIST* list) {
       held.insert(listEntry(list, s).anno.list.userData);
   }
   std::vector<uint64_t> unheld;
-  for (const auto& block : made_)
-    if (held.count(block.first) == 0) unheld.push_back(block.first);
+  for (const uint64_t value : made_.handles())
+    if (held.count(value) == 0) unheld.push_back(value);
   for (const uint64_t value : borrowed_)
     if (held.count(value) == 0) unheld.push_back(value);
   for (const uint64_t value : unheld) {
-    if (made_.count(value) != 0) SYSNativeFree(value);
+    if (made_.sizeOf(value) != 0) SYSNativeFree(value);
     forget(value);
   }
 }

@@ -11,8 +11,8 @@
 #define ANNO_STORE_USER_DATA_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
@@ -24,6 +24,31 @@ bool hasUserDataBlock(uint16_t type);
 // id instead).
 bool ownsUserDataBlock(const ANNOLISTENTRY& e);
 
+// The handles of the blocks a document made, with their sizes: flat arrays
+// probed linearly from the handle's hash, so that recording a block
+// allocates nothing but an occasional doubling of the arrays.
+class MadeBlocks {
+ public:
+  // REQUIRES: `handle` is not 0 and not recorded.
+  void insert(uint64_t handle, uint32_t size);
+  // The size recorded for `handle`, 0 when it is not recorded.
+  uint32_t sizeOf(uint64_t handle) const;
+  void erase(uint64_t handle);
+  // The recorded handles, in no particular order.
+  std::vector<uint64_t> handles() const;
+
+ private:
+  size_t home(uint64_t handle) const;
+  size_t find(uint64_t handle) const;  // its slot, or handles_.size()
+  void grow();
+
+  // Slot by slot (handle 0: empty); a power of two in length, at most 3/4
+  // used. Apart rather than in pairs, which would pad each slot to 16 bytes.
+  std::vector<uint64_t> handles_;
+  std::vector<uint32_t> sizes_;
+  size_t count_ = 0;
+};
+
 class UserDataLedger {
  public:
   // A new block of `size` bytes (at least 4) that the document owns: its
@@ -31,7 +56,7 @@ class UserDataLedger {
   // zeros). 0 when it cannot be had.
   uint64_t make(uint32_t size, const void* contents = nullptr);
   // The size of a block the document made, 0 when `value` is not one.
-  uint32_t madeSize(uint64_t value) const;
+  uint32_t madeSize(uint64_t value) const { return made_.sizeOf(value); }
   void addBorrowed(uint64_t value) { borrowed_.insert(value); }
   bool isBorrowed(uint64_t value) const { return borrowed_.count(value) != 0; }
   // Forgets `value` in both kinds (it has been freed, or none holds it).
@@ -41,7 +66,7 @@ class UserDataLedger {
   void releaseUnheld(ANNOLIST* list);
 
  private:
-  std::unordered_map<uint64_t, uint32_t> made_;  // handle -> size
+  MadeBlocks made_;
   std::unordered_set<uint64_t> borrowed_;
 };
 
