@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "add/add_anno.h"
 #include "anno/nuk/exception.h"
+#include "document/guard.h"
 #include "json/json_parser.h"
 
 namespace anno {
@@ -142,7 +144,8 @@ uint32_t JPOAnno::addRanges(const RangeList& list) {
 uint32_t JPOAnno::newAnchorId() { return comment || properties ? ANNextAnchorId(doc) : 0; }
 
 uint32_t JPOAnno::storeAnno(uint32_t type, const void* record) {
-  const uint32_t r = ANAddAnno(doc, type, record);
+  const uint32_t r =
+      guardCall([&] { return addAnnoWithRecord(doc, parser->record(), type, record); });
   if (r != ANERR_OK) return fail(r, "the store refused the annotation" + codeText(r));
   parser->report().annotationAdded();
   return ANERR_OK;

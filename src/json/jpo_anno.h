@@ -73,7 +73,8 @@ class ANNO_API JPOAnno : public JSONParserObject {
   // first when none was), with a warning when offsets were given; fails
   // when the quote is nowhere.
   uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
-  // Hands `record` to ANAddAnno; a failure is recorded as the cause.
+  // Adds `record` as ANAddAnno would, through the pinned record; a failure
+  // is recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record);
 
   std::shared_ptr<const JPOStyle> style;

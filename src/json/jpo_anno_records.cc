@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "document/guard.h"
 #include "json/document_text.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
+#include "mapping/position_map.h"
 #include "store/user_data.h"
 
 namespace anno {
@@ -21,14 +23,13 @@ constexpr uint32_t kPlainDisplay = ANDISPLAY_NOTEXTCOLOR | ANDISPLAY_NOBACKCOLOR
 
 std::string codeText(uint32_t code) { return " (code " + std::to_string(code) + ")"; }
 
-// Maps character position `charPos` to a chunker position.
-uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
-  ANNOMAPPOS rec{};
-  rec.size = sizeof rec;
-  rec.direction = 0x1;
-  rec.charPos = static_cast<uint32_t>(charPos);
-  const uint32_t r = ANMapPosition(doc, &rec);
-  if (r == ANERR_OK) *out = rec.pos;
+// Maps character position `charPos` to a chunker position, with the
+// codes ANMapPosition gives.
+uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out) {
+  ANNOPOS pos{0, 0, 0, 0};
+  const uint32_t r =
+      guardCall([&] { return mapCharToChunker(doc, static_cast<uint32_t>(charPos), &pos); });
+  if (r == ANERR_OK) *out = pos;
   return r;
 }
 
@@ -37,7 +38,7 @@ uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
 // after acc; the end is then the item after it. An accend at the
 // document's end (which has no position of its own) is the item after the
 // last one. On failure *failedAt is the position that could not be mapped.
-uint32_t mapRangeEnd(uint64_t doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt) {
+uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt) {
   int64_t charPos = accend;
   uint32_t code = mapCharPos(doc, charPos, end);
   if (code == ANERR_NOTFOUND && accend > acc) {
@@ -130,11 +131,12 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
     parser->report().warning(what);
   }
 
+  ANNODOC* const held = parser->record().get();
   ANNOPOS start{}, end{};
-  code = mapCharPos(doc, acc, &start);
+  code = mapCharPos(held, acc, &start);
   if (code != ANERR_OK) return unmapped("acc", acc, code);
   int64_t failedAt = accend;
-  code = mapRangeEnd(doc, acc, accend, &end, &failedAt);
+  code = mapRangeEnd(held, acc, accend, &end, &failedAt);
   if (code != ANERR_OK) return unmapped("accend", failedAt, code);
 
   uint32_t display = kPlainDisplay;
@@ -143,7 +145,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
     // Highlights of one style share its id, so the style is stored once.
     uint32_t styleId = 0;
     if (!parser->sharedStyleId(hilite, &styleId)) {
-      code = chooseStyleId(doc, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
+      code = chooseStyleId(*held, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
       if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
       hilite.styleId = styleId;
       code = ANAddHiliteStyle(doc, &hilite);
@@ -158,7 +160,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
 
   // The 24-byte user-data block every imported text highlight carries: its
   // size word, then zeros.
-  const uint64_t userData = newUserDataBlock(doc, kUserDataSize);
+  const uint64_t userData = held->userData != nullptr ? held->userData->make(kUserDataSize) : 0;
   if (userData == 0) return fail(ANERR_ALLOCFAILED, "no memory for the annotation's user data");
 
   ANNOLISTRECORD rec{};
@@ -171,7 +173,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.label = label ? label->chars() : nullptr;
   code = storeAnno(ANTYPE_HILITE, &rec);
   if (code != ANERR_OK) {
-    releaseUnheldUserData(doc);  // the block, unless the list took it
+    releaseUnheldUserData(held);  // the block, unless the list took it
     return code;
   }
   code = addAnnoComment(anchorId);

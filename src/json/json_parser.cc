@@ -58,7 +58,7 @@ std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
 
 bool JSONAnnoParser::sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const {
   const auto found = styleIds_.find(styleKey(style));
-  if (found == styleIds_.end() || !holdsStyle(doc, style, found->second)) return false;
+  if (found == styleIds_.end() || !holdsStyle(*record().get(), style, found->second)) return false;
   *id = found->second;
   return true;
 }
@@ -99,7 +99,16 @@ void JSONAnnoParser::parse() {
   const size_t length = input.length();
   const size_t i = firstNonBlank(text, length);
   if (i == length || text[i] != '[') throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
-  reader.parse(*this);
+  const DocRecord pinned(doc);
+  if (!pinned.ok()) throw nuk::Exception(ANERR_FAILED, kNoRecordMessage);
+  record_ = &pinned;
+  try {
+    reader.parse(*this);
+  } catch (...) {
+    record_ = nullptr;
+    throw;
+  }
+  record_ = nullptr;
 }
 
 void JSONAnnoParser::skipObject() { skipDepth = 1; }

@@ -21,6 +21,7 @@
 #include "anno/nuk/input_stream.h"
 #include "anno/nuk/integer_trie.h"
 #include "anno/nuk/json.h"
+#include "document/anno_doc.h"
 #include "json/document_text.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
@@ -32,6 +33,8 @@ class JPOStyle;
 
 // The message of a text whose first non-blank byte is not '['.
 constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
+// The message of an import whose document record cannot be pinned.
+constexpr const char* kNoRecordMessage = "the document's annotation record could not be pinned";
 // The message of the exception that makes an element fail; the report's
 // cause says why.
 constexpr const char* kAddFailureMessage = "Error adding annotations.";
@@ -46,10 +49,16 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   JSONAnnoParser(const JSONAnnoParser&) = delete;
   JSONAnnoParser& operator=(const JSONAnnoParser&) = delete;
 
-  // Runs the import. Throws nuk::Exception 15 kNotAnArrayMessage when the
-  // first non-blank byte is not '[', and passes on what the reader and the
-  // handlers throw.
+  // Runs the import with the document's record pinned throughout. Throws
+  // nuk::Exception 15 kNotAnArrayMessage when the first non-blank byte is
+  // not '[', 1 when the record cannot be pinned, and passes on what the
+  // reader and the handlers throw.
   void parse();
+  // The document's record, pinned for the handlers while parse() runs, so
+  // that they reach the module's internal add, mapping and style
+  // functions without a lookup of their own.
+  // REQUIRES: parse() is running.
+  const DocRecord& record() const { return *record_; }
   // Offset of the first byte of `text` that is not a tab, line feed,
   // carriage return or space; `length` when there is none.
   static size_t firstNonBlank(const unsigned char* text, size_t length);
@@ -127,6 +136,7 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void noteUntypedMember();
 
   uint64_t doc;
+  const DocRecord* record_ = nullptr;  // while parse() runs
   const char* memberName_ = "";
   std::unique_ptr<DocumentText> text_;
   nuk::JSONReader reader;

@@ -19,4 +19,12 @@
 // REQUIRES: doc is the locked record; next is not null (it may hold p).
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags);
 
+// Maps character position `charPos` to the chunker position a walk visits
+// there, as ANMapPosition with direction 0x1 does. Returns 0 with *pos
+// filled (left as it is when the position's section holds no character),
+// ANERR_NOTFOUND, or the code of the chunker or content call that failed.
+// Allocation failures throw std::bad_alloc.
+// REQUIRES: doc is the locked record.
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos);
+
 #endif  // ANNO_MAPPING_POSITION_MAP_H
