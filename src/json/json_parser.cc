@@ -24,6 +24,17 @@ bool isPagedSectionType(uint32_t type) { return type == 0 || type == 11 || type 
 
 bool isBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
+// `length` units of `text` in `buffer`, which keeps its storage from one
+// value to the next; what the string's constructor refuses throws as it
+// does.
+template <class Str, class C>
+const Str& refill(Str& buffer, const C* text, int length) {
+  if (length < 0 || (text == nullptr && length != 0)) return buffer = Str(text, 0, length);
+  buffer.truncate(0);
+  buffer.append(text, length);
+  return buffer;
+}
+
 }  // namespace
 
 namespace {
@@ -71,6 +82,7 @@ JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
     : doc(d),
       skipDepth(0),
       usePageNumbers(true),
+      untyped_(new JPOUnknown(*this, d)),
       stack(new JSONParserObject*[kInitialStackCapacity]),
       stackCapacity(kInitialStackCapacity),
       stackCount(0) {
@@ -83,7 +95,7 @@ JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
 JSONAnnoParser::~JSONAnnoParser() {
   while (stackCount > 0) {
     JSONParserObject* handler = pop();
-    if (stackCount == 0) delete handler;  // the root; the others are its children
+    if (stackCount == 0) destroyRoot(handler);  // the others are its children
   }
   delete[] stack;
 }
@@ -137,14 +149,18 @@ JSONParserObject* JSONAnnoParser::top() const {
 void JSONAnnoParser::replaceRoot(JSONParserObject* typed) {
   JSONParserObject* old = pop();
   push(typed);  // cannot grow: an entry was just taken off
-  delete old;
+  destroyRoot(old);
 }
 
 void JSONAnnoParser::dropRoot() {
   JSONParserObject* old = pop();
   skipObject();
-  delete old;
+  destroyRoot(old);
   report_.elementSkipped();
+}
+
+void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
+  if (root != untyped_.get()) delete root;
 }
 
 void JSONAnnoParser::noteUntypedMember() {
@@ -211,9 +227,7 @@ void JSONAnnoParser::start_object(const char* key, bool) {
   }
   if (stackCount == 0) {
     report_.beginElement();
-    std::unique_ptr<JSONParserObject> root(new JPOUnknown(*this, doc));
-    push(root.get());
-    root.release();
+    push(untyped_.get());  // cannot grow: the stack is empty
     return;
   }
   MemberName name(memberName_, key);
@@ -223,12 +237,12 @@ void JSONAnnoParser::start_object(const char* key, bool) {
 
 void JSONAnnoParser::object_value(const char* key, const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  dispatchMember(key, nuk::String(text, 0, length));
+  dispatchMember(key, refill(text8_, text, length));
 }
 
 void JSONAnnoParser::object_value(const char* key, const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  dispatchMember(key, nuk::WString(text, 0, length));
+  dispatchMember(key, refill(text16_, text, length));
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::WString& value) {
@@ -282,7 +296,7 @@ void JSONAnnoParser::end_object() {
   if (top() != handler) return;  // a child handler that took itself off
   pop();
   const bool typed = report_.elementIsTyped();
-  delete handler;
+  destroyRoot(handler);
   if (typed)
     report_.endElement();
   else
@@ -302,12 +316,12 @@ void JSONAnnoParser::start_array(const char* key, bool) {
 
 void JSONAnnoParser::array_value(const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  top()->array_value(nuk::String(text, 0, length));
+  top()->array_value(refill(text8_, text, length));
 }
 
 void JSONAnnoParser::array_value(const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  top()->array_value(nuk::WString(text, 0, length));
+  top()->array_value(refill(text16_, text, length));
 }
 
 void JSONAnnoParser::array_value(const nuk::WString& value) {

@@ -30,6 +30,7 @@ namespace anno {
 
 class JSONParserObject;
 class JPOStyle;
+class JPOUnknown;
 
 // The message of a text whose first non-blank byte is not '['.
 constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
@@ -66,7 +67,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void skipObject();
 
   // Handler stack. The bottom entry is the element's root handler, owned
-  // by the parser; entries above it belong to the root handler.
+  // by the parser (the untyped one is kept for every element); entries
+  // above it belong to the root handler.
   void push(JSONParserObject* handler);
   // Throws nuk::Exception 137 on an empty stack.
   JSONParserObject* pop();
@@ -134,15 +136,24 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void dispatchNull(const char* key);
   // After a member reached a root handler that has no "type" yet.
   void noteUntypedMember();
+  // Destroys a root handler taken off the stack, unless it is untyped_.
+  void destroyRoot(JSONParserObject* root);
 
   uint64_t doc;
   const DocRecord* record_ = nullptr;  // while parse() runs
   const char* memberName_ = "";
+  // The text of the string value being handed on: values come one at a
+  // time and handlers copy what they keep, so one buffer serves them all.
+  nuk::String text8_;
+  nuk::WString text16_;
   std::unique_ptr<DocumentText> text_;
   nuk::JSONReader reader;
   nuk::DataBufferInputStream input;
   uint32_t skipDepth;   // > 0: inside a skipped container, that many deep
   bool usePageNumbers;  // area positions are page (not section) numbers
+  // The root handler of every element until its "type": it holds nothing
+  // of the element, so one serves them all.
+  std::unique_ptr<JPOUnknown> untyped_;
   JSONParserObject** stack;
   int32_t stackCapacity;
   int32_t stackCount;
