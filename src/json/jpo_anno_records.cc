@@ -25,10 +25,10 @@ std::string codeText(uint32_t code) { return " (code " + std::to_string(code) + 
 
 // Maps character position `charPos` to a chunker position, with the
 // codes ANMapPosition gives.
-uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out) {
+uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out, MappedItem* memo) {
   ANNOPOS pos{0, 0, 0, 0};
   const uint32_t r =
-      guardCall([&] { return mapCharToChunker(doc, static_cast<uint32_t>(charPos), &pos); });
+      guardCall([&] { return mapCharToChunker(doc, static_cast<uint32_t>(charPos), &pos, memo); });
   if (r == ANERR_OK) *out = pos;
   return r;
 }
@@ -38,11 +38,12 @@ uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out) {
 // after acc; the end is then the item after it. An accend at the
 // document's end (which has no position of its own) is the item after the
 // last one. On failure *failedAt is the position that could not be mapped.
-uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt) {
+uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt,
+                     MappedItem* memo) {
   int64_t charPos = accend;
-  uint32_t code = mapCharPos(doc, charPos, end);
+  uint32_t code = mapCharPos(doc, charPos, end, memo);
   if (code == ANERR_NOTFOUND && accend > acc) {
-    code = mapCharPos(doc, accend - 1, end);
+    code = mapCharPos(doc, accend - 1, end, memo);
     if (code == ANERR_OK) {
       end->itemId += 1;
       end->charId = ANPOS_NONE;
@@ -59,7 +60,7 @@ uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, in
     }
     --charPos;
     steppedBack = true;
-    code = mapCharPos(doc, charPos, end);
+    code = mapCharPos(doc, charPos, end, memo);
     if (code != ANERR_OK) {
       *failedAt = charPos;
       return code;
@@ -132,11 +133,12 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   }
 
   ANNODOC* const held = parser->record().get();
+  MappedItem memo;  // the range's two ends mostly lie in one item
   ANNOPOS start{}, end{};
-  code = mapCharPos(held, acc, &start);
+  code = mapCharPos(held, acc, &start, &memo);
   if (code != ANERR_OK) return unmapped("acc", acc, code);
   int64_t failedAt = accend;
-  code = mapRangeEnd(held, acc, accend, &end, &failedAt);
+  code = mapRangeEnd(held, acc, accend, &end, &failedAt, &memo);
   if (code != ANERR_OK) return unmapped("accend", failedAt, code);
 
   uint32_t display = kPlainDisplay;

@@ -81,7 +81,7 @@ uint32_t firstCharOf(const CHITEM& item, uint32_t flags) {
 
 }  // namespace
 
-uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos) {
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos, MappedItem* memo) {
   const SectionMap* m = doc->sectionMaps != nullptr ? doc->sectionMaps->find(p) : nullptr;
   if (m == nullptr) {
     uint32_t itemId = 0, section = 0;
@@ -98,9 +98,13 @@ uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos) {
   const uint32_t i = p - m->base();
   const uint32_t s16 = sectionId(m->section());
   const uint32_t itemId = m->itemAt(i) + s16;
-  CHITEM item;
-  const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr);
-  if (code != 0) return code;
+  if (memo->itemId != itemId) {
+    memo->itemId = kNone;
+    const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &memo->item, nullptr);
+    if (code != 0) return code;
+    memo->itemId = itemId;
+  }
+  const CHITEM& item = memo->item;
   *pos = ANNOPOS{itemId, item.type == CHTYPE_TEXT ? walkedCharId(item, s16 + i) : kNone, 0, 0};
   return ANERR_OK;
 }
@@ -168,8 +172,9 @@ extern "C" ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS* rec) {
     DocRecord record(doc);
     if (record.status() == ANERR_FAILED) return ANERR_BADPARAM;  // no annotation record
     if (!record.ok()) return record.status();
+    MappedItem memo;
     return (rec->direction & kToChunker) != 0
-               ? mapCharToChunker(record.get(), rec->charPos, &rec->pos)
+               ? mapCharToChunker(record.get(), rec->charPos, &rec->pos, &memo)
                : mapToChar(record.get(), rec);
   });
 }

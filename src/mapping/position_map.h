@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "anno/host.h"
 #include "document/anno_doc.h"
 
 // Steps from p to the next chunker position: the next character inside a
@@ -19,12 +20,21 @@
 // REQUIRES: doc is the locked record; next is not null (it may hold p).
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags);
 
+// The chunker item a mapping read last. The positions of one range map
+// with one memo, so that an item both fall in is read once; a memo is kept
+// for one range only, so that it never outlives a change of the document.
+struct MappedItem {
+  uint32_t itemId = kNone;
+  CHITEM item{};
+};
+
 // Maps character position `charPos` to the chunker position a walk visits
 // there, as ANMapPosition with direction 0x1 does. Returns 0 with *pos
 // filled (left as it is when the position's section holds no character),
 // ANERR_NOTFOUND, or the code of the chunker or content call that failed.
-// Allocation failures throw std::bad_alloc.
-// REQUIRES: doc is the locked record.
-uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos);
+// The item is taken from `memo` when it holds it, and kept there when it
+// is read. Allocation failures throw std::bad_alloc.
+// REQUIRES: doc is the locked record; memo is not null.
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos, MappedItem* memo);
 
 #endif  // ANNO_MAPPING_POSITION_MAP_H
