@@ -44,9 +44,10 @@ uint32_t convert(uint32_t type, const void* record, uint16_t* t, VTRANNOTYPES* r
 
 // Checks, interns and places a converted record; placement takes over
 // what r owns (a temporary text, a stamp name).
-uint32_t addConverted(uint64_t doc, const DocRecord& rec, uint16_t t, VTRANNOTYPES* r) {
+uint32_t addConverted(uint64_t doc, const DocRecord& rec, uint16_t t, VTRANNOTYPES* r,
+                      const MappedItem* read) {
   // A position the document does not have would never be met by a walk.
-  uint32_t code = checkAnnoPositions(*rec.get(), t, *r);
+  uint32_t code = checkAnnoPositions(*rec.get(), t, *r, read);
   if (code != ANERR_OK) {
     releaseAnnoRecordTemps(r, t);
     return code;
@@ -60,11 +61,12 @@ uint32_t addConverted(uint64_t doc, const DocRecord& rec, uint16_t t, VTRANNOTYP
 
 }  // namespace
 
-uint32_t addAnnoWithRecord(uint64_t doc, const DocRecord& rec, uint32_t type, const void* record) {
+uint32_t addAnnoWithRecord(uint64_t doc, const DocRecord& rec, uint32_t type, const void* record,
+                           const MappedItem* read) {
   uint16_t t = 0;
   VTRANNOTYPES r{};
   const uint32_t code = convert(type, record, &t, &r);
-  return code != ANERR_OK ? code : addConverted(doc, rec, t, &r);
+  return code != ANERR_OK ? code : addConverted(doc, rec, t, &r, read);
 }
 
 extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type, const void* record) {
@@ -78,6 +80,6 @@ extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type, const void* 
       releaseAnnoRecordTemps(&r, t);
       return rec.status();
     }
-    return addConverted(doc, rec, t, &r);
+    return addConverted(doc, rec, t, &r, nullptr);
   });
 }

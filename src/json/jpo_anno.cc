@@ -143,9 +143,9 @@ uint32_t JPOAnno::addRanges(const RangeList& list) {
 
 uint32_t JPOAnno::newAnchorId() { return comment || properties ? ANNextAnchorId(doc) : 0; }
 
-uint32_t JPOAnno::storeAnno(uint32_t type, const void* record) {
+uint32_t JPOAnno::storeAnno(uint32_t type, const void* record, const MappedItem* read) {
   const uint32_t r =
-      guardCall([&] { return addAnnoWithRecord(doc, parser->record(), type, record); });
+      guardCall([&] { return addAnnoWithRecord(doc, parser->record(), type, record, read); });
   if (r != ANERR_OK) return fail(r, "the store refused the annotation" + codeText(r));
   parser->report().annotationAdded();
   return ANERR_OK;

@@ -15,6 +15,7 @@
 #include "json/jpo_range.h"
 #include "json/jpo_style.h"
 #include "json/parser_object.h"
+#include "mapping/position_map.h"
 
 namespace anno {
 
@@ -73,9 +74,10 @@ class ANNO_API JPOAnno : public JSONParserObject {
   // first when none was), with a warning when offsets were given; fails
   // when the quote is nowhere.
   uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
-  // Adds `record` as ANAddAnno would, through the pinned record; a failure
-  // is recorded as the cause.
-  uint32_t storeAnno(uint32_t type, const void* record);
+  // Adds `record` as ANAddAnno would, through the pinned record (`read`:
+  // the item its positions were mapped from, or null); a failure is
+  // recorded as the cause.
+  uint32_t storeAnno(uint32_t type, const void* record, const MappedItem* read = nullptr);
 
   std::shared_ptr<const JPOStyle> style;
   std::unique_ptr<JPORange> range;

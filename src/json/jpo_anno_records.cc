@@ -173,7 +173,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.display = display;
   rec.data.hilite.anchorId = anchorId;
   rec.data.hilite.label = label ? label->chars() : nullptr;
-  code = storeAnno(ANTYPE_HILITE, &rec);
+  code = storeAnno(ANTYPE_HILITE, &rec, &memo);
   if (code != ANERR_OK) {
     releaseUnheldUserData(held);  // the block, unless the list took it
     return code;
