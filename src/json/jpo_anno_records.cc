@@ -23,12 +23,21 @@ constexpr uint32_t kPlainDisplay = ANDISPLAY_NOTEXTCOLOR | ANDISPLAY_NOBACKCOLOR
 
 std::string codeText(uint32_t code) { return " (code " + std::to_string(code) + ")"; }
 
+// The import's mapping of one range: the record, the item the range's
+// ends share, and the cursor kept for the import.
+struct RangeMapping {
+  ANNODOC* doc;
+  MappedItem item;
+  MapCursor* cursor;
+};
+
 // Maps character position `charPos` to a chunker position, with the
 // codes ANMapPosition gives.
-uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out, MappedItem* memo) {
+uint32_t mapCharPos(RangeMapping* m, int64_t charPos, ANNOPOS* out) {
   ANNOPOS pos{0, 0, 0, 0};
-  const uint32_t r =
-      guardCall([&] { return mapCharToChunker(doc, static_cast<uint32_t>(charPos), &pos, memo); });
+  const uint32_t r = guardCall([&] {
+    return mapCharToChunker(m->doc, static_cast<uint32_t>(charPos), &pos, &m->item, m->cursor);
+  });
   if (r == ANERR_OK) *out = pos;
   return r;
 }
@@ -38,12 +47,12 @@ uint32_t mapCharPos(ANNODOC* doc, int64_t charPos, ANNOPOS* out, MappedItem* mem
 // after acc; the end is then the item after it. An accend at the
 // document's end (which has no position of its own) is the item after the
 // last one. On failure *failedAt is the position that could not be mapped.
-uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt,
-                     MappedItem* memo) {
+uint32_t mapRangeEnd(RangeMapping* m, int64_t acc, int64_t accend, ANNOPOS* end,
+                     int64_t* failedAt) {
   int64_t charPos = accend;
-  uint32_t code = mapCharPos(doc, charPos, end, memo);
+  uint32_t code = mapCharPos(m, charPos, end);
   if (code == ANERR_NOTFOUND && accend > acc) {
-    code = mapCharPos(doc, accend - 1, end, memo);
+    code = mapCharPos(m, accend - 1, end);
     if (code == ANERR_OK) {
       end->itemId += 1;
       end->charId = ANPOS_NONE;
@@ -60,7 +69,7 @@ uint32_t mapRangeEnd(ANNODOC* doc, int64_t acc, int64_t accend, ANNOPOS* end, in
     }
     --charPos;
     steppedBack = true;
-    code = mapCharPos(doc, charPos, end, memo);
+    code = mapCharPos(m, charPos, end);
     if (code != ANERR_OK) {
       *failedAt = charPos;
       return code;
@@ -133,12 +142,12 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   }
 
   ANNODOC* const held = parser->record().get();
-  MappedItem memo;  // the range's two ends mostly lie in one item
+  RangeMapping mapping{held, MappedItem(), &parser->mapCursor()};
   ANNOPOS start{}, end{};
-  code = mapCharPos(held, acc, &start, &memo);
+  code = mapCharPos(&mapping, acc, &start);
   if (code != ANERR_OK) return unmapped("acc", acc, code);
   int64_t failedAt = accend;
-  code = mapRangeEnd(held, acc, accend, &end, &failedAt, &memo);
+  code = mapRangeEnd(&mapping, acc, accend, &end, &failedAt);
   if (code != ANERR_OK) return unmapped("accend", failedAt, code);
 
   uint32_t display = kPlainDisplay;
@@ -173,7 +182,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.display = display;
   rec.data.hilite.anchorId = anchorId;
   rec.data.hilite.label = label ? label->chars() : nullptr;
-  code = storeAnno(ANTYPE_HILITE, &rec, &memo);
+  code = storeAnno(ANTYPE_HILITE, &rec, &mapping.item);
   if (code != ANERR_OK) {
     releaseUnheldUserData(held);  // the block, unless the list took it
     return code;

@@ -25,6 +25,7 @@
 #include "json/document_text.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
+#include "mapping/position_map.h"
 
 namespace anno {
 
@@ -60,6 +61,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // functions without a lookup of their own.
   // REQUIRES: parse() is running.
   const DocRecord& record() const { return *record_; }
+  // Where the import's last mapping of a character position found it.
+  MapCursor& mapCursor() { return mapCursor_; }
   // Offset of the first byte of `text` that is not a tab, line feed,
   // carriage return or space; `length` when there is none.
   static size_t firstNonBlank(const unsigned char* text, size_t length);
@@ -141,6 +144,7 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
 
   uint64_t doc;
   const DocRecord* record_ = nullptr;  // while parse() runs
+  MapCursor mapCursor_;
   const char* memberName_ = "";
   // The text of the string value being handed on: values come one at a
   // time and handlers copy what they keep, so one buffer serves them all.

@@ -81,8 +81,10 @@ uint32_t firstCharOf(const CHITEM& item, uint32_t flags) {
 
 }  // namespace
 
-uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos, MappedItem* memo) {
-  const SectionMap* m = doc->sectionMaps != nullptr ? doc->sectionMaps->find(p) : nullptr;
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos, MappedItem* memo,
+                          MapCursor* cursor) {
+  const SectionMap* m =
+      doc->sectionMaps != nullptr ? doc->sectionMaps->find(p, &cursor->section) : nullptr;
   if (m == nullptr) {
     uint32_t itemId = 0, section = 0;
     if (CHGetItemId(doc->hChunker, 2, p, &itemId) != 0) return ANERR_NOTFOUND;
@@ -97,7 +99,7 @@ uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos, MappedItem* me
 
   const uint32_t i = p - m->base();
   const uint32_t s16 = sectionId(m->section());
-  const uint32_t itemId = m->itemAt(i) + s16;
+  const uint32_t itemId = m->itemAt(i, &cursor->run) + s16;
   if (memo->itemId != itemId) {
     memo->itemId = kNone;
     const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &memo->item, nullptr);
@@ -173,8 +175,9 @@ extern "C" ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS* rec) {
     if (record.status() == ANERR_FAILED) return ANERR_BADPARAM;  // no annotation record
     if (!record.ok()) return record.status();
     MappedItem memo;
+    MapCursor cursor;
     return (rec->direction & kToChunker) != 0
-               ? mapCharToChunker(record.get(), rec->charPos, &rec->pos, &memo)
+               ? mapCharToChunker(record.get(), rec->charPos, &rec->pos, &memo, &cursor)
                : mapToChar(record.get(), rec);
   });
 }

@@ -28,13 +28,24 @@ struct MappedItem {
   CHITEM item{};
 };
 
+// Where a mapping found its character: the index of its section and the
+// run of its item in the section's map, which the next mapping tries first
+// (annotations come mostly in document order). Plain numbers, checked
+// before use, so that a cursor kept for a whole import is always safe.
+struct MapCursor {
+  uint32_t section = kNone;
+  uint32_t run = kNone;
+};
+
 // Maps character position `charPos` to the chunker position a walk visits
 // there, as ANMapPosition with direction 0x1 does. Returns 0 with *pos
 // filled (left as it is when the position's section holds no character),
 // ANERR_NOTFOUND, or the code of the chunker or content call that failed.
 // The item is taken from `memo` when it holds it, and kept there when it
-// is read. Allocation failures throw std::bad_alloc.
-// REQUIRES: doc is the locked record; memo is not null.
-uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos, MappedItem* memo);
+// is read; the look-up starts at `cursor`, which is moved to charPos.
+// Allocation failures throw std::bad_alloc.
+// REQUIRES: doc is the locked record; memo and cursor are not null.
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos, MappedItem* memo,
+                          MapCursor* cursor);
 
 #endif  // ANNO_MAPPING_POSITION_MAP_H
