@@ -155,14 +155,14 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   if (!isRedaction() && style->makeHiliteStyle(0, &hilite)) {
     // Highlights of one style share its id, so the style is stored once.
     uint32_t styleId = 0;
-    if (!parser->sharedStyleId(hilite, &styleId)) {
+    if (!parser->sharedStyleId(*style, hilite, &styleId)) {
       code = chooseStyleId(*held, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
       if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
       hilite.styleId = styleId;
       code = ANAddHiliteStyle(doc, &hilite);
       if (code != ANERR_OK)
         return fail(code, "the highlight style could not be added" + codeText(code));
-      parser->noteStyleId(hilite);
+      parser->noteStyleId(*style, hilite);
     }
     display = ANDISPLAY_STYLE | styleId;
   }

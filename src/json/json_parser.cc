@@ -67,15 +67,23 @@ std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
   return parsed;
 }
 
-bool JSONAnnoParser::sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const {
-  const auto found = styleIds_.find(styleKey(style));
-  if (found == styleIds_.end() || !holdsStyle(*record().get(), style, found->second)) return false;
-  *id = found->second;
+bool JSONAnnoParser::sharedStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style,
+                                   uint32_t* id) const {
+  // Entries are never removed, so the one found for a record stays its own.
+  if (css.sharedIdSlot == nullptr) {
+    const auto found = styleIds_.find(styleKey(style));
+    if (found == styleIds_.end()) return false;
+    css.sharedIdSlot = &found->second;
+  }
+  if (!holdsStyle(*record().get(), style, *css.sharedIdSlot)) return false;
+  *id = *css.sharedIdSlot;
   return true;
 }
 
-void JSONAnnoParser::noteStyleId(const VTRANNOHILITESTYLE81& style) {
-  styleIds_[styleKey(style)] = style.styleId;
+void JSONAnnoParser::noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style) {
+  uint32_t& slot = styleIds_[styleKey(style)];
+  slot = style.styleId;
+  css.sharedIdSlot = &slot;
 }
 
 JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)

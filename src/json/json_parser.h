@@ -96,10 +96,11 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // not parsed again.
   std::shared_ptr<const JPOStyle> style(const nuk::String& css);
   // The id an equal highlight style (every field but styleId) was added
-  // under earlier in this import, while the document still holds it there.
-  bool sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const;
-  // Remembers that `style` was added under its styleId.
-  void noteStyleId(const VTRANNOHILITESTYLE81& style);
+  // under earlier in this import, while the document still holds it there;
+  // `style` is the record of `css`, whose entry is kept in it.
+  bool sharedStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style, uint32_t* id) const;
+  // Remembers that `style`, the record of `css`, was added under its styleId.
+  void noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style);
   ImportReport& report() { return report_; }
   const ImportReport& report() const { return report_; }
 
