@@ -32,8 +32,8 @@ JPOAnno::~JPOAnno() {}
 void JPOAnno::start_object(JSONTokentag tag) {
   switch (tag) {
     case kTokRange:
-      if (!range) range.reset(new JPORange(*parser, doc));
-      parser->push(range.get());
+      if (!range) range.emplace(*parser, doc);
+      parser->push(&*range);
       break;
     case kTokProperties:
       if (!properties) properties.reset(new JPOPropertyList(*parser, doc));

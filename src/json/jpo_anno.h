@@ -8,6 +8,7 @@
 #define ANNO_JSON_JPO_ANNO_H
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "json/jpo_comment.h"
@@ -80,7 +81,7 @@ class ANNO_API JPOAnno : public JSONParserObject {
   uint32_t storeAnno(uint32_t type, const void* record, const MappedItem* read = nullptr);
 
   std::shared_ptr<const JPOStyle> style;
-  std::unique_ptr<JPORange> range;
+  std::optional<JPORange> range;  // held in place: every element has one
   std::unique_ptr<JPOComment> comment;
   std::unique_ptr<JPOPropertyList> properties;
   std::unique_ptr<nuk::WString> label;

@@ -120,7 +120,7 @@ uint32_t JPOAnno::anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend) 
 }
 
 uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
-  if (r == nullptr) r = range.get();
+  if (r == nullptr && range) r = &*range;
   if (r == nullptr) return missing("range");
   if (!style && !isRedaction()) return missing("style");
   if (r->isRect) return fail(ANERR_BADPARAM, "the range is an area, not a character range");
@@ -198,7 +198,7 @@ uint32_t JPOAnno::unmapped(const char* member, int64_t charPos, uint32_t code) {
 }
 
 uint32_t JPOAnno::addAreaHighlightAnno(const JPORange* r) {
-  if (r == nullptr) r = range.get();
+  if (r == nullptr && range) r = &*range;
   if (r == nullptr) return missing("range");
   if (!isRedaction() && !style) return missing("style");
   if (!r->isRect) return fail(ANERR_BADPARAM, "the range is a character range, not an area");
