@@ -129,7 +129,7 @@ uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYP
   std::memcpy(placed.bytes, anno->bytes, listTypeBytes(type));
   placed.list.serial = anno->list.serial;
   ANNOLISTRECORD& p = placed.list;
-  VTRANNOTYPES announced = *anno;
+  // From here on `anno` is the record as announced: only `placed` changes.
 
   switch (type) {
     case ANTYPE_POINTVALUE:
@@ -148,7 +148,7 @@ uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYP
       const uint32_t code = cutSpan(doc, rec, &placed, &insertLast);
       if (code != ANERR_OK) return code;
       if (!insertLast) {
-        notify(rec, type, &announced, flags);
+        notify(rec, type, anno, flags);
         return ANERR_OK;
       }
       break;
@@ -160,6 +160,6 @@ uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYP
   if (ANCompPos(&p.start, &p.end) > 0) std::swap(p.start, p.end);
   const uint32_t code = ListInserter(rec.get()).insert(type, &placed, false);
   if (code != ANERR_OK) return code;
-  notify(rec, type, &announced, flags);
+  notify(rec, type, anno, flags);
   return ANERR_OK;
 }
