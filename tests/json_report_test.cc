@@ -221,6 +221,27 @@ TEST_F(ReportTest, AnImportLooksTheRecordUpOnceWhateverItsSize) {
   EXPECT_EQ(one, lookups(40));
 }
 
+int ignoreMessages(uint32_t, uint32_t, void*, uint64_t) { return 0; }
+
+// Ranges in one chunker item read it once per import; with a document
+// callback, which may change the document, every range reads it afresh.
+TEST_F(ReportTest, RangesInOneItemReadItOnceUnlessTheHostIsCalledBetween) {
+  const std::string json = R"([{"type":"redaction","range":{"acc":1,"accend":3}},
+    {"type":"redaction","range":{"acc":5,"accend":8}},
+    {"type":"redaction","range":{"acc":12,"accend":14}}])";
+  for (const bool callback : {false, true}) {
+    SCOPED_TRACE(callback ? "with a callback" : "without a callback");
+    const uint64_t doc = text();
+    if (callback) {
+      ASSERT_AN_OK(ANSetCallback(doc, ignoreMessages, 0));
+    }
+    EngineResetCallCounts();
+    EXPECT_AN_OK(import(doc, json));
+    EXPECT_EQ(callback ? 3u : 1u, EngineCallCount("CHGetChangeItem"));
+    EXPECT_EQ(3u, storedAnnos(doc).size());
+  }
+}
+
 TEST_F(ReportTest, MessagesAreCutBeforeAPartialCharacter) {
   char out[8];
   anno::copyReportMessage("abc", out, sizeof out);

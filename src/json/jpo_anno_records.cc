@@ -23,11 +23,11 @@ constexpr uint32_t kPlainDisplay = ANDISPLAY_NOTEXTCOLOR | ANDISPLAY_NOBACKCOLOR
 
 std::string codeText(uint32_t code) { return " (code " + std::to_string(code) + ")"; }
 
-// The import's mapping of one range: the record, the item the range's
-// ends share, and the cursor kept for the import.
+// The import's mapping of one range: the record, and the item memo and
+// cursor kept for the import.
 struct RangeMapping {
   ANNODOC* doc;
-  MappedItem item;
+  MappedItem* item;
   MapCursor* cursor;
 };
 
@@ -36,7 +36,7 @@ struct RangeMapping {
 uint32_t mapCharPos(RangeMapping* m, int64_t charPos, ANNOPOS* out) {
   ANNOPOS pos{0, 0, 0, 0};
   const uint32_t r = guardCall([&] {
-    return mapCharToChunker(m->doc, static_cast<uint32_t>(charPos), &pos, &m->item, m->cursor);
+    return mapCharToChunker(m->doc, static_cast<uint32_t>(charPos), &pos, m->item, m->cursor);
   });
   if (r == ANERR_OK) *out = pos;
   return r;
@@ -142,7 +142,11 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   }
 
   ANNODOC* const held = parser->record().get();
-  RangeMapping mapping{held, MappedItem(), &parser->mapCursor()};
+  // The document's callback may change the document: then the item read
+  // for an earlier range is not taken for this one.
+  const bool hostMayRun = held->callback != nullptr;
+  RangeMapping mapping{held, &parser->mappedItem(), &parser->mapCursor()};
+  if (hostMayRun) mapping.item->itemId = kNone;
   ANNOPOS start{}, end{};
   code = mapCharPos(&mapping, acc, &start);
   if (code != ANERR_OK) return unmapped("acc", acc, code);
@@ -182,7 +186,8 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.display = display;
   rec.data.hilite.anchorId = anchorId;
   rec.data.hilite.label = label ? label->chars() : nullptr;
-  code = storeAnno(ANTYPE_HILITE, &rec, &mapping.item);
+  code = storeAnno(ANTYPE_HILITE, &rec, mapping.item);
+  if (hostMayRun) mapping.item->itemId = kNone;  // it may have run in there
   if (code != ANERR_OK) {
     releaseUnheldUserData(held);  // the block, unless the list took it
     return code;

@@ -61,8 +61,10 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // functions without a lookup of their own.
   // REQUIRES: parse() is running.
   const DocRecord& record() const { return *record_; }
-  // Where the import's last mapping of a character position found it.
+  // Where the import's last mapping of a character position found it, and
+  // the item it read there (see MappedItem for when it is to be forgotten).
   MapCursor& mapCursor() { return mapCursor_; }
+  MappedItem& mappedItem() { return mappedItem_; }
   // Offset of the first byte of `text` that is not a tab, line feed,
   // carriage return or space; `length` when there is none.
   static size_t firstNonBlank(const unsigned char* text, size_t length);
@@ -146,6 +148,7 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   uint64_t doc;
   const DocRecord* record_ = nullptr;  // while parse() runs
   MapCursor mapCursor_;
+  MappedItem mappedItem_;
   const char* memberName_ = "";
   // The text of the string value being handed on: values come one at a
   // time and handlers copy what they keep, so one buffer serves them all.

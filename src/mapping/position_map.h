@@ -20,9 +20,10 @@
 // REQUIRES: doc is the locked record; next is not null (it may hold p).
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags);
 
-// The chunker item a mapping read last. The positions of one range map
-// with one memo, so that an item both fall in is read once; a memo is kept
-// for one range only, so that it never outlives a change of the document.
+// The chunker item a mapping read last, so that positions in one item read
+// it once. A memo may be kept only while no host code runs (which could
+// change the document): over one range, or over an import while the
+// document has no callback.
 struct MappedItem {
   uint32_t itemId = kNone;
   CHITEM item{};
