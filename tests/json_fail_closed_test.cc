@@ -210,24 +210,41 @@ TEST_F(FailClosedTest, ARangeMayEndAtTheDocumentsEnd) {
 
 // Each content or chunker call made while the import maps a position,
 // failing: the element fails with that call's code, the report names the
-// position, and nothing is stored.
+// position, and nothing is stored. The two ends of a range read the item
+// they share once; an end in another item reads that one too.
 TEST_F(FailClosedTest, HostFaultsWhileMappingFailTheElement) {
+  constexpr const char* kName = R"([{"type":"redaction","range":{"acc":8,"accend":14}}])";
+  constexpr const char* kTwoLines = R"([{"type":"redaction","range":{"acc":8,"accend":35}}])";
+  const char* const name = "Dear Ms ######, your pin is 7.\nRegards\n";
+  const char* const lines = "Dear Ms ###########################rds\n";  // the break too
   struct Fault {
     const char* service;
     uint32_t nth;  // counted from the start of the import
+    const char* json;
+    const char* shown;  // the letter as the import shows it once the fault is gone
   } faults[] = {
-      {"CHGetItemCountById", 1}, {"CHGetSectionInfo", 1}, {"CHGetRunFromItemId", 2},
-      {"CHGetRunInfo", 2},       {"CHGetRunInfo", 3},     {"CHGetItemId", 3},
-      {"CHGetItem", 2},          {"DAOpenDocument", 1},   {"DASetOption", 1},
-      {"CAOpenContent", 1},      {"CASeek", 1},           {"CAReadNext", 1},
-      {"CAReadNext", 2},         {"CHGetChangeItem", 1},  {"CHGetChangeItem", 2},
+      {"CHGetItemCountById", 1, kName, name},
+      {"CHGetSectionInfo", 1, kName, name},
+      {"CHGetRunFromItemId", 2, kName, name},
+      {"CHGetRunInfo", 2, kName, name},
+      {"CHGetRunInfo", 3, kName, name},
+      {"CHGetItemId", 3, kName, name},
+      {"CHGetItem", 2, kName, name},
+      {"DAOpenDocument", 1, kName, name},
+      {"DASetOption", 1, kName, name},
+      {"CAOpenContent", 1, kName, name},
+      {"CASeek", 1, kName, name},
+      {"CAReadNext", 1, kName, name},
+      {"CAReadNext", 2, kName, name},
+      {"CHGetChangeItem", 1, kName, name},
+      {"CHGetChangeItem", 1, kTwoLines, lines},
+      {"CHGetChangeItem", 2, kTwoLines, lines},
   };
   for (const Fault& f : faults) {
-    SCOPED_TRACE(std::string(f.service) + " call " + std::to_string(f.nth));
+    SCOPED_TRACE(std::string(f.service) + " call " + std::to_string(f.nth) + " of " + f.json);
     const uint64_t doc = text(kLetter);
     EngineFailCall(f.service, f.nth, 18);
-    const ANNOPARSEREPORT r =
-        importWithReport(doc, R"([{"type":"redaction","range":{"acc":8,"accend":14}}])");
+    const ANNOPARSEREPORT r = importWithReport(doc, f.json);
     EXPECT_EQ(1u, EngineFaultsFired());
     EngineClearFaults();
     EXPECT_EQ(ANERR_FAILED, r.result);
@@ -236,9 +253,9 @@ TEST_F(FailClosedTest, HostFaultsWhileMappingFailTheElement) {
         << r.message;
     EXPECT_EQ(0u, r.annotationsAdded);
     EXPECT_TRUE(storedAnnos(doc).empty());
-    // With the fault gone the same import redacts the name.
-    ASSERT_AN_OK(import(doc, R"([{"type":"redaction","range":{"acc":8,"accend":14}}])"));
-    EXPECT_EQ("Dear Ms ######, your pin is 7.\nRegards\n", shown(doc, kLetter));
+    // With the fault gone the same import redacts the range.
+    ASSERT_AN_OK(import(doc, f.json));
+    EXPECT_EQ(f.shown, shown(doc, kLetter));
   }
 }
 

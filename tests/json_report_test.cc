@@ -181,6 +181,67 @@ TEST_F(ReportTest, DocumentWithoutRecordAndMissingText) {
   EXPECT_STREQ("no text was given", r.message);
 }
 
+// The import pins the document's record once for its whole parse: when
+// that fails, no element is read, the report says why, and the next
+// import pins it afresh.
+TEST_F(ReportTest, ARecordThatCannotBePinnedStopsTheImportBeforeItsElements) {
+  const uint64_t doc = text();
+  const std::string json = R"([{"type":"redaction","range":{"acc":1,"accend":2}}])";
+  EngineFailCall("SYSNativeLock", 2, 0);  // the first pin reads the section type
+  const ANNOPARSEREPORT r = importWithReport(doc, json);
+  EXPECT_EQ(1u, EngineFaultsFired());
+  EngineClearFaults();
+  EXPECT_EQ(ANERR_FAILED, r.result);
+  EXPECT_STREQ("the document's annotation record could not be pinned", r.message);
+  EXPECT_EQ(0u, r.elementsRead);
+  EXPECT_EQ(kNone, r.failedElement);
+  EXPECT_TRUE(storedAnnos(doc).empty());
+  EXPECT_AN_OK(import(doc, json));
+  EXPECT_EQ(1u, storedAnnos(doc).size());
+}
+
+// However many elements an import adds, it looks the record up the same
+// number of times.
+TEST_F(ReportTest, AnImportLooksTheRecordUpOnceWhateverItsSize) {
+  auto lookups = [&](uint32_t elements) {
+    std::string json = "[";
+    for (uint32_t k = 0; k < elements; ++k)
+      json += std::string(k > 0 ? "," : "") + R"({"type":"hl-text","range":{"acc":)" +
+              std::to_string(k) + R"(,"accend":)" + std::to_string(k + 2) +
+              R"(},"style":"color: red"})";
+    const uint64_t doc = text();
+    EngineResetCallCounts();
+    EXPECT_AN_OK(import(doc, json + "]"));
+    const uint64_t calls = EngineCallCount("DAGetAnno");
+    EXPECT_EQ(elements, storedAnnos(doc).size());
+    return calls;
+  };
+  const uint64_t one = lookups(1);
+  EXPECT_EQ(one, lookups(2));
+  EXPECT_EQ(one, lookups(40));
+}
+
+int ignoreMessages(uint32_t, uint32_t, void*, uint64_t) { return 0; }
+
+// Ranges in one chunker item read it once per import; with a document
+// callback, which may change the document, every range reads it afresh.
+TEST_F(ReportTest, RangesInOneItemReadItOnceUnlessTheHostIsCalledBetween) {
+  const std::string json = R"([{"type":"redaction","range":{"acc":1,"accend":3}},
+    {"type":"redaction","range":{"acc":5,"accend":8}},
+    {"type":"redaction","range":{"acc":12,"accend":14}}])";
+  for (const bool callback : {false, true}) {
+    SCOPED_TRACE(callback ? "with a callback" : "without a callback");
+    const uint64_t doc = text();
+    if (callback) {
+      ASSERT_AN_OK(ANSetCallback(doc, ignoreMessages, 0));
+    }
+    EngineResetCallCounts();
+    EXPECT_AN_OK(import(doc, json));
+    EXPECT_EQ(callback ? 3u : 1u, EngineCallCount("CHGetChangeItem"));
+    EXPECT_EQ(3u, storedAnnos(doc).size());
+  }
+}
+
 TEST_F(ReportTest, MessagesAreCutBeforeAPartialCharacter) {
   char out[8];
   anno::copyReportMessage("abc", out, sizeof out);

@@ -109,6 +109,14 @@ TEST_P(MappingRandomTest, CompactMapAnswersLikeAScanOfItsEntries) {
     EXPECT_EQ(1000u, m.base());
     EXPECT_EQ(3u, m.section());
     for (uint32_t i = 0; i < entries.size(); ++i) ASSERT_EQ(entries[i], m.itemAt(i)) << i;
+    // With a run hint: in order, at random, and from hints of any value.
+    uint32_t run = kNone;
+    for (uint32_t i = 0; i < entries.size(); ++i) ASSERT_EQ(entries[i], m.itemAt(i, &run)) << i;
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const uint32_t i = static_cast<uint32_t>(rng() % entries.size());
+      if (rng() % 3 == 0) run = rng() % 2 == 0 ? rng() % 400 : static_cast<uint32_t>(rng());
+      ASSERT_EQ(entries[i], m.itemAt(i, &run)) << i;
+    }
     for (uint32_t j = 0; j < 42; ++j) {
       uint32_t expected = static_cast<uint32_t>(entries.size());
       for (uint32_t i = 0; i < entries.size(); ++i) {

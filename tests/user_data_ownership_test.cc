@@ -150,7 +150,9 @@ TEST_F(UserDataTest, EveryFailingLockOfTheImportFreesEveryBlockOnce) {
     locks = EngineCallCount("SYSNativeLock");
     EXPECT_AN_OK(ANClearUserData(doc));
   }
-  ASSERT_GT(locks, 96u);
+  // At least the list's and the user-data block's of each of the eleven
+  // text highlights (the import pins the record once).
+  ASSERT_GT(locks, 22u);
   for (uint32_t nth = 1; nth <= locks; ++nth) {
     SCOPED_TRACE(testing::Message() << "lock " << nth);
     const uint64_t doc = report();

@@ -18,6 +18,7 @@
 #include "host/block_lock.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
+#include "store/list_inserter.h"
 
 namespace {
 
@@ -104,10 +105,17 @@ void notify(const DocRecord& rec, uint16_t type, VTRANNOTYPES* placed, uint16_t 
 }  // namespace
 
 uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t flags) {
-  OwnedParts parts = takeOwnedParts(type, anno);
   DocRecord rec(doc);
-  if (!rec.ok()) return rec.status();
+  if (!rec.ok()) {
+    takeOwnedParts(type, anno);  // frees them
+    return rec.status();
+  }
+  return placeAnno(doc, rec, type, anno, flags);
+}
 
+uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYPES* anno,
+                   uint16_t flags) {
+  OwnedParts parts = takeOwnedParts(type, anno);
   anno->list.serial = ++rec->serialCounter;
   if (type == ANTYPE_AREAHILITE || type == ANTYPE_STAMP) return placeArea(rec, type, *anno, parts);
   if (!isListType(type)) {
@@ -121,7 +129,7 @@ uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t fla
   std::memcpy(placed.bytes, anno->bytes, listTypeBytes(type));
   placed.list.serial = anno->list.serial;
   ANNOLISTRECORD& p = placed.list;
-  VTRANNOTYPES announced = *anno;
+  // From here on `anno` is the record as announced: only `placed` changes.
 
   switch (type) {
     case ANTYPE_POINTVALUE:
@@ -140,7 +148,7 @@ uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t fla
       const uint32_t code = cutSpan(doc, rec, &placed, &insertLast);
       if (code != ANERR_OK) return code;
       if (!insertLast) {
-        notify(rec, type, &announced, flags);
+        notify(rec, type, anno, flags);
         return ANERR_OK;
       }
       break;
@@ -150,8 +158,8 @@ uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t fla
   }
 
   if (ANCompPos(&p.start, &p.end) > 0) std::swap(p.start, p.end);
-  const uint32_t code = insertListEntry(rec.handle(), type, &placed, 0);
+  const uint32_t code = ListInserter(rec.get()).insert(type, &placed, false);
   if (code != ANERR_OK) return code;
-  notify(rec, type, &announced, flags);
+  notify(rec, type, anno, flags);
   return ANERR_OK;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "anno/anno.h"
+#include "document/anno_doc.h"
 
 // Flag of placeAnno: a piece of an annotation being placed (no callback).
 constexpr uint16_t kPlacePiece = 0x1;
@@ -25,5 +26,8 @@ constexpr uint16_t kPlacePiece = 0x1;
 // insertListEntry (then no callback). Allocation failures of the block
 // index or of texts throw std::bad_alloc: run it inside guardCall.
 uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t flags);
+// The same for a caller that holds the record: `rec` is doc's, pinned.
+uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYPES* anno,
+                   uint16_t flags);
 
 #endif  // ANNO_ADD_PLACEMENT_H

@@ -33,10 +33,14 @@ bool insertedIndexExists(const ANNODOC& doc, const ANNOPOS& p) {
   return p.kind != ANPOS_INSERTED || p.textIndex <= insertedAt(doc, p);
 }
 
-uint32_t checkPlace(const ANNODOC& doc, const ANNOPOS& p) {
+uint32_t checkPlace(const ANNODOC& doc, const ANNOPOS& p, const MappedItem* read) {
   CHITEM item{};
-  const uint32_t rc = CHGetChangeItem(doc.hChunker, p.itemId, &item, nullptr);
-  if (rc != 0) return rc;
+  if (read != nullptr && read->itemId == p.itemId) {
+    item = read->item;
+  } else {
+    const uint32_t rc = CHGetChangeItem(doc.hChunker, p.itemId, &item, nullptr);
+    if (rc != 0) return rc;
+  }
   if (p.charId == kNone) return ANERR_OK;
   if (item.type != CHTYPE_TEXT) return ANERR_NOTFOUND;
   const uint32_t first = item.value[2] != kNone ? item.value[2] : item.value[0];
@@ -46,13 +50,14 @@ uint32_t checkPlace(const ANNODOC& doc, const ANNOPOS& p) {
 
 }  // namespace
 
-uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPES& r) {
+uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPES& r,
+                            const MappedItem* read) {
   if (type < ANTYPE_HILITE || type > ANTYPE_POINTSPAN) return ANERR_OK;
   const bool range = type == ANTYPE_HILITE || type == ANTYPE_SPAN;
   const ANNOPOS* start = &r.list.start;
   const ANNOPOS* end = &r.list.end;
   if (range && ANCompPos(start, end) > 0) std::swap(start, end);
-  const uint32_t rc = checkPlace(doc, *start);
+  const uint32_t rc = checkPlace(doc, *start, read);
   if (rc != ANERR_OK) return rc;
   if (!insertedIndexExists(doc, *start)) return ANERR_NOTFOUND;
   if (range && !insertedIndexExists(doc, *end)) return ANERR_NOTFOUND;

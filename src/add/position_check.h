@@ -8,6 +8,7 @@
 
 #include "anno/anno.h"
 #include "document/anno_doc.h"
+#include "mapping/position_map.h"
 
 // Checks the list positions of a converted record of list type `type`
 // (1 to 7; other types pass). The start (for a range, the smaller end)
@@ -17,7 +18,10 @@
 // may lie just past the document's positions. An inserted-text position
 // names a character of the place's inserted text or the index just after
 // it.
+// `read` (null: none) is an item the caller has just read from the
+// chunker; the check takes it instead of reading it again.
 // Returns ANERR_OK, ANERR_NOTFOUND, or the chunker's code.
-uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPES& r);
+uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPES& r,
+                            const MappedItem* read = nullptr);
 
 #endif  // ANNO_ADD_POSITION_CHECK_H

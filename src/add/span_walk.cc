@@ -78,15 +78,15 @@ bool isObjectPosition(uint64_t doc, uint64_t chunker, ANNOTEXTTRACK* text, const
          item.value[0] == 1;
 }
 
-uint32_t placePiece(uint64_t doc, uint16_t type, const ANNOLISTRECORD& span, const ANNOPOS& start,
-                    const ANNOPOS& end) {
+uint32_t placePiece(uint64_t doc, const DocRecord& rec, uint16_t type, const ANNOLISTRECORD& span,
+                    const ANNOPOS& start, const ANNOPOS& end) {
   VTRANNOTYPES piece{};
   piece.list.size = kPieceSize;
   piece.list.annoId = span.annoId;
   piece.list.userData = span.userData;
   piece.list.start = start;
   piece.list.end = end;
-  return placeAnno(doc, type, &piece, kPlacePiece);
+  return placeAnno(doc, rec, type, &piece, kPlacePiece);
 }
 
 // One cut of a span: the document, its chunker and the step failure its
@@ -231,10 +231,10 @@ uint32_t SpanCut::cutAtObject(ANNOPOS* segStart, const ANNOPOS& textEnd, const A
   while (hasList() && isInType3Span(record_, segStart) && before(*segStart, cur))
     if (!step(segStart)) break;
   if (before(*segStart, cur)) {
-    const uint32_t code = placePiece(doc_, ANTYPE_SPAN, p_, *segStart, textEnd);
+    const uint32_t code = placePiece(doc_, rec_, ANTYPE_SPAN, p_, *segStart, textEnd);
     if (code != ANERR_OK) return code;
   }
-  if (pending == 0) return placePiece(doc_, ANTYPE_POINTSPAN, p_, cur, cur);
+  if (pending == 0) return placePiece(doc_, rec_, ANTYPE_POINTSPAN, p_, cur, cur);
   return ANERR_OK;
 }
 

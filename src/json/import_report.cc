@@ -15,7 +15,7 @@ void ImportReport::beginElement() {
 
 void ImportReport::endElement() { current_ = kNoElement; }
 
-void ImportReport::elementTyped(const std::string& typeName) {
+void ImportReport::elementTyped(std::string_view typeName) {
   typed_ = true;
   typeName_ = typeName;
   if (membersBeforeType_) warning("members before \"type\" are ignored");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ class ImportReport {
   // The element being read is finished (added, dropped or skipped).
   void endElement();
   // The element's "type" named a known element type.
-  void elementTyped(const std::string& typeName);
+  void elementTyped(std::string_view typeName);
   // The element has no "type", or an unknown one: it adds nothing.
   void elementSkipped();
   // A member of the element came before its "type" and was ignored.

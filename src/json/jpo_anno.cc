@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "add/add_anno.h"
 #include "anno/nuk/exception.h"
+#include "document/guard.h"
 #include "json/json_parser.h"
 
 namespace anno {
@@ -30,8 +32,8 @@ JPOAnno::~JPOAnno() {}
 void JPOAnno::start_object(JSONTokentag tag) {
   switch (tag) {
     case kTokRange:
-      if (!range) range.reset(new JPORange(*parser, doc));
-      parser->push(range.get());
+      if (!range) range.emplace(*parser, doc);
+      parser->push(&*range);
       break;
     case kTokProperties:
       if (!properties) properties.reset(new JPOPropertyList(*parser, doc));
@@ -141,8 +143,9 @@ uint32_t JPOAnno::addRanges(const RangeList& list) {
 
 uint32_t JPOAnno::newAnchorId() { return comment || properties ? ANNextAnchorId(doc) : 0; }
 
-uint32_t JPOAnno::storeAnno(uint32_t type, const void* record) {
-  const uint32_t r = ANAddAnno(doc, type, record);
+uint32_t JPOAnno::storeAnno(uint32_t type, const void* record, const MappedItem* read) {
+  const uint32_t r =
+      guardCall([&] { return addAnnoWithRecord(doc, parser->record(), type, record, read); });
   if (r != ANERR_OK) return fail(r, "the store refused the annotation" + codeText(r));
   parser->report().annotationAdded();
   return ANERR_OK;

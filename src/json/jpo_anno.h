@@ -8,6 +8,7 @@
 #define ANNO_JSON_JPO_ANNO_H
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "json/jpo_comment.h"
@@ -15,6 +16,7 @@
 #include "json/jpo_range.h"
 #include "json/jpo_style.h"
 #include "json/parser_object.h"
+#include "mapping/position_map.h"
 
 namespace anno {
 
@@ -73,11 +75,13 @@ class ANNO_API JPOAnno : public JSONParserObject {
   // first when none was), with a warning when offsets were given; fails
   // when the quote is nowhere.
   uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
-  // Hands `record` to ANAddAnno; a failure is recorded as the cause.
-  uint32_t storeAnno(uint32_t type, const void* record);
+  // Adds `record` as ANAddAnno would, through the pinned record (`read`:
+  // the item its positions were mapped from, or null); a failure is
+  // recorded as the cause.
+  uint32_t storeAnno(uint32_t type, const void* record, const MappedItem* read = nullptr);
 
   std::shared_ptr<const JPOStyle> style;
-  std::unique_ptr<JPORange> range;
+  std::optional<JPORange> range;  // held in place: every element has one
   std::unique_ptr<JPOComment> comment;
   std::unique_ptr<JPOPropertyList> properties;
   std::unique_ptr<nuk::WString> label;

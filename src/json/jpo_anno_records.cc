@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "document/guard.h"
 #include "json/document_text.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
+#include "mapping/position_map.h"
 #include "store/user_data.h"
 
 namespace anno {
@@ -21,14 +23,22 @@ constexpr uint32_t kPlainDisplay = ANDISPLAY_NOTEXTCOLOR | ANDISPLAY_NOBACKCOLOR
 
 std::string codeText(uint32_t code) { return " (code " + std::to_string(code) + ")"; }
 
-// Maps character position `charPos` to a chunker position.
-uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
-  ANNOMAPPOS rec{};
-  rec.size = sizeof rec;
-  rec.direction = 0x1;
-  rec.charPos = static_cast<uint32_t>(charPos);
-  const uint32_t r = ANMapPosition(doc, &rec);
-  if (r == ANERR_OK) *out = rec.pos;
+// The import's mapping of one range: the record, and the item memo and
+// cursor kept for the import.
+struct RangeMapping {
+  ANNODOC* doc;
+  MappedItem* item;
+  MapCursor* cursor;
+};
+
+// Maps character position `charPos` to a chunker position, with the
+// codes ANMapPosition gives.
+uint32_t mapCharPos(RangeMapping* m, int64_t charPos, ANNOPOS* out) {
+  ANNOPOS pos{0, 0, 0, 0};
+  const uint32_t r = guardCall([&] {
+    return mapCharToChunker(m->doc, static_cast<uint32_t>(charPos), &pos, m->item, m->cursor);
+  });
+  if (r == ANERR_OK) *out = pos;
   return r;
 }
 
@@ -37,11 +47,12 @@ uint32_t mapCharPos(uint64_t doc, int64_t charPos, ANNOPOS* out) {
 // after acc; the end is then the item after it. An accend at the
 // document's end (which has no position of its own) is the item after the
 // last one. On failure *failedAt is the position that could not be mapped.
-uint32_t mapRangeEnd(uint64_t doc, int64_t acc, int64_t accend, ANNOPOS* end, int64_t* failedAt) {
+uint32_t mapRangeEnd(RangeMapping* m, int64_t acc, int64_t accend, ANNOPOS* end,
+                     int64_t* failedAt) {
   int64_t charPos = accend;
-  uint32_t code = mapCharPos(doc, charPos, end);
+  uint32_t code = mapCharPos(m, charPos, end);
   if (code == ANERR_NOTFOUND && accend > acc) {
-    code = mapCharPos(doc, accend - 1, end);
+    code = mapCharPos(m, accend - 1, end);
     if (code == ANERR_OK) {
       end->itemId += 1;
       end->charId = ANPOS_NONE;
@@ -58,7 +69,7 @@ uint32_t mapRangeEnd(uint64_t doc, int64_t acc, int64_t accend, ANNOPOS* end, in
     }
     --charPos;
     steppedBack = true;
-    code = mapCharPos(doc, charPos, end);
+    code = mapCharPos(m, charPos, end);
     if (code != ANERR_OK) {
       *failedAt = charPos;
       return code;
@@ -109,7 +120,7 @@ uint32_t JPOAnno::anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend) 
 }
 
 uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
-  if (r == nullptr) r = range.get();
+  if (r == nullptr && range) r = &*range;
   if (r == nullptr) return missing("range");
   if (!style && !isRedaction()) return missing("style");
   if (r->isRect) return fail(ANERR_BADPARAM, "the range is an area, not a character range");
@@ -130,11 +141,17 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
     parser->report().warning(what);
   }
 
+  ANNODOC* const held = parser->record().get();
+  // The document's callback may change the document: then the item read
+  // for an earlier range is not taken for this one.
+  const bool hostMayRun = held->callback != nullptr;
+  RangeMapping mapping{held, &parser->mappedItem(), &parser->mapCursor()};
+  if (hostMayRun) mapping.item->itemId = kNone;
   ANNOPOS start{}, end{};
-  code = mapCharPos(doc, acc, &start);
+  code = mapCharPos(&mapping, acc, &start);
   if (code != ANERR_OK) return unmapped("acc", acc, code);
   int64_t failedAt = accend;
-  code = mapRangeEnd(doc, acc, accend, &end, &failedAt);
+  code = mapRangeEnd(&mapping, acc, accend, &end, &failedAt);
   if (code != ANERR_OK) return unmapped("accend", failedAt, code);
 
   uint32_t display = kPlainDisplay;
@@ -142,14 +159,14 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   if (!isRedaction() && style->makeHiliteStyle(0, &hilite)) {
     // Highlights of one style share its id, so the style is stored once.
     uint32_t styleId = 0;
-    if (!parser->sharedStyleId(hilite, &styleId)) {
-      code = chooseStyleId(doc, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
+    if (!parser->sharedStyleId(*style, hilite, &styleId)) {
+      code = chooseStyleId(*held, hilite, static_cast<uint32_t>(acc) & 0xFFFF, &styleId);
       if (code != ANERR_OK) return fail(code, "no free highlight style id is left");
       hilite.styleId = styleId;
       code = ANAddHiliteStyle(doc, &hilite);
       if (code != ANERR_OK)
         return fail(code, "the highlight style could not be added" + codeText(code));
-      parser->noteStyleId(hilite);
+      parser->noteStyleId(*style, hilite);
     }
     display = ANDISPLAY_STYLE | styleId;
   }
@@ -158,7 +175,7 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
 
   // The 24-byte user-data block every imported text highlight carries: its
   // size word, then zeros.
-  const uint64_t userData = newUserDataBlock(doc, kUserDataSize);
+  const uint64_t userData = held->userData != nullptr ? held->userData->make(kUserDataSize) : 0;
   if (userData == 0) return fail(ANERR_ALLOCFAILED, "no memory for the annotation's user data");
 
   ANNOLISTRECORD rec{};
@@ -169,9 +186,10 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   rec.data.hilite.display = display;
   rec.data.hilite.anchorId = anchorId;
   rec.data.hilite.label = label ? label->chars() : nullptr;
-  code = storeAnno(ANTYPE_HILITE, &rec);
+  code = storeAnno(ANTYPE_HILITE, &rec, mapping.item);
+  if (hostMayRun) mapping.item->itemId = kNone;  // it may have run in there
   if (code != ANERR_OK) {
-    releaseUnheldUserData(doc);  // the block, unless the list took it
+    releaseUnheldUserData(held);  // the block, unless the list took it
     return code;
   }
   code = addAnnoComment(anchorId);
@@ -185,7 +203,7 @@ uint32_t JPOAnno::unmapped(const char* member, int64_t charPos, uint32_t code) {
 }
 
 uint32_t JPOAnno::addAreaHighlightAnno(const JPORange* r) {
-  if (r == nullptr) r = range.get();
+  if (r == nullptr && range) r = &*range;
   if (r == nullptr) return missing("range");
   if (!isRedaction() && !style) return missing("style");
   if (!r->isRect) return fail(ANERR_BADPARAM, "the range is a character range, not an area");

@@ -74,6 +74,11 @@ class ANNO_API JPOStyle : public JSONParserObject {
   int32_t borderRightWidth = 0;
   uint32_t hasBorder = 0;  // 1 once a border declaration was taken
 
+  // The parser's entry of the id under which this style's highlight record
+  // was last added (see JSONAnnoParser::sharedStyleId), once looked up: the
+  // record never changes, so neither does its entry.
+  mutable const uint32_t* sharedIdSlot = nullptr;
+
  private:
   void applyDeclaration(const nuk::String& name, const nuk::String& value);
   void addAttribute(uint16_t bit);

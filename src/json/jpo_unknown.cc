@@ -90,7 +90,7 @@ void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
     p.dropRoot();  // destroys this handler
     return;
   }
-  p.report().elementTyped(std::string(value.chars(), static_cast<size_t>(value.length())));
+  p.report().elementTyped(std::string_view(value.chars(), static_cast<size_t>(value.length())));
   p.replaceRoot(typed.release());  // destroys this handler
 }
 

@@ -24,6 +24,17 @@ bool isPagedSectionType(uint32_t type) { return type == 0 || type == 11 || type 
 
 bool isBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
+// `length` units of `text` in `buffer`, which keeps its storage from one
+// value to the next; what the string's constructor refuses throws as it
+// does.
+template <class Str, class C>
+const Str& refill(Str& buffer, const C* text, int length) {
+  if (length < 0 || (text == nullptr && length != 0)) return buffer = Str(text, 0, length);
+  buffer.truncate(0);
+  buffer.append(text, length);
+  return buffer;
+}
+
 }  // namespace
 
 namespace {
@@ -56,21 +67,30 @@ std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
   return parsed;
 }
 
-bool JSONAnnoParser::sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const {
-  const auto found = styleIds_.find(styleKey(style));
-  if (found == styleIds_.end() || !holdsStyle(doc, style, found->second)) return false;
-  *id = found->second;
+bool JSONAnnoParser::sharedStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style,
+                                   uint32_t* id) const {
+  // Entries are never removed, so the one found for a record stays its own.
+  if (css.sharedIdSlot == nullptr) {
+    const auto found = styleIds_.find(styleKey(style));
+    if (found == styleIds_.end()) return false;
+    css.sharedIdSlot = &found->second;
+  }
+  if (!holdsStyle(*record().get(), style, *css.sharedIdSlot)) return false;
+  *id = *css.sharedIdSlot;
   return true;
 }
 
-void JSONAnnoParser::noteStyleId(const VTRANNOHILITESTYLE81& style) {
-  styleIds_[styleKey(style)] = style.styleId;
+void JSONAnnoParser::noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style) {
+  uint32_t& slot = styleIds_[styleKey(style)];
+  slot = style.styleId;
+  css.sharedIdSlot = &slot;
 }
 
 JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
     : doc(d),
       skipDepth(0),
       usePageNumbers(true),
+      untyped_(new JPOUnknown(*this, d)),
       stack(new JSONParserObject*[kInitialStackCapacity]),
       stackCapacity(kInitialStackCapacity),
       stackCount(0) {
@@ -83,7 +103,7 @@ JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
 JSONAnnoParser::~JSONAnnoParser() {
   while (stackCount > 0) {
     JSONParserObject* handler = pop();
-    if (stackCount == 0) delete handler;  // the root; the others are its children
+    if (stackCount == 0) destroyRoot(handler);  // the others are its children
   }
   delete[] stack;
 }
@@ -99,7 +119,16 @@ void JSONAnnoParser::parse() {
   const size_t length = input.length();
   const size_t i = firstNonBlank(text, length);
   if (i == length || text[i] != '[') throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
-  reader.parse(*this);
+  const DocRecord pinned(doc);
+  if (!pinned.ok()) throw nuk::Exception(ANERR_FAILED, kNoRecordMessage);
+  record_ = &pinned;
+  try {
+    reader.parse(*this);
+  } catch (...) {
+    record_ = nullptr;
+    throw;
+  }
+  record_ = nullptr;
 }
 
 void JSONAnnoParser::skipObject() { skipDepth = 1; }
@@ -128,14 +157,18 @@ JSONParserObject* JSONAnnoParser::top() const {
 void JSONAnnoParser::replaceRoot(JSONParserObject* typed) {
   JSONParserObject* old = pop();
   push(typed);  // cannot grow: an entry was just taken off
-  delete old;
+  destroyRoot(old);
 }
 
 void JSONAnnoParser::dropRoot() {
   JSONParserObject* old = pop();
   skipObject();
-  delete old;
+  destroyRoot(old);
   report_.elementSkipped();
+}
+
+void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
+  if (root != untyped_.get()) delete root;
 }
 
 void JSONAnnoParser::noteUntypedMember() {
@@ -202,9 +235,7 @@ void JSONAnnoParser::start_object(const char* key, bool) {
   }
   if (stackCount == 0) {
     report_.beginElement();
-    std::unique_ptr<JSONParserObject> root(new JPOUnknown(*this, doc));
-    push(root.get());
-    root.release();
+    push(untyped_.get());  // cannot grow: the stack is empty
     return;
   }
   MemberName name(memberName_, key);
@@ -214,12 +245,12 @@ void JSONAnnoParser::start_object(const char* key, bool) {
 
 void JSONAnnoParser::object_value(const char* key, const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  dispatchMember(key, nuk::String(text, 0, length));
+  dispatchMember(key, refill(text8_, text, length));
 }
 
 void JSONAnnoParser::object_value(const char* key, const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  dispatchMember(key, nuk::WString(text, 0, length));
+  dispatchMember(key, refill(text16_, text, length));
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::WString& value) {
@@ -273,7 +304,7 @@ void JSONAnnoParser::end_object() {
   if (top() != handler) return;  // a child handler that took itself off
   pop();
   const bool typed = report_.elementIsTyped();
-  delete handler;
+  destroyRoot(handler);
   if (typed)
     report_.endElement();
   else
@@ -293,12 +324,12 @@ void JSONAnnoParser::start_array(const char* key, bool) {
 
 void JSONAnnoParser::array_value(const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  top()->array_value(nuk::String(text, 0, length));
+  top()->array_value(refill(text8_, text, length));
 }
 
 void JSONAnnoParser::array_value(const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
-  top()->array_value(nuk::WString(text, 0, length));
+  top()->array_value(refill(text16_, text, length));
 }
 
 void JSONAnnoParser::array_value(const nuk::WString& value) {

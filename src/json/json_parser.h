@@ -21,17 +21,22 @@
 #include "anno/nuk/input_stream.h"
 #include "anno/nuk/integer_trie.h"
 #include "anno/nuk/json.h"
+#include "document/anno_doc.h"
 #include "json/document_text.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
+#include "mapping/position_map.h"
 
 namespace anno {
 
 class JSONParserObject;
 class JPOStyle;
+class JPOUnknown;
 
 // The message of a text whose first non-blank byte is not '['.
 constexpr const char* kNotAnArrayMessage = "Invalid JSON data - expected '['.";
+// The message of an import whose document record cannot be pinned.
+constexpr const char* kNoRecordMessage = "the document's annotation record could not be pinned";
 // The message of the exception that makes an element fail; the report's
 // cause says why.
 constexpr const char* kAddFailureMessage = "Error adding annotations.";
@@ -46,10 +51,20 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   JSONAnnoParser(const JSONAnnoParser&) = delete;
   JSONAnnoParser& operator=(const JSONAnnoParser&) = delete;
 
-  // Runs the import. Throws nuk::Exception 15 kNotAnArrayMessage when the
-  // first non-blank byte is not '[', and passes on what the reader and the
-  // handlers throw.
+  // Runs the import with the document's record pinned throughout. Throws
+  // nuk::Exception 15 kNotAnArrayMessage when the first non-blank byte is
+  // not '[', 1 when the record cannot be pinned, and passes on what the
+  // reader and the handlers throw.
   void parse();
+  // The document's record, pinned for the handlers while parse() runs, so
+  // that they reach the module's internal add, mapping and style
+  // functions without a lookup of their own.
+  // REQUIRES: parse() is running.
+  const DocRecord& record() const { return *record_; }
+  // Where the import's last mapping of a character position found it, and
+  // the item it read there (see MappedItem for when it is to be forgotten).
+  MapCursor& mapCursor() { return mapCursor_; }
+  MappedItem& mappedItem() { return mappedItem_; }
   // Offset of the first byte of `text` that is not a tab, line feed,
   // carriage return or space; `length` when there is none.
   static size_t firstNonBlank(const unsigned char* text, size_t length);
@@ -57,7 +72,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void skipObject();
 
   // Handler stack. The bottom entry is the element's root handler, owned
-  // by the parser; entries above it belong to the root handler.
+  // by the parser (the untyped one is kept for every element); entries
+  // above it belong to the root handler.
   void push(JSONParserObject* handler);
   // Throws nuk::Exception 137 on an empty stack.
   JSONParserObject* pop();
@@ -82,10 +98,11 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // not parsed again.
   std::shared_ptr<const JPOStyle> style(const nuk::String& css);
   // The id an equal highlight style (every field but styleId) was added
-  // under earlier in this import, while the document still holds it there.
-  bool sharedStyleId(const VTRANNOHILITESTYLE81& style, uint32_t* id) const;
-  // Remembers that `style` was added under its styleId.
-  void noteStyleId(const VTRANNOHILITESTYLE81& style);
+  // under earlier in this import, while the document still holds it there;
+  // `style` is the record of `css`, whose entry is kept in it.
+  bool sharedStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style, uint32_t* id) const;
+  // Remembers that `style`, the record of `css`, was added under its styleId.
+  void noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style);
   ImportReport& report() { return report_; }
   const ImportReport& report() const { return report_; }
 
@@ -125,14 +142,26 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void dispatchNull(const char* key);
   // After a member reached a root handler that has no "type" yet.
   void noteUntypedMember();
+  // Destroys a root handler taken off the stack, unless it is untyped_.
+  void destroyRoot(JSONParserObject* root);
 
   uint64_t doc;
+  const DocRecord* record_ = nullptr;  // while parse() runs
+  MapCursor mapCursor_;
+  MappedItem mappedItem_;
   const char* memberName_ = "";
+  // The text of the string value being handed on: values come one at a
+  // time and handlers copy what they keep, so one buffer serves them all.
+  nuk::String text8_;
+  nuk::WString text16_;
   std::unique_ptr<DocumentText> text_;
   nuk::JSONReader reader;
   nuk::DataBufferInputStream input;
   uint32_t skipDepth;   // > 0: inside a skipped container, that many deep
   bool usePageNumbers;  // area positions are page (not section) numbers
+  // The root handler of every element until its "type": it holds nothing
+  // of the element, so one serves them all.
+  std::unique_ptr<JPOUnknown> untyped_;
   JSONParserObject** stack;
   int32_t stackCapacity;
   int32_t stackCount;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "anno/anno.h"
+#include "document/anno_doc.h"
 
 namespace anno {
 
@@ -18,12 +19,13 @@ namespace anno {
 // in every field but styleId. The ids 0x1002 and 0x1004 (the styles of
 // annotations built from document tags) are never picked. ANERR_OK, or
 // ANERR_ALLOCFAILED when no id is left.
-uint32_t chooseStyleId(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t preferred,
+// REQUIRES (both): doc is the locked record.
+uint32_t chooseStyleId(const ANNODOC& doc, const VTRANNOHILITESTYLE81& style, uint32_t preferred,
                        uint32_t* id);
 
-// Whether style id `id` of `doc` holds a style equal to `style` in every
+// Whether style id `id` of the document holds a style equal to `style` in every
 // field but styleId.
-bool holdsStyle(uint64_t doc, const VTRANNOHILITESTYLE81& style, uint32_t id);
+bool holdsStyle(const ANNODOC& doc, const VTRANNOHILITESTYLE81& style, uint32_t id);
 
 }  // namespace anno
 

@@ -34,31 +34,6 @@ uint32_t walkedCharId(const CHITEM& item, uint32_t mainId) {
   return item.value[2] == kNone ? mainId : item.value[2] + (mainId - item.value[0]);
 }
 
-uint32_t mapToChunker(ANNODOC* doc, ANNOMAPPOS* rec) {
-  const uint32_t p = rec->charPos;
-  const SectionMap* m = doc->sectionMaps != nullptr ? doc->sectionMaps->find(p) : nullptr;
-  if (m == nullptr) {
-    uint32_t itemId = 0, section = 0;
-    if (CHGetItemId(doc->hChunker, 2, p, &itemId) != 0) return ANERR_NOTFOUND;
-    if (sectionOfItem(doc->hChunker, itemId, &section) != ANERR_OK) return ANERR_NOTFOUND;
-    if (section == kNoSection) return ANERR_NOTFOUND;
-    const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section), &m);
-    if (rc != ANERR_OK) return rc;
-    if (m->count() == 0) return ANERR_OK;  // nothing of the section can be placed
-    // The chunker names a section whose map does not hold p.
-    if (!m->covers(p)) return ANERR_NOTFOUND;
-  }
-
-  const uint32_t i = p - m->base();
-  const uint32_t s16 = sectionId(m->section());
-  const uint32_t itemId = m->itemAt(i) + s16;
-  CHITEM item;
-  const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &item, nullptr);
-  if (code != 0) return code;
-  rec->pos = ANNOPOS{itemId, item.type == CHTYPE_TEXT ? walkedCharId(item, s16 + i) : kNone, 0, 0};
-  return ANERR_OK;
-}
-
 uint32_t mapToChar(ANNODOC* doc, ANNOMAPPOS* rec) {
   uint32_t section = 0;
   if (sectionOfItem(doc->hChunker, rec->pos.itemId, &section) != ANERR_OK || section == kNoSection)
@@ -105,6 +80,36 @@ uint32_t firstCharOf(const CHITEM& item, uint32_t flags) {
 }
 
 }  // namespace
+
+uint32_t mapCharToChunker(ANNODOC* doc, uint32_t p, ANNOPOS* pos, MappedItem* memo,
+                          MapCursor* cursor) {
+  const SectionMap* m =
+      doc->sectionMaps != nullptr ? doc->sectionMaps->find(p, &cursor->section) : nullptr;
+  if (m == nullptr) {
+    uint32_t itemId = 0, section = 0;
+    if (CHGetItemId(doc->hChunker, 2, p, &itemId) != 0) return ANERR_NOTFOUND;
+    if (sectionOfItem(doc->hChunker, itemId, &section) != ANERR_OK) return ANERR_NOTFOUND;
+    if (section == kNoSection) return ANERR_NOTFOUND;
+    const uint32_t rc = loadSectionMap(doc, static_cast<uint16_t>(section), &m);
+    if (rc != ANERR_OK) return rc;
+    if (m->count() == 0) return ANERR_OK;  // nothing of the section can be placed
+    // The chunker names a section whose map does not hold p.
+    if (!m->covers(p)) return ANERR_NOTFOUND;
+  }
+
+  const uint32_t i = p - m->base();
+  const uint32_t s16 = sectionId(m->section());
+  const uint32_t itemId = m->itemAt(i, &cursor->run) + s16;
+  if (memo->itemId != itemId) {
+    memo->itemId = kNone;
+    const uint32_t code = CHGetChangeItem(doc->hChunker, itemId, &memo->item, nullptr);
+    if (code != 0) return code;
+    memo->itemId = itemId;
+  }
+  const CHITEM& item = memo->item;
+  *pos = ANNOPOS{itemId, item.type == CHTYPE_TEXT ? walkedCharId(item, s16 + i) : kNone, 0, 0};
+  return ANERR_OK;
+}
 
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags) {
   *next = ANNOPOS{0, 0, 0, 0};
@@ -169,8 +174,11 @@ extern "C" ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS* rec) {
     DocRecord record(doc);
     if (record.status() == ANERR_FAILED) return ANERR_BADPARAM;  // no annotation record
     if (!record.ok()) return record.status();
-    return (rec->direction & kToChunker) != 0 ? mapToChunker(record.get(), rec)
-                                              : mapToChar(record.get(), rec);
+    MappedItem memo;
+    MapCursor cursor;
+    return (rec->direction & kToChunker) != 0
+               ? mapCharToChunker(record.get(), rec->charPos, &rec->pos, &memo, &cursor)
+               : mapToChar(record.get(), rec);
   });
 }
 

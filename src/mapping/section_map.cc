@@ -159,8 +159,21 @@ SectionMap::SectionMap(const ANNOSECTIONMAP& read)
 }
 
 uint32_t SectionMap::itemAt(uint32_t i) const {
+  uint32_t run = kNone;
+  return itemAt(i, &run);
+}
+
+uint32_t SectionMap::itemAt(uint32_t i, uint32_t* run) const {
+  const size_t n = runs_.size();
+  for (size_t r = *run; r < n && r <= size_t{*run} + 1 && runs_[r].first <= i; ++r) {
+    if (r + 1 == n || i < runs_[r + 1].first) {
+      *run = static_cast<uint32_t>(r);
+      return runs_[r].item;
+    }
+  }
   const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
                                       [](uint32_t k, const Run& r) { return k < r.first; });
+  *run = static_cast<uint32_t>(after - runs_.begin()) - 1;
   return std::prev(after)->item;
 }
 
@@ -199,9 +212,21 @@ const SectionMap* SectionMapCache::get(uint16_t section) const {
 }
 
 const SectionMap* SectionMapCache::find(uint32_t p) const {
-  const auto after = std::upper_bound(starts_.begin(), starts_.end(), p);
-  if (after == starts_.begin()) return nullptr;
-  const SectionMap* m = maps_[static_cast<size_t>(after - starts_.begin()) - 1].get();
+  uint32_t index = kNone;
+  return find(p, &index);
+}
+
+const SectionMap* SectionMapCache::find(uint32_t p, uint32_t* index) const {
+  // The section p lies in is the last one starting at or before it.
+  const size_t n = starts_.size();
+  size_t i = *index;
+  if (!(i < n && starts_[i] <= p && (i + 1 == n || p < starts_[i + 1]))) {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), p);
+    if (after == starts_.begin()) return nullptr;
+    i = static_cast<size_t>(after - starts_.begin()) - 1;
+  }
+  *index = static_cast<uint32_t>(i);
+  const SectionMap* m = maps_[i].get();
   return m != nullptr && m->covers(p) ? m : nullptr;
 }
 

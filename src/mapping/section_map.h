@@ -44,6 +44,10 @@ class SectionMap {
   bool covers(uint32_t p) const { return p >= base_ && p - base_ < count_; }
   // The item index of the section's character i. REQUIRES: i < count().
   uint32_t itemAt(uint32_t i) const;
+  // The same, trying first the run *run names and the one after it (any
+  // value is safe); *run gets the run of i, so that in-order look-ups
+  // cost no search.
+  uint32_t itemAt(uint32_t i, uint32_t* run) const;
   // The first character whose item is not before item index j (and is an
   // item), or count() when there is none.
   uint32_t firstFromItem(uint32_t j) const;
@@ -65,6 +69,9 @@ class SectionMapCache {
  public:
   // The map that covers character position p, or null: O(log sections).
   const SectionMap* find(uint32_t p) const;
+  // The same, trying first the section of index *index (any value is
+  // safe); *index gets the index of the section p lies in.
+  const SectionMap* find(uint32_t p, uint32_t* index) const;
   // The map of `section`, or null when it has not been read.
   const SectionMap* get(uint16_t section) const;
 

@@ -87,16 +87,20 @@ extern "C" ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc, const VTRANNOHILITES
   });
 }
 
+const VTRANNOHILITESTYLE81* findHiliteStyle(const ANNODOC& doc, uint32_t styleId) {
+  for (const HighlightStyleTable* table : {doc.ownStyles, doc.sharedStyles})
+    if (table != nullptr && table->containsKey(styleId)) return table->get(styleId);
+  return nullptr;
+}
+
 extern "C" ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId,
                                               VTRANNOHILITESTYLE81* out) {
   return guardValue(0u, [&]() -> uint32_t {
     DocRecord rec(doc);
     if (!rec.ok()) return 0;
-    if (rec->ownStyles != nullptr) {
-      uint32_t rc = ANGetGlobalHiliteStyle(rec->ownStyles, styleId, out);
-      if (rc != ANERR_NOTFOUND) return rc == ANERR_OK ? 1 : 0;
-    }
-    if (rec->sharedStyles == nullptr) return 0;
-    return ANGetGlobalHiliteStyle(rec->sharedStyles, styleId, out) == ANERR_OK ? 1 : 0;
+    const VTRANNOHILITESTYLE81* style = findHiliteStyle(*rec.get(), styleId);
+    if (style == nullptr) return 0;
+    if (out != nullptr) *out = *style;
+    return 1;
   });
 }

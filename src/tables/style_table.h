@@ -7,6 +7,7 @@
 
 #include "anno/anno.h"
 #include "containers/hash_map.h"
+#include "document/anno_doc.h"
 
 class ANNO_API HighlightStyleTable : public nuk::HashMap<unsigned int, VTRANNOHILITESTYLE81*> {
  public:
@@ -14,6 +15,10 @@ class ANNO_API HighlightStyleTable : public nuk::HashMap<unsigned int, VTRANNOHI
   // Frees every record.
   ~HighlightStyleTable() override;
 };
+
+// The style `styleId` of the document as ANGetHiliteStyle reads it: from
+// its own table, else from the shared one; null when neither holds it.
+const VTRANNOHILITESTYLE81* findHiliteStyle(const ANNODOC& doc, uint32_t styleId);
 
 // charAttrMask of a style widened from the 24-byte form: every attribute
 // bit but 0x2000.
