@@ -114,9 +114,11 @@ uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old, const ANNOPOS& p
 }
 
 uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
+  // Nothing changes before nextPos: most positions of a walk end here,
+  // without looking the record up.
+  if (ANCompPos(&pos, &t->nextPos) < 0) return 0;
   DocRecord rec(doc);
   if (!rec.ok()) return 0;
-  if (ANCompPos(&pos, &t->nextPos) < 0) return 0;
   if (rec->hList == 0 || rec->suppressed != 0) return 0;
   BlockLock<ANNOLIST> lock(rec->hList);
   if (!lock) return 0;
