@@ -10,11 +10,15 @@ constexpr uint64_t kChunkerTag = 0xC4C0;
 constexpr uint64_t kViewTag = 0x71E0;
 constexpr uint64_t kContentTag = 0xCA00;
 
-// The object of `handle` in `map` with `lock` kept, or a null Locked.
-template <typename T, typename Map>
-Locked<T> lookup(std::unique_lock<std::mutex> lock, const Map& map, uint64_t handle) {
+// The object of `handle` in `map` with `lock` kept, or a null Locked; a
+// found object is remembered in `recent` (under the same lock).
+template <typename T, unsigned N, typename Map>
+Locked<T> lookup(std::unique_lock<std::mutex> lock, const Map& map, RecentLookups<T, N>& recent,
+                 unsigned slot, uint64_t handle) {
+  if (T* found = recent.find(slot, handle)) return Locked<T>(std::move(lock), found);
   auto it = map.find(handle);
   if (it == map.end()) return Locked<T>();
+  recent.remember(slot, handle, it->second.get());
   return Locked<T>(std::move(lock), it->second.get());
 }
 
@@ -64,17 +68,20 @@ uint64_t HandleTable::openContent(uint64_t view) {
 
 Locked<DocumentHandle> HandleTable::document(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<DocumentHandle>(std::unique_lock<std::mutex>(shard.mutex), shard.documents, handle);
+  return lookup(std::unique_lock<std::mutex>(shard.mutex), shard.documents, shard.recentDocuments,
+                recentSlot(handle), handle);
 }
 
 Locked<const Document> HandleTable::chunker(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<const Document>(std::unique_lock<std::mutex>(shard.mutex), shard.chunkers, handle);
+  return lookup(std::unique_lock<std::mutex>(shard.mutex), shard.chunkers, shard.recentChunkers,
+                recentSlot(handle), handle);
 }
 
 Locked<ContentHandle> HandleTable::content(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  return lookup<ContentHandle>(std::unique_lock<std::mutex>(shard.mutex), shard.contents, handle);
+  return lookup(std::unique_lock<std::mutex>(shard.mutex), shard.contents, shard.recentContents,
+                recentSlot(handle), handle);
 }
 
 bool HandleTable::isDocument(uint64_t handle) { return document(handle) != nullptr; }
@@ -84,7 +91,12 @@ bool HandleTable::close(uint64_t handle) {
   std::lock_guard<std::mutex> lock(shard.mutex);
   auto it = shard.documents.find(handle);
   if (it == shard.documents.end()) return false;
-  if (!it->second->isView) shard.chunkers.erase(it->second->chunker);
+  if (!it->second->isView) {
+    const uint64_t chunker = it->second->chunker;
+    shard.recentChunkers.forget(recentSlot(chunker), chunker);
+    shard.chunkers.erase(chunker);
+  }
+  shard.recentDocuments.forget(recentSlot(handle), handle);
   shard.documents.erase(it);
   return true;
 }
@@ -92,6 +104,7 @@ bool HandleTable::close(uint64_t handle) {
 bool HandleTable::closeContent(uint64_t handle) {
   Shard& shard = shardOf(handle);
   std::lock_guard<std::mutex> lock(shard.mutex);
+  shard.recentContents.forget(recentSlot(handle), handle);
   return shard.contents.erase(handle) != 0;
 }
 

@@ -23,6 +23,7 @@
 
 #include "content_reader.h"
 #include "document.h"
+#include "recent_lookups.h"
 
 namespace engine {
 
@@ -93,9 +94,17 @@ class HandleTable {
     std::unordered_map<uint64_t, std::shared_ptr<DocumentHandle>> documents;
     std::unordered_map<uint64_t, std::shared_ptr<Document>> chunkers;
     std::unordered_map<uint64_t, std::unique_ptr<ContentHandle>> contents;
+    // Recent finds of the three maps, whose objects do not move.
+    RecentLookups<DocumentHandle, 4> recentDocuments;
+    RecentLookups<const Document, 4> recentChunkers;
+    RecentLookups<ContentHandle, 4> recentContents;
   };
 
   static unsigned indexOf(uint64_t handle) { return static_cast<unsigned>(handle & (kShards - 1)); }
+  // The slot of a handle in its shard's recent finds: its serial's low bits.
+  static unsigned recentSlot(uint64_t handle) {
+    return static_cast<unsigned>(handle >> kShardBits);
+  }
   Shard& shardOf(uint64_t handle) { return shards_[indexOf(handle)]; }
   // A new handle of kind `tag` in shard `index`. REQUIRES: its lock held.
   uint64_t make(uint64_t tag, unsigned index) {

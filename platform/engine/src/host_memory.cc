@@ -23,14 +23,14 @@ std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : "
 
 HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
 
-HostMemory::Shard& HostMemory::shardOf(uint64_t handle) {
-  // Heap addresses share their low bits; a multiplicative hash spreads them.
-  return shards_[((handle >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kShardBits)];
-}
-
 HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
+  const unsigned slot = recentSlot(handle);
+  if (Block* recent = shard.recent.find(slot, handle)) return recent;
   auto it = shard.blocks.find(handle);
-  if (it != shard.blocks.end()) return &it->second;
+  if (it != shard.blocks.end()) {
+    shard.recent.remember(slot, handle, &it->second);
+    return &it->second;
+  }
   bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
@@ -110,6 +110,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
   // Re-keying the node allocates nothing, so the moved block cannot get lost.
+  shard.recent.forget(recentSlot(handle), handle);
   auto node = shard.blocks.extract(handle);
   node.key() = newHandle;
   node.mapped().size = size;
@@ -141,6 +142,7 @@ uint32_t HostMemory::free(uint64_t handle) {
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);
   std::free(address);
+  shard.recent.forget(recentSlot(handle), handle);
   shard.blocks.erase(handle);
   shard.retire(handle);
   return 0;
