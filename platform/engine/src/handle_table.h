@@ -24,6 +24,7 @@
 #include "content_reader.h"
 #include "document.h"
 #include "recent_lookups.h"
+#include "spin_lock.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ template <typename T>
 class Locked {
  public:
   Locked() = default;
-  Locked(std::unique_lock<std::mutex> lock, T* object) : lock_(std::move(lock)), object_(object) {}
+  Locked(std::unique_lock<SpinLock> lock, T* object) : lock_(std::move(lock)), object_(object) {}
 
   T* get() const { return object_; }
   T* operator->() const { return object_; }
@@ -57,7 +58,7 @@ class Locked {
   bool operator!=(std::nullptr_t) const { return object_ != nullptr; }
 
  private:
-  std::unique_lock<std::mutex> lock_;
+  std::unique_lock<SpinLock> lock_;
   T* object_ = nullptr;
 };
 
@@ -89,7 +90,7 @@ class HandleTable {
   static constexpr unsigned kShards = 1u << kShardBits;
 
   struct alignas(64) Shard {
-    std::mutex mutex;
+    SpinLock latch;
     uint64_t serial = 0;
     std::unordered_map<uint64_t, std::shared_ptr<DocumentHandle>> documents;
     std::unordered_map<uint64_t, std::shared_ptr<Document>> chunkers;

@@ -54,7 +54,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
   uint64_t handle = reinterpret_cast<uintptr_t>(block);
   Shard& shard = shardOf(handle);
   try {
-    std::lock_guard<std::mutex> lock(shard.mutex);
+    std::lock_guard<SpinLock> lock(shard.latch);
     shard.blocks[handle] = Block{size, 0};
   } catch (...) {
     std::free(block);
@@ -65,7 +65,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
 
 void* HostMemory::lock(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeLock");
   if (block == nullptr) return nullptr;
   ++block->locks;
@@ -75,7 +75,7 @@ void* HostMemory::lock(uint64_t handle) {
 
 uint32_t HostMemory::unlock(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
@@ -89,7 +89,7 @@ uint32_t HostMemory::unlock(uint64_t handle) {
 
 uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Shard& shard = shardOf(handle);
-  std::unique_lock<std::mutex> guard(shard.mutex);
+  std::unique_lock<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
@@ -123,7 +123,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   if (&target != &shard) {
     // One shard lock at a time: nobody else knows the new handle yet.
     guard.unlock();
-    guard = std::unique_lock<std::mutex>(target.mutex);
+    guard = std::unique_lock<SpinLock>(target.latch);
   }
   target.blocks.insert(std::move(node));
   return newHandle;
@@ -131,7 +131,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
 
 uint32_t HostMemory::free(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
@@ -151,7 +151,7 @@ uint32_t HostMemory::free(uint64_t handle) {
 uint64_t HostMemory::liveBlocks() {
   uint64_t blocks = 0;
   for (Shard& shard : shards_) {
-    std::lock_guard<std::mutex> guard(shard.mutex);
+    std::lock_guard<SpinLock> guard(shard.latch);
     blocks += shard.blocks.size();
   }
   return blocks;
@@ -160,7 +160,7 @@ uint64_t HostMemory::liveBlocks() {
 uint64_t HostMemory::heldLocks() {
   uint64_t held = 0;
   for (Shard& shard : shards_) {
-    std::lock_guard<std::mutex> guard(shard.mutex);
+    std::lock_guard<SpinLock> guard(shard.latch);
     held += shard.heldLocks;
   }
   return held;

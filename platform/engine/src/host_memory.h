@@ -16,6 +16,7 @@
 
 #include "misuse_log.h"
 #include "recent_lookups.h"
+#include "spin_lock.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ class HostMemory {
     uint32_t locks;
   };
   struct alignas(64) Shard {
-    std::mutex mutex;
+    SpinLock latch;
     std::unordered_map<uint64_t, Block> blocks;
     // Nodes of `blocks` do not move, so recent finds can point into them.
     RecentLookups<Block, 8> recent;
