@@ -61,8 +61,12 @@ const char* serviceName(uint32_t index) {
 }
 
 FaultInjector::Stripe& FaultInjector::stripe() {
-  thread_local unsigned index = nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
-  return stripes_[index];
+  // Constant-initialised and of the initial-exec model, so that finding it
+  // at every service call is one load: no guard, no call into the loader.
+  [[gnu::tls_model("initial-exec")]] static thread_local Stripe* mine = nullptr;
+  if (mine == nullptr)
+    mine = &stripes_[nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes];
+  return *mine;
 }
 
 bool FaultInjector::onCall(Service service, uint32_t* code) {
