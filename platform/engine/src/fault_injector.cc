@@ -67,12 +67,14 @@ namespace {
 // Null until the thread's first call.
 [[gnu::tls_model("initial-exec")]] thread_local void* t_stripe = nullptr;
 
-// Gives the thread's own stripe back when the thread ends.
+// Gives the thread's own stripe back when the thread ends; calls made
+// after that (from later thread-exit code) count in the shared stripe.
 struct StripeRelease {
   std::atomic<bool>* claimed = nullptr;
+  void* shared = nullptr;
   ~StripeRelease() {
     if (claimed == nullptr) return;
-    t_stripe = nullptr;
+    t_stripe = shared;
     claimed->store(false, std::memory_order_release);
   }
 };
@@ -85,6 +87,7 @@ FaultInjector::Stripe* FaultInjector::claimStripe() {
     if (s.claimed.compare_exchange_strong(free, true, std::memory_order_acquire)) {
       thread_local StripeRelease release;
       release.claimed = &s.claimed;
+      release.shared = &shared_;
       return &s;
     }
   }
