@@ -11,6 +11,7 @@
 #include "host/block_lock.h"
 #include "mapping/position_map.h"
 #include "store/anno_list.h"
+#include "store/list_chain.h"
 #include "text/text_track.h"
 
 namespace {
@@ -50,17 +51,17 @@ void findNextPos(ANNOLIST* list, uint32_t c, const ANNOPOS& pos, ANNOTRACK* t) {
     return;
   }
   const ANNOLISTRECORD& cr = recordAt(list, c);
-  if (ANCompPos(&cr.start, &pos) > 0) {
+  if (comparePositions(cr.start, pos) > 0) {
     t->nextPos = cr.start;
     return;
   }
   t->nextPos = cr.end;
   for (uint32_t e = listEntry(list, c).next; e != kNone; e = listEntry(list, e).next) {
     const ANNOLISTRECORD& er = recordAt(list, e);
-    if (ANCompPos(&er.start, &t->nextPos) > 0) break;
-    if (ANCompPos(&er.start, &pos) > 0) {
+    if (comparePositions(er.start, t->nextPos) > 0) break;
+    if (comparePositions(er.start, pos) > 0) {
       t->nextPos = er.start;
-    } else if (ANCompPos(&er.end, &pos) > 0 && ANCompPos(&er.end, &t->nextPos) <= 0) {
+    } else if (comparePositions(er.end, pos) > 0 && comparePositions(er.end, t->nextPos) <= 0) {
       t->nextPos = er.end;
     }
   }
@@ -73,8 +74,8 @@ uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old, const ANNOPOS& p
   for (uint32_t e = old; e != kNone; e = nextRelevantEntry(list, e, &pos)) {
     const ANNOLISTENTRY& entry = listEntry(list, e);
     const ANNOLISTRECORD& r = entry.anno.list;
-    if (ANCompPos(&r.start, &pos) > 0) break;
-    if (ANCompPos(&r.end, &pos) <= 0) continue;
+    if (comparePositions(r.start, pos) > 0) break;
+    if (comparePositions(r.end, pos) <= 0) continue;
     t->serial = r.serial;
     switch (entry.type) {
       case ANTYPE_HILITE:
@@ -114,9 +115,11 @@ uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old, const ANNOPOS& p
 }
 
 uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
+  // Nothing changes before nextPos: most positions of a walk end here,
+  // without looking the record up.
+  if (comparePositions(pos, t->nextPos) < 0) return 0;
   DocRecord rec(doc);
   if (!rec.ok()) return 0;
-  if (ANCompPos(&pos, &t->nextPos) < 0) return 0;
   if (rec->hList == 0 || rec->suppressed != 0) return 0;
   BlockLock<ANNOLIST> lock(rec->hList);
   if (!lock) return 0;
@@ -126,7 +129,7 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
   if (old != kNone && old >= list->capacity) return 0;
 
   uint32_t flags = reportCarryOver(list, old, t);
-  if (old == kNone || ANCompPos(&recordAt(list, old).end, &pos) <= 0)
+  if (old == kNone || comparePositions(recordAt(list, old).end, pos) <= 0)
     t->current = nextRelevantEntry(list, old, &pos);
   findNextPos(list, t->current, pos, t);
   t->hilite = kNone;
@@ -156,7 +159,7 @@ extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos, 
     }
     track->current = e;
     const ANNOPOS& start = recordAt(list.get(), e).start;
-    track->nextPos = ANCompPos(&start, &p) < 0 ? p : start;
+    track->nextPos = comparePositions(start, p) < 0 ? p : start;
     return 2;
   });
 }
@@ -185,9 +188,9 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS
     ANNOPOS c;
     const uint32_t rc = nextChunkerPos(*rec.get(), p, &c, flags);
     if (rc != ANERR_OK) return rc == ANERR_FAILED ? ANERR_FAILED : ANERR_NOTFOUND;
-    const ANNOPOS after = inserted && ANCompPos(&t, &c) < 0 ? t : c;
+    const ANNOPOS after = inserted && comparePositions(t, c) < 0 ? t : c;
     // Every step goes forward, so that no walk can come round again.
-    if (ANCompPos(&after, &p) <= 0) return ANERR_FAILED;
+    if (comparePositions(after, p) <= 0) return ANERR_FAILED;
     *next = after;
     return ANERR_OK;
   });

@@ -3,6 +3,7 @@
 
 #include "anno/host.h"
 #include "document/anno_doc.h"
+#include "store/list_chain.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ bool keepsChoice(ANNOLIST* list, uint32_t h, uint32_t e) {
   const ANNOLISTRECORD& er = listEntry(list, e).anno.list;
   if (isRedaction(hr) != isRedaction(er)) return isRedaction(hr);
   if (h <= e) return false;
-  if (ANCompPos(&er.end, &hr.end) > 0) return true;
-  return ANCompPos(&er.start, &hr.start) == 0 && ANCompPos(&er.end, &hr.end) == 0;
+  if (comparePositions(er.end, hr.end) > 0) return true;
+  return comparePositions(er.start, hr.start) == 0 && comparePositions(er.end, hr.end) == 0;
 }
 
 void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {

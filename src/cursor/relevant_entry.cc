@@ -2,6 +2,7 @@
 #include "cursor/relevant_entry.h"
 
 #include "document/anno_doc.h"
+#include "store/list_chain.h"
 #include "store/list_index.h"
 
 uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
@@ -24,7 +25,7 @@ uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
   for (uint32_t steps = 0; e != kNone; ++steps) {
     if (steps == list->count) return e;
     const ANNOLISTRECORD& r = listEntry(list, e).anno.list;
-    if (ANCompPos(&r.start, pos) > 0 || ANCompPos(&r.end, pos) >= 0) return e;
+    if (comparePositions(r.start, *pos) > 0 || comparePositions(r.end, *pos) >= 0) return e;
     e = listEntry(list, e).next;
   }
   return kNone;

@@ -8,16 +8,5 @@
 #include "store/list_chain.h"
 
 extern "C" ANNO_API int ANCompPos(const ANNOPOS* a, const ANNOPOS* b) {
-  if (a->itemId != b->itemId) return a->itemId < b->itemId ? -1 : 1;
-  const uint64_t a2 = charOrder(a->charId);
-  const uint64_t b2 = charOrder(b->charId);
-  if (a2 != b2) return a2 < b2 ? -1 : 1;
-  const bool aText = a->kind == ANPOS_INSERTED;
-  const bool bText = b->kind == ANPOS_INSERTED;
-  if (aText && bText) {
-    if (a->textIndex == b->textIndex) return 0;
-    return a->textIndex > b->textIndex ? 1 : -1;
-  }
-  if (aText != bText) return aText ? -1 : 1;
-  return 0;
+  return comparePositions(*a, *b);
 }

@@ -43,6 +43,21 @@ inline int comparePlaces(const ANNOPOS& a, const ANNOPOS& b) {
   return 0;
 }
 
+// ANCompPos, inline for the loops of the walk: -1, 0 or 1 as a sorts
+// before, with or after b.
+inline int comparePositions(const ANNOPOS& a, const ANNOPOS& b) {
+  const int places = comparePlaces(a, b);
+  if (places != 0) return places;
+  const bool aText = a.kind == ANPOS_INSERTED;
+  const bool bText = b.kind == ANPOS_INSERTED;
+  if (aText && bText) {
+    if (a.textIndex == b.textIndex) return 0;
+    return a.textIndex > b.textIndex ? 1 : -1;
+  }
+  if (aText != bText) return aText ? -1 : 1;
+  return 0;
+}
+
 // The position one further: the next inserted character inside inserted
 // text, else the next character.
 inline ANNOPOS oneFurther(ANNOPOS p) {

@@ -165,7 +165,8 @@ uint32_t refillCache(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& lock, ANNOTEX
 // 6 (a single position, 0 in *ch) or ANERR_NOTFOUND.
 uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt, const ANNOPOS& pos,
                      uint16_t* ch) {
-  if (ANCompPos(&pos, &tt->first) < 0 || ANCompPos(&pos, &tt->last) > 0) return ANERR_NOTFOUND;
+  if (comparePositions(pos, tt->first) < 0 || comparePositions(pos, tt->last) > 0)
+    return ANERR_NOTFOUND;
   const ANNOTEXTSLOT* slots = textCacheSlots(cache);
   const uint64_t k = pos.textIndex;
   uint64_t b = 0;
@@ -266,7 +267,8 @@ extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt, cons
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();
     if (!cache) return ANERR_BADPARAM;
-    const bool current = ANCompPos(pos, &tt->first) >= 0 && ANCompPos(pos, &tt->last) <= 0;
+    const bool current =
+        comparePositions(*pos, tt->first) >= 0 && comparePositions(*pos, tt->last) <= 0;
     if (!current) {
       const uint32_t rc = refillCache(*rec.get(), cache, tt, *pos);
       if (rc != ANERR_OK) return rc;

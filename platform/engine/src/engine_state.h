@@ -18,8 +18,12 @@ namespace engine {
 class Engine {
  public:
   // The one engine; never destroyed, so that blocks and documents stay
-  // valid for code that runs during process exit.
-  static Engine& instance();
+  // valid for code that runs during process exit. Inline: every service
+  // call starts here.
+  static Engine& instance() {
+    static Engine* engine = new Engine;
+    return *engine;
+  }
 
   HandleTable& handles() { return handles_; }
   HostMemory& memory() { return memory_; }

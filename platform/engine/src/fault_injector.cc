@@ -60,13 +60,50 @@ const char* serviceName(uint32_t index) {
   return index < static_cast<uint32_t>(Service::Count) ? kServiceNames[index] : nullptr;
 }
 
-FaultInjector::Stripe& FaultInjector::stripe() {
-  thread_local unsigned index = nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
-  return stripes_[index];
+namespace {
+
+// Constant-initialised and of the initial-exec model, so that finding it
+// at every service call is one load: no guard, no call into the loader.
+// Null until the thread's first call.
+[[gnu::tls_model("initial-exec")]] thread_local void* t_stripe = nullptr;
+
+// Gives the thread's own stripe back when the thread ends; calls made
+// after that (from later thread-exit code) count in the shared stripe.
+struct StripeRelease {
+  std::atomic<bool>* claimed = nullptr;
+  void* shared = nullptr;
+  ~StripeRelease() {
+    if (claimed == nullptr) return;
+    t_stripe = shared;
+    claimed->store(false, std::memory_order_release);
+  }
+};
+
+}  // namespace
+
+FaultInjector::Stripe* FaultInjector::claimStripe() {
+  for (Stripe& s : stripes_) {
+    bool free = false;
+    if (s.claimed.compare_exchange_strong(free, true, std::memory_order_acquire)) {
+      thread_local StripeRelease release;
+      release.claimed = &s.claimed;
+      release.shared = &shared_;
+      return &s;
+    }
+  }
+  return &shared_;
 }
 
 bool FaultInjector::onCall(Service service, uint32_t* code) {
-  stripe().counts[static_cast<int>(service)].fetch_add(1, std::memory_order_relaxed);
+  Stripe* s = static_cast<Stripe*>(t_stripe);
+  if (s == nullptr) t_stripe = s = claimStripe();
+  std::atomic<uint64_t>& n = s->counts[static_cast<int>(service)];
+  // Only the owner writes its stripe, so no read-modify-write is needed.
+  if (s != &shared_) {
+    n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  } else {
+    n.fetch_add(1, std::memory_order_relaxed);
+  }
   if (pendingCount_.load(std::memory_order_acquire) == 0) return false;
   return fire(service, code);
 }
@@ -109,16 +146,18 @@ uint64_t FaultInjector::fired() {
 }
 
 uint64_t FaultInjector::callCount(Service service) const {
-  uint64_t sum = 0;
+  uint64_t sum = shared_.counts[static_cast<int>(service)].load(std::memory_order_relaxed);
   for (const Stripe& s : stripes_)
     sum += s.counts[static_cast<int>(service)].load(std::memory_order_relaxed);
   return sum;
 }
 
 void FaultInjector::resetCallCounts() {
-  for (Stripe& s : stripes_) {
+  auto reset = [](Stripe& s) {
     for (std::atomic<uint64_t>& count : s.counts) count.store(0, std::memory_order_relaxed);
-  }
+  };
+  for (Stripe& s : stripes_) reset(s);
+  reset(shared_);
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 // Call counts and injected faults of the host services, so that tests can
 // see which services the module used and drive every error path of it.
-// Counting takes no lock: counts are striped over threads and summed on
-// read; the list of pending faults has a lock of its own, taken on a call
-// only while faults are pending.
+// Counting takes no lock and, but past 64 threads at once, no atomic
+// read-modify-write: a thread counts in a stripe it has to itself, and the
+// stripes are summed on read; the list of pending faults has a lock of
+// its own, taken on a call only while faults are pending.
 #ifndef ENGINE_FAULT_INJECTOR_H
 #define ENGINE_FAULT_INJECTOR_H
 
@@ -67,6 +68,8 @@ class FaultInjector {
   uint64_t fired();
 
   uint64_t callCount(Service service) const;
+  // Not while other threads make calls: a count raised at the same moment
+  // may keep its old value.
   void resetCallCounts();
 
  private:
@@ -75,19 +78,23 @@ class FaultInjector {
     uint32_t remaining;  // calls of the service until it fires
     uint32_t code;
   };
-  // The counts of the threads that share it: a cache line or more apart
-  // from the next stripe, so that counting threads do not contend.
+  // The counts of one thread at a time, a cache line or more apart from
+  // the next stripe, so that counting threads do not contend. A thread
+  // claims a free stripe at its first call and gives it back when it ends;
+  // the counts stay for the next owner to add to.
   struct alignas(64) Stripe {
     std::atomic<uint64_t> counts[static_cast<int>(Service::Count)] = {};
+    std::atomic<bool> claimed{false};
   };
   static constexpr unsigned kStripes = 64;
 
-  // The calling thread's stripe.
-  Stripe& stripe();
+  // A free stripe for the calling thread, or, when all are claimed,
+  // shared_, which is counted with atomic increments.
+  Stripe* claimStripe();
   bool fire(Service service, uint32_t* code);
 
   Stripe stripes_[kStripes];
-  std::atomic<unsigned> nextStripe_{0};
+  Stripe shared_;
   std::mutex mutex_;                     // guards pending_ and fired_
   std::atomic<size_t> pendingCount_{0};  // pending_.size(), read unlocked
   std::vector<Fault> pending_;

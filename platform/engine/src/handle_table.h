@@ -23,6 +23,8 @@
 
 #include "content_reader.h"
 #include "document.h"
+#include "recent_lookups.h"
+#include "spin_lock.h"
 
 namespace engine {
 
@@ -47,7 +49,7 @@ template <typename T>
 class Locked {
  public:
   Locked() = default;
-  Locked(std::unique_lock<std::mutex> lock, T* object) : lock_(std::move(lock)), object_(object) {}
+  Locked(std::unique_lock<SpinLock> lock, T* object) : lock_(std::move(lock)), object_(object) {}
 
   T* get() const { return object_; }
   T* operator->() const { return object_; }
@@ -56,7 +58,7 @@ class Locked {
   bool operator!=(std::nullptr_t) const { return object_ != nullptr; }
 
  private:
-  std::unique_lock<std::mutex> lock_;
+  std::unique_lock<SpinLock> lock_;
   T* object_ = nullptr;
 };
 
@@ -88,14 +90,22 @@ class HandleTable {
   static constexpr unsigned kShards = 1u << kShardBits;
 
   struct alignas(64) Shard {
-    std::mutex mutex;
+    SpinLock latch;
     uint64_t serial = 0;
     std::unordered_map<uint64_t, std::shared_ptr<DocumentHandle>> documents;
     std::unordered_map<uint64_t, std::shared_ptr<Document>> chunkers;
     std::unordered_map<uint64_t, std::unique_ptr<ContentHandle>> contents;
+    // Recent finds of the three maps, whose objects do not move.
+    RecentLookups<DocumentHandle, 4> recentDocuments;
+    RecentLookups<const Document, 4> recentChunkers;
+    RecentLookups<ContentHandle, 4> recentContents;
   };
 
   static unsigned indexOf(uint64_t handle) { return static_cast<unsigned>(handle & (kShards - 1)); }
+  // The slot of a handle in its shard's recent finds: its serial's low bits.
+  static unsigned recentSlot(uint64_t handle) {
+    return static_cast<unsigned>(handle >> kShardBits);
+  }
   Shard& shardOf(uint64_t handle) { return shards_[indexOf(handle)]; }
   // A new handle of kind `tag` in shard `index`. REQUIRES: its lock held.
   uint64_t make(uint64_t tag, unsigned index) {

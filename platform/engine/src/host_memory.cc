@@ -23,14 +23,14 @@ std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : "
 
 HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
 
-HostMemory::Shard& HostMemory::shardOf(uint64_t handle) {
-  // Heap addresses share their low bits; a multiplicative hash spreads them.
-  return shards_[((handle >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kShardBits)];
-}
-
 HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
+  const unsigned slot = recentSlot(handle);
+  if (Block* recent = shard.recent.find(slot, handle)) return recent;
   auto it = shard.blocks.find(handle);
-  if (it != shard.blocks.end()) return &it->second;
+  if (it != shard.blocks.end()) {
+    shard.recent.remember(slot, handle, &it->second);
+    return &it->second;
+  }
   bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
@@ -54,7 +54,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
   uint64_t handle = reinterpret_cast<uintptr_t>(block);
   Shard& shard = shardOf(handle);
   try {
-    std::lock_guard<std::mutex> lock(shard.mutex);
+    std::lock_guard<SpinLock> lock(shard.latch);
     shard.blocks[handle] = Block{size, 0};
   } catch (...) {
     std::free(block);
@@ -65,7 +65,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
 
 void* HostMemory::lock(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeLock");
   if (block == nullptr) return nullptr;
   ++block->locks;
@@ -75,7 +75,7 @@ void* HostMemory::lock(uint64_t handle) {
 
 uint32_t HostMemory::unlock(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
@@ -89,7 +89,7 @@ uint32_t HostMemory::unlock(uint64_t handle) {
 
 uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Shard& shard = shardOf(handle);
-  std::unique_lock<std::mutex> guard(shard.mutex);
+  std::unique_lock<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
@@ -110,6 +110,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
   // Re-keying the node allocates nothing, so the moved block cannot get lost.
+  shard.recent.forget(recentSlot(handle), handle);
   auto node = shard.blocks.extract(handle);
   node.key() = newHandle;
   node.mapped().size = size;
@@ -122,7 +123,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   if (&target != &shard) {
     // One shard lock at a time: nobody else knows the new handle yet.
     guard.unlock();
-    guard = std::unique_lock<std::mutex>(target.mutex);
+    guard = std::unique_lock<SpinLock>(target.latch);
   }
   target.blocks.insert(std::move(node));
   return newHandle;
@@ -130,7 +131,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
 
 uint32_t HostMemory::free(uint64_t handle) {
   Shard& shard = shardOf(handle);
-  std::lock_guard<std::mutex> guard(shard.mutex);
+  std::lock_guard<SpinLock> guard(shard.latch);
   Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
@@ -141,6 +142,7 @@ uint32_t HostMemory::free(uint64_t handle) {
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);
   std::free(address);
+  shard.recent.forget(recentSlot(handle), handle);
   shard.blocks.erase(handle);
   shard.retire(handle);
   return 0;
@@ -149,7 +151,7 @@ uint32_t HostMemory::free(uint64_t handle) {
 uint64_t HostMemory::liveBlocks() {
   uint64_t blocks = 0;
   for (Shard& shard : shards_) {
-    std::lock_guard<std::mutex> guard(shard.mutex);
+    std::lock_guard<SpinLock> guard(shard.latch);
     blocks += shard.blocks.size();
   }
   return blocks;
@@ -158,7 +160,7 @@ uint64_t HostMemory::liveBlocks() {
 uint64_t HostMemory::heldLocks() {
   uint64_t held = 0;
   for (Shard& shard : shards_) {
-    std::lock_guard<std::mutex> guard(shard.mutex);
+    std::lock_guard<SpinLock> guard(shard.latch);
     held += shard.heldLocks;
   }
   return held;

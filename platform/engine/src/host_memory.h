@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "misuse_log.h"
+#include "recent_lookups.h"
+#include "spin_lock.h"
 
 namespace engine {
 
@@ -45,8 +47,10 @@ class HostMemory {
     uint32_t locks;
   };
   struct alignas(64) Shard {
-    std::mutex mutex;
+    SpinLock latch;
     std::unordered_map<uint64_t, Block> blocks;
+    // Nodes of `blocks` do not move, so recent finds can point into them.
+    RecentLookups<Block, 8> recent;
     uint64_t heldLocks = 0;
     // Recently freed handles, to tell a double free from a wild handle.
     std::vector<uint64_t> retired;
@@ -56,7 +60,14 @@ class HostMemory {
   };
   static constexpr unsigned kShardBits = 6;
 
-  Shard& shardOf(uint64_t handle);
+  // Heap addresses share their low bits; a multiplicative hash spreads
+  // them. Its top bits pick the shard, the bits below them the slot of
+  // Shard::recent.
+  static uint64_t spread(uint64_t handle) { return (handle >> 4) * 0x9E3779B97F4A7C15ull; }
+  static unsigned recentSlot(uint64_t handle) {
+    return static_cast<unsigned>(spread(handle) >> (64 - 2 * kShardBits));
+  }
+  Shard& shardOf(uint64_t handle) { return shards_[spread(handle) >> (64 - kShardBits)]; }
   // The block of a handle in its shard (whose lock is held); null, after a
   // misuse report naming `service`, for an unknown one.
   Block* find(Shard& shard, uint64_t handle, const char* service);
