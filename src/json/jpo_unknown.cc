@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,19 @@ namespace anno {
 namespace {
 
 // The handler of an element type, or null for a value that names none.
-JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser, uint64_t doc) {
+JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser) {
   switch (type) {
     case kTokHlText:
-      return new JPOHighlightTextAnno(parser, doc);
+      return parser.makeRoot<JPOHighlightTextAnno>();
     case kTokHlRect:
     case kTokHlCell:
-      return new JPOHighlightAreaAnno(parser, doc);
+      return parser.makeRoot<JPOHighlightAreaAnno>();
     case kTokRedaction:
-      return new JPORedactionAnno(parser, doc);
+      return parser.makeRoot<JPORedactionAnno>();
     case kTokStamp:
-      return new JPOImageStampAnno(parser, doc);
+      return parser.makeRoot<JPOImageStampAnno>();
     case kTokSdef:
-      return new JPOImageStampDef(parser, doc);
+      return parser.makeRoot<JPOImageStampDef>();
     default:
       return nullptr;
   }
@@ -83,15 +82,17 @@ JPOUnknown::~JPOUnknown() {}
 void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
   if (tag != kTokType) return;
   JSONAnnoParser& p = *parser;
-  std::unique_ptr<JSONParserObject> typed(makeTypedHandler(keywordToken(value), p, doc));
-  if (!typed) {
+  JSONParserObject* typed = makeTypedHandler(keywordToken(value), p);
+  if (typed == nullptr) {
     p.report().warning(
         unknownTypeWarning(std::string(value.chars(), static_cast<size_t>(value.length()))));
     p.dropRoot();  // destroys this handler
     return;
   }
+  // The parser owns `typed` from here on; this handler is the untyped one,
+  // which the parser keeps.
+  p.replaceRoot(typed);
   p.report().elementTyped(std::string_view(value.chars(), static_cast<size_t>(value.length())));
-  p.replaceRoot(typed.release());  // destroys this handler
 }
 
 }  // namespace anno

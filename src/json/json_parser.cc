@@ -54,15 +54,15 @@ std::array<char, sizeof(VTRANNOHILITESTYLE81)> styleKey(const VTRANNOHILITESTYLE
 
 }  // namespace
 
-std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
+const JPOStyle* JSONAnnoParser::style(const nuk::String& css) {
   const auto found = styles_.find(std::string_view(css.chars(), static_cast<size_t>(css.length())));
-  if (found != styles_.end()) return found->second->style;
+  if (found != styles_.end()) return found->second->style.get();
   if (styles_.size() >= kStyleCacheSize) styles_.clear();
   auto cached = std::make_unique<CachedStyle>();
   cached->css.assign(css.chars(), static_cast<size_t>(css.length()));
-  cached->style = std::make_shared<JPOStyle>(*this, doc, css);
+  cached->style = std::make_unique<JPOStyle>(*this, doc, css);
   const std::string_view key(cached->css);
-  std::shared_ptr<const JPOStyle> parsed = cached->style;
+  const JPOStyle* parsed = cached->style.get();
   styles_.emplace(key, std::move(cached));
   return parsed;
 }
@@ -168,7 +168,13 @@ void JSONAnnoParser::dropRoot() {
 }
 
 void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
-  if (root != untyped_.get()) delete root;
+  if (root == untyped_.get()) return;
+  if (inRootRoom(root)) {
+    root->~JSONParserObject();
+    rootRoomUsed_ = false;
+    return;
+  }
+  delete root;
 }
 
 void JSONAnnoParser::noteUntypedMember() {
