@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "anno/anno.h"
 #include "anno/nuk/input_stream.h"
@@ -182,11 +183,16 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   int32_t stackCapacity;
   int32_t stackCount;
   ImportReport report_;
-  // A parsed style with the CSS text it was parsed from, which its key in
-  // styles_ views, so that a look-up copies no text.
+  // A parsed style with the CSS text it was parsed from.
   struct CachedStyle {
     std::string css;
     std::unique_ptr<const JPOStyle> style;
+  };
+  // A place of the style table: the hash of an entry's CSS text, and the
+  // entry (null for a free place).
+  struct StyleSlot {
+    uint64_t hash = 0;
+    const CachedStyle* entry = nullptr;
   };
   // The bytes of a highlight style record with styleId 0.
   using StyleKey = std::array<char, sizeof(VTRANNOHILITESTYLE81)>;
@@ -195,8 +201,12 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
       return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
     }
   };
-  std::unordered_map<std::string_view, std::unique_ptr<CachedStyle>> styles_;  // by CSS text
-  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;              // by style record
+  // The parsed styles, and a table of them by CSS text: open addressing
+  // over a power of two of places, so that a look-up costs one pass over
+  // the text and mostly one comparison (no division, no list node).
+  std::vector<std::unique_ptr<CachedStyle>> styles_;
+  std::vector<StyleSlot> styleSlots_;
+  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;  // by style record
 };
 
 template <class Handler>
