@@ -34,8 +34,11 @@ JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser) {
   }
 }
 
+// The element types' names, by token from kTokHlText on.
 constexpr const char* kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
                                          "redaction", "stamp",   "sdef"};
+static_assert(sizeof kElementTypes / sizeof kElementTypes[0] == kTokSdef - kTokHlText + 1,
+              "one name for every element type");
 
 // Edits (insertions, deletions, substitutions) between a and b, letters
 // compared without case.
@@ -82,7 +85,8 @@ JPOUnknown::~JPOUnknown() {}
 void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
   if (tag != kTokType) return;
   JSONAnnoParser& p = *parser;
-  JSONParserObject* typed = makeTypedHandler(keywordToken(value), p);
+  const JSONTokentag type = keywordToken(value);
+  JSONParserObject* typed = makeTypedHandler(type, p);
   if (typed == nullptr) {
     p.report().warning(
         unknownTypeWarning(std::string(value.chars(), static_cast<size_t>(value.length()))));
@@ -92,7 +96,8 @@ void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
   // The parser owns `typed` from here on; this handler is the untyped one,
   // which the parser keeps.
   p.replaceRoot(typed);
-  p.report().elementTyped(std::string_view(value.chars(), static_cast<size_t>(value.length())));
+  // The literal of the name, which `value` equals: the report keeps a view.
+  p.report().elementTyped(kElementTypes[type - kTokHlText]);
 }
 
 }  // namespace anno
