@@ -35,14 +35,14 @@ JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser) {
 }
 
 // The element types' names, by token from kTokHlText on.
-constexpr const char* kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
-                                         "redaction", "stamp",   "sdef"};
+constexpr std::string_view kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
+                                              "redaction", "stamp",   "sdef"};
 static_assert(sizeof kElementTypes / sizeof kElementTypes[0] == kTokSdef - kTokHlText + 1,
               "one name for every element type");
 
 // Edits (insertions, deletions, substitutions) between a and b, letters
 // compared without case.
-size_t editDistance(const std::string& a, const std::string& b) {
+size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
@@ -63,16 +63,20 @@ size_t editDistance(const std::string& a, const std::string& b) {
 // differs from by case or by one or two letters.
 std::string unknownTypeWarning(const std::string& value) {
   std::string text = "the element's \"type\" \"" + value + "\" names no element type";
-  const char* nearest = nullptr;
+  std::string_view nearest;
   size_t best = 3;
-  for (const char* known : kElementTypes) {
+  for (const std::string_view known : kElementTypes) {
     const size_t d = editDistance(value, known);
     if (d < best) {
       best = d;
       nearest = known;
     }
   }
-  if (nearest != nullptr) text += std::string(" (did you mean \"") + nearest + "\"?)";
+  if (!nearest.empty()) {
+    text += " (did you mean \"";
+    text += nearest;
+    text += "\"?)";
+  }
   return text + "; the element is skipped";
 }
 

@@ -1,7 +1,6 @@
 // The entries of the JSON key map and the look-ups the handlers use.
 #include "json/key_map.h"
 
-#include <cstring>
 
 #include "json/global_maps.h"
 #include "json/json_parser.h"
@@ -77,8 +76,9 @@ constexpr KeyEntry kKeys[] = {
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 struct KeyGroups {
-  uint8_t start[257];        // keys of first byte c: order[start[c]] .. order[start[c + 1]]
-  uint8_t order[kKeyCount];  // indices into kKeys, by first byte
+  uint8_t start[257];         // keys of first byte c: order[start[c]] .. order[start[c + 1]]
+  uint8_t order[kKeyCount];   // indices into kKeys, by first byte
+  uint8_t length[kKeyCount];  // of each key
 };
 
 constexpr KeyGroups buildKeyGroups() {
@@ -89,6 +89,7 @@ constexpr KeyGroups buildKeyGroups() {
   for (size_t k = 0; k < kKeyCount; ++k) {
     const unsigned char c = static_cast<unsigned char>(kKeys[k].key[0]);
     groups.order[groups.start[c] + next[c]++] = static_cast<uint8_t>(k);
+    while (kKeys[k].key[groups.length[k]] != 0) ++groups.length[k];
   }
   return groups;
 }
@@ -100,6 +101,17 @@ bool sameText(const char* a, const char* b) {
   for (; *a == *b; ++a, ++b)
     if (*a == 0) return true;
   return false;
+}
+
+// The index in kKeys of zero-terminated `name`; kKeyCount when it is no key.
+size_t keyIndex(const char* name) {
+  if (name == nullptr || g_jsonStringMap == nullptr || name[0] == 0) return kKeyCount;
+  const unsigned char c = static_cast<unsigned char>(name[0]);
+  for (size_t i = kKeyGroups.start[c]; i < kKeyGroups.start[c + 1]; ++i) {
+    const size_t k = kKeyGroups.order[i];
+    if (sameText(kKeys[k].key + 1, name + 1)) return k;
+  }
+  return kKeyCount;
 }
 
 }  // namespace
@@ -115,18 +127,14 @@ nuk::IntegerTrie& JSONAnnoParser::getKeyMap() {
 }
 
 JSONTokentag keyToken(const char* name) {
-  if (name == nullptr || g_jsonStringMap == nullptr || name[0] == 0) return kTokNotFound;
-  const unsigned char c = static_cast<unsigned char>(name[0]);
-  for (size_t i = kKeyGroups.start[c]; i < kKeyGroups.start[c + 1]; ++i) {
-    const KeyEntry& e = kKeys[kKeyGroups.order[i]];
-    if (sameText(e.key + 1, name + 1)) return e.token;
-  }
-  return kTokNotFound;
+  const size_t k = keyIndex(name);
+  return k < kKeyCount ? kKeys[k].token : kTokNotFound;
 }
 
 JSONTokentag keywordToken(const nuk::String& value) {
-  if (std::strlen(value.chars()) != static_cast<size_t>(value.length())) return kTokNotFound;
-  return keyToken(value.chars());
+  // The look-up stops at a NUL unit: the key found must be the whole value.
+  const size_t k = keyIndex(value.chars());
+  return k < kKeyCount && kKeyGroups.length[k] == value.length() ? kKeys[k].token : kTokNotFound;
 }
 
 }  // namespace anno
