@@ -90,7 +90,8 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   JSONParserObject* makeRoot();
 
   // Replaces the root handler (the only entry) by `typed` and destroys the
-  // old one. REQUIRES: the caller is the root handler and returns at once.
+  // old one. REQUIRES: the caller is the root handler and then touches
+  // nothing of its own, unless it is the untyped one, which the parser keeps.
   void replaceRoot(JSONParserObject* typed);
   // Destroys the root handler and skips the rest of its element.
   // REQUIRES: as replaceRoot.
