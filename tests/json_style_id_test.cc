@@ -191,6 +191,32 @@ TEST_F(StyleIdTest, HighlightsOfOneStyleShareOneId) {
   EXPECT_EQ(0x000000FFu, json_test::styleOf(doc, 47).textColor);
 }
 
+// More distinct styles than the import keeps parsed (it then starts its
+// cache afresh), of texts of every length modulo eight, each met twice
+// (the second time in the other order): every highlight shows its own
+// colour.
+TEST_F(StyleIdTest, EveryHighlightKeepsItsStylePastTheStyleCache) {
+  constexpr uint32_t kStyles = 1300;
+  const uint64_t doc = text(longText(3 * kStyles));
+  // The colour of style k as the text gives it, and as the store holds it.
+  auto css = [](uint32_t k) {
+    return "color: rgb(" + std::to_string(k % 7 * 40) + ", " + std::to_string(k / 7 % 256) +
+           ", " + std::to_string(k % 3 * 100) + ")" + std::string(k % 8, ' ');
+  };
+  auto stored = [](uint32_t k) { return k % 7 * 40 | (k / 7 % 256) << 8 | (k % 3 * 100) << 16; };
+  std::string json = "[";
+  for (uint32_t k = 0; k < kStyles; ++k) json += (k > 0 ? "," : "") + highlight(k, css(k));
+  for (uint32_t k = 0; k < kStyles; ++k)
+    json += "," + highlight(kStyles + k, css(kStyles - 1 - k));
+  ASSERT_AN_OK(ANParseAnnos(doc, (json + "]").c_str()));
+  const std::vector<uint32_t> ids = styleIds(doc);
+  ASSERT_EQ(2 * kStyles, ids.size());
+  for (uint32_t i = 0; i < 2 * kStyles; ++i) {
+    const uint32_t k = i < kStyles ? i : 2 * kStyles - 1 - i;
+    EXPECT_EQ(stored(k), json_test::styleOf(doc, ids[i]).textColor) << "element " << i;
+  }
+}
+
 // Replaces style 10 by another one when the first annotation is added.
 int replaceStyleTen(uint32_t message, uint32_t, void*, uint64_t) {
   if (message == 1) {

@@ -9,7 +9,7 @@ void ImportReport::beginElement() {
   current_ = elementsRead_++;
   typed_ = false;
   membersBeforeType_ = false;
-  typeName_.clear();
+  typeName_ = {};
   cause_.clear();
 }
 
@@ -23,7 +23,7 @@ void ImportReport::elementTyped(std::string_view typeName) {
 
 void ImportReport::warning(std::string text) {
   ++warnings_;
-  warningList_.push_back(Warning{current_, typeName_, std::move(text)});
+  warningList_.push_back(Warning{current_, std::string(typeName_), std::move(text)});
 }
 
 void ImportReport::elementSkipped() {

@@ -24,7 +24,8 @@ class ImportReport {
   void beginElement();
   // The element being read is finished (added, dropped or skipped).
   void endElement();
-  // The element's "type" named a known element type.
+  // The element's "type" named a known element type. The name is kept as
+  // a view: it must outlive the element (the names are literals).
   void elementTyped(std::string_view typeName);
   // The element has no "type", or an unknown one: it adds nothing.
   void elementSkipped();
@@ -42,7 +43,7 @@ class ImportReport {
   bool inElement() const { return current_ != kNoElement; }
   bool elementIsTyped() const { return typed_; }
   uint32_t currentElement() const { return current_; }
-  const std::string& typeName() const { return typeName_; }
+  std::string_view typeName() const { return typeName_; }
   const std::string& cause() const { return cause_; }
   bool hadMembersBeforeType() const { return membersBeforeType_; }
 
@@ -65,7 +66,7 @@ class ImportReport {
   uint32_t current_ = kNoElement;  // index of the element being read
   bool typed_ = false;
   bool membersBeforeType_ = false;
-  std::string typeName_;
+  std::string_view typeName_;
   std::string cause_;
   std::vector<Warning> warningList_;
 };

@@ -55,6 +55,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::String& value) {
       object_value(tag, nuk::WString(value));
       break;
     case kTokStyle:
+      style = nullptr;  // a new look-up may drop the one held
       style = parser->style(value);
       break;
     default:
@@ -68,6 +69,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::WString& value) {
       label.reset(new nuk::WString(value));
       break;
     case kTokStyle:
+      style = nullptr;
       style = parser->style(value.toString());
       break;
     case kTokComment:

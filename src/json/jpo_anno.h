@@ -80,7 +80,7 @@ class ANNO_API JPOAnno : public JSONParserObject {
   // recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record, const MappedItem* read = nullptr);
 
-  std::shared_ptr<const JPOStyle> style;
+  const JPOStyle* style = nullptr;  // kept by the parser (see JSONAnnoParser::style)
   std::optional<JPORange> range;  // held in place: every element has one
   std::unique_ptr<JPOComment> comment;
   std::unique_ptr<JPOPropertyList> properties;

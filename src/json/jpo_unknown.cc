@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,30 +16,33 @@ namespace anno {
 namespace {
 
 // The handler of an element type, or null for a value that names none.
-JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser, uint64_t doc) {
+JSONParserObject* makeTypedHandler(JSONTokentag type, JSONAnnoParser& parser) {
   switch (type) {
     case kTokHlText:
-      return new JPOHighlightTextAnno(parser, doc);
+      return parser.makeRoot<JPOHighlightTextAnno>();
     case kTokHlRect:
     case kTokHlCell:
-      return new JPOHighlightAreaAnno(parser, doc);
+      return parser.makeRoot<JPOHighlightAreaAnno>();
     case kTokRedaction:
-      return new JPORedactionAnno(parser, doc);
+      return parser.makeRoot<JPORedactionAnno>();
     case kTokStamp:
-      return new JPOImageStampAnno(parser, doc);
+      return parser.makeRoot<JPOImageStampAnno>();
     case kTokSdef:
-      return new JPOImageStampDef(parser, doc);
+      return parser.makeRoot<JPOImageStampDef>();
     default:
       return nullptr;
   }
 }
 
-constexpr const char* kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
-                                         "redaction", "stamp",   "sdef"};
+// The element types' names, by token from kTokHlText on.
+constexpr std::string_view kElementTypes[] = {"hl-text",   "hl-rect", "hl-cell",
+                                              "redaction", "stamp",   "sdef"};
+static_assert(sizeof kElementTypes / sizeof kElementTypes[0] == kTokSdef - kTokHlText + 1,
+              "one name for every element type");
 
 // Edits (insertions, deletions, substitutions) between a and b, letters
 // compared without case.
-size_t editDistance(const std::string& a, const std::string& b) {
+size_t editDistance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
@@ -61,16 +63,20 @@ size_t editDistance(const std::string& a, const std::string& b) {
 // differs from by case or by one or two letters.
 std::string unknownTypeWarning(const std::string& value) {
   std::string text = "the element's \"type\" \"" + value + "\" names no element type";
-  const char* nearest = nullptr;
+  std::string_view nearest;
   size_t best = 3;
-  for (const char* known : kElementTypes) {
+  for (const std::string_view known : kElementTypes) {
     const size_t d = editDistance(value, known);
     if (d < best) {
       best = d;
       nearest = known;
     }
   }
-  if (nearest != nullptr) text += std::string(" (did you mean \"") + nearest + "\"?)";
+  if (!nearest.empty()) {
+    text += " (did you mean \"";
+    text += nearest;
+    text += "\"?)";
+  }
   return text + "; the element is skipped";
 }
 
@@ -83,15 +89,19 @@ JPOUnknown::~JPOUnknown() {}
 void JPOUnknown::object_value(JSONTokentag tag, const nuk::String& value) {
   if (tag != kTokType) return;
   JSONAnnoParser& p = *parser;
-  std::unique_ptr<JSONParserObject> typed(makeTypedHandler(keywordToken(value), p, doc));
-  if (!typed) {
+  const JSONTokentag type = keywordToken(value);
+  JSONParserObject* typed = makeTypedHandler(type, p);
+  if (typed == nullptr) {
     p.report().warning(
         unknownTypeWarning(std::string(value.chars(), static_cast<size_t>(value.length()))));
     p.dropRoot();  // destroys this handler
     return;
   }
-  p.report().elementTyped(std::string_view(value.chars(), static_cast<size_t>(value.length())));
-  p.replaceRoot(typed.release());  // destroys this handler
+  // The parser owns `typed` from here on; this handler is the untyped one,
+  // which the parser keeps.
+  p.replaceRoot(typed);
+  // The literal of the name, which `value` equals: the report keeps a view.
+  p.report().elementTyped(kElementTypes[type - kTokHlText]);
 }
 
 }  // namespace anno

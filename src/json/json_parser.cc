@@ -42,6 +42,26 @@ namespace {
 // Parsed styles kept per import at most; a file with more distinct styles
 // starts the cache afresh.
 constexpr size_t kStyleCacheSize = 1024;
+// Places of the style table: a power of two, twice the styles it holds.
+constexpr size_t kStyleSlots = 2 * kStyleCacheSize;
+static_assert((kStyleSlots & (kStyleSlots - 1)) == 0, "the style table's size is a power of two");
+
+// The hash of a style's CSS text, eight bytes at a step; the low bits
+// (the table's index) depend on every byte.
+uint64_t cssHash(std::string_view text) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + i, text.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
 
 // The bytes of a highlight style record other than its id, as a key.
 std::array<char, sizeof(VTRANNOHILITESTYLE81)> styleKey(const VTRANNOHILITESTYLE81& style) {
@@ -54,17 +74,26 @@ std::array<char, sizeof(VTRANNOHILITESTYLE81)> styleKey(const VTRANNOHILITESTYLE
 
 }  // namespace
 
-std::shared_ptr<const JPOStyle> JSONAnnoParser::style(const nuk::String& css) {
-  const auto found = styles_.find(std::string_view(css.chars(), static_cast<size_t>(css.length())));
-  if (found != styles_.end()) return found->second->style;
-  if (styles_.size() >= kStyleCacheSize) styles_.clear();
+const JPOStyle* JSONAnnoParser::style(const nuk::String& css) {
+  const std::string_view text(css.chars(), static_cast<size_t>(css.length()));
+  const uint64_t hash = cssHash(text);
+  if (styleSlots_.empty()) styleSlots_.resize(kStyleSlots);
+  size_t i = hash & (kStyleSlots - 1);
+  for (; styleSlots_[i].entry != nullptr; i = (i + 1) & (kStyleSlots - 1)) {
+    const StyleSlot& slot = styleSlots_[i];
+    if (slot.hash == hash && slot.entry->css == text) return slot.entry->style.get();
+  }
+  if (styles_.size() >= kStyleCacheSize) {
+    styles_.clear();
+    styleSlots_.assign(kStyleSlots, StyleSlot{});
+    i = hash & (kStyleSlots - 1);
+  }
   auto cached = std::make_unique<CachedStyle>();
-  cached->css.assign(css.chars(), static_cast<size_t>(css.length()));
-  cached->style = std::make_shared<JPOStyle>(*this, doc, css);
-  const std::string_view key(cached->css);
-  std::shared_ptr<const JPOStyle> parsed = cached->style;
-  styles_.emplace(key, std::move(cached));
-  return parsed;
+  cached->css.assign(text);
+  cached->style = std::make_unique<JPOStyle>(*this, doc, css);
+  styles_.push_back(std::move(cached));
+  styleSlots_[i] = StyleSlot{hash, styles_.back().get()};
+  return styles_.back()->style.get();
 }
 
 bool JSONAnnoParser::sharedStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81& style,
@@ -168,7 +197,13 @@ void JSONAnnoParser::dropRoot() {
 }
 
 void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
-  if (root != untyped_.get()) delete root;
+  if (root == untyped_.get()) return;
+  if (inRootRoom(root)) {
+    root->~JSONParserObject();
+    rootRoomUsed_ = false;
+    return;
+  }
+  delete root;
 }
 
 void JSONAnnoParser::noteUntypedMember() {

@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "anno/anno.h"
 #include "anno/nuk/input_stream.h"
@@ -80,8 +82,16 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   JSONParserObject* top() const;
   int stackSize() const { return stackCount; }
 
+  // A typed root handler for the element being read. Elements come one at
+  // a time, so it is built in room the parser keeps for it, instead of an
+  // allocation per element (on the heap only when the room is taken or too
+  // small); destroyRoot frees it either way.
+  template <class Handler>
+  JSONParserObject* makeRoot();
+
   // Replaces the root handler (the only entry) by `typed` and destroys the
-  // old one. REQUIRES: the caller is the root handler and returns at once.
+  // old one. REQUIRES: the caller is the root handler and then touches
+  // nothing of its own, unless it is the untyped one, which the parser keeps.
   void replaceRoot(JSONParserObject* typed);
   // Destroys the root handler and skips the rest of its element.
   // REQUIRES: as replaceRoot.
@@ -95,8 +105,10 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // The document's text, read at the first need and kept for the import.
   DocumentText& documentText();
   // The style of the CSS text `css`; a text met before in this import is
-  // not parsed again.
-  std::shared_ptr<const JPOStyle> style(const nuk::String& css);
+  // not parsed again. The parser keeps it until the next call at least (a
+  // call may start the cache afresh), so that an element holds its style
+  // without counting a reference to it.
+  const JPOStyle* style(const nuk::String& css);
   // The id an equal highlight style (every field but styleId) was added
   // under earlier in this import, while the document still holds it there;
   // `style` is the record of `css`, whose entry is kept in it.
@@ -144,6 +156,9 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void noteUntypedMember();
   // Destroys a root handler taken off the stack, unless it is untyped_.
   void destroyRoot(JSONParserObject* root);
+  bool inRootRoom(const JSONParserObject* root) const {
+    return static_cast<const void*>(root) == rootRoom_;
+  }
 
   uint64_t doc;
   const DocRecord* record_ = nullptr;  // while parse() runs
@@ -162,15 +177,23 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // The root handler of every element until its "type": it holds nothing
   // of the element, so one serves them all.
   std::unique_ptr<JPOUnknown> untyped_;
+  // The room of makeRoot, and whether a handler lives in it.
+  alignas(std::max_align_t) unsigned char rootRoom_[256];
+  bool rootRoomUsed_ = false;
   JSONParserObject** stack;
   int32_t stackCapacity;
   int32_t stackCount;
   ImportReport report_;
-  // A parsed style with the CSS text it was parsed from, which its key in
-  // styles_ views, so that a look-up copies no text.
+  // A parsed style with the CSS text it was parsed from.
   struct CachedStyle {
     std::string css;
-    std::shared_ptr<const JPOStyle> style;
+    std::unique_ptr<const JPOStyle> style;
+  };
+  // A place of the style table: the hash of an entry's CSS text, and the
+  // entry (null for a free place).
+  struct StyleSlot {
+    uint64_t hash = 0;
+    const CachedStyle* entry = nullptr;
   };
   // The bytes of a highlight style record with styleId 0.
   using StyleKey = std::array<char, sizeof(VTRANNOHILITESTYLE81)>;
@@ -179,9 +202,26 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
       return std::hash<std::string_view>()(std::string_view(key.data(), key.size()));
     }
   };
-  std::unordered_map<std::string_view, std::unique_ptr<CachedStyle>> styles_;  // by CSS text
-  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;              // by style record
+  // The parsed styles, and a table of them by CSS text: open addressing
+  // over a power of two of places, so that a look-up costs one pass over
+  // the text and mostly one comparison (no division, no list node).
+  std::vector<std::unique_ptr<CachedStyle>> styles_;
+  std::vector<StyleSlot> styleSlots_;
+  std::unordered_map<StyleKey, uint32_t, StyleKeyHash> styleIds_;  // by style record
 };
+
+template <class Handler>
+JSONParserObject* JSONAnnoParser::makeRoot() {
+  if constexpr (sizeof(Handler) <= sizeof rootRoom_ &&
+                alignof(Handler) <= alignof(std::max_align_t)) {
+    if (!rootRoomUsed_) {
+      JSONParserObject* root = new (rootRoom_) Handler(*this, doc);
+      rootRoomUsed_ = true;
+      return root;
+    }
+  }
+  return new Handler(*this, doc);
+}
 
 }  // namespace anno
 

@@ -1,7 +1,6 @@
 // The entries of the JSON key map and the look-ups the handlers use.
 #include "json/key_map.h"
 
-#include <cstring>
 
 #include "json/global_maps.h"
 #include "json/json_parser.h"
@@ -70,39 +69,50 @@ constexpr KeyEntry kKeys[] = {
     {"ttrects", kTokTTRects},
 };
 
-// The import's own look-up of the same entries: an open-addressing table
-// of their indices by FNV-1a hash, fixed at compile time, which costs one
-// pass over the name and one comparison where the trie walks a node list
-// per character.
-constexpr uint32_t kKeySlots = 128;  // a power of two, over twice the entries
+// The import's own look-up of the same entries: the keys grouped by their
+// first byte, fixed at compile time, so that a name is compared with the
+// few keys that start as it does (at most seven), each only up to the
+// first byte that differs, where the trie walks a node list per character.
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
-static_assert(kKeyCount < kKeySlots / 2, "the key table must stay sparse");
 
-constexpr uint32_t nameHash(const char* name) {
-  uint32_t h = 2166136261u;
-  for (; *name != 0; ++name) {
-    h ^= static_cast<unsigned char>(*name);
-    h *= 16777619u;
-  }
-  return h;
-}
-
-struct KeyTable {
-  int8_t slot[kKeySlots];  // index into kKeys; -1 for an empty slot
+struct KeyGroups {
+  uint8_t start[257];         // keys of first byte c: order[start[c]] .. order[start[c + 1]]
+  uint8_t order[kKeyCount];   // indices into kKeys, by first byte
+  uint8_t length[kKeyCount];  // of each key
 };
 
-constexpr KeyTable buildKeyTable() {
-  KeyTable table{};
-  for (uint32_t i = 0; i < kKeySlots; ++i) table.slot[i] = -1;
+constexpr KeyGroups buildKeyGroups() {
+  KeyGroups groups{};
+  for (const KeyEntry& e : kKeys) ++groups.start[static_cast<unsigned char>(e.key[0]) + 1];
+  for (size_t c = 1; c < 257; ++c) groups.start[c] += groups.start[c - 1];
+  uint8_t next[256] = {};
   for (size_t k = 0; k < kKeyCount; ++k) {
-    uint32_t i = nameHash(kKeys[k].key) & (kKeySlots - 1);
-    while (table.slot[i] >= 0) i = (i + 1) & (kKeySlots - 1);
-    table.slot[i] = static_cast<int8_t>(k);
+    const unsigned char c = static_cast<unsigned char>(kKeys[k].key[0]);
+    groups.order[groups.start[c] + next[c]++] = static_cast<uint8_t>(k);
+    while (kKeys[k].key[groups.length[k]] != 0) ++groups.length[k];
   }
-  return table;
+  return groups;
 }
 
-constexpr KeyTable kKeyTable = buildKeyTable();
+constexpr KeyGroups kKeyGroups = buildKeyGroups();
+
+// Whether the zero-terminated texts a and b are equal.
+bool sameText(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == 0) return true;
+  return false;
+}
+
+// The index in kKeys of zero-terminated `name`; kKeyCount when it is no key.
+size_t keyIndex(const char* name) {
+  if (name == nullptr || g_jsonStringMap == nullptr || name[0] == 0) return kKeyCount;
+  const unsigned char c = static_cast<unsigned char>(name[0]);
+  for (size_t i = kKeyGroups.start[c]; i < kKeyGroups.start[c + 1]; ++i) {
+    const size_t k = kKeyGroups.order[i];
+    if (sameText(kKeys[k].key + 1, name + 1)) return k;
+  }
+  return kKeyCount;
+}
 
 }  // namespace
 
@@ -117,17 +127,14 @@ nuk::IntegerTrie& JSONAnnoParser::getKeyMap() {
 }
 
 JSONTokentag keyToken(const char* name) {
-  if (name == nullptr || g_jsonStringMap == nullptr) return kTokNotFound;
-  for (uint32_t i = nameHash(name) & (kKeySlots - 1);; i = (i + 1) & (kKeySlots - 1)) {
-    const int8_t k = kKeyTable.slot[i];
-    if (k < 0) return kTokNotFound;
-    if (std::strcmp(kKeys[k].key, name) == 0) return kKeys[k].token;
-  }
+  const size_t k = keyIndex(name);
+  return k < kKeyCount ? kKeys[k].token : kTokNotFound;
 }
 
 JSONTokentag keywordToken(const nuk::String& value) {
-  if (std::strlen(value.chars()) != static_cast<size_t>(value.length())) return kTokNotFound;
-  return keyToken(value.chars());
+  // The look-up stops at a NUL unit: the key found must be the whole value.
+  const size_t k = keyIndex(value.chars());
+  return k < kKeyCount && kKeyGroups.length[k] == value.length() ? kKeys[k].token : kTokNotFound;
 }
 
 }  // namespace anno

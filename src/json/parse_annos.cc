@@ -30,9 +30,13 @@ struct Outcome {
 };
 
 // "element N ("type") at line L, column C" for the report's messages.
-std::string elementHead(uint32_t element, const std::string& typeName, TextLocation at) {
+std::string elementHead(uint32_t element, std::string_view typeName, TextLocation at) {
   std::string head = "element " + std::to_string(element);
-  if (!typeName.empty()) head += " (\"" + typeName + "\")";
+  if (!typeName.empty()) {
+    head += " (\"";
+    head += typeName;
+    head += "\")";
+  }
   if (at.line != 0)
     head += " at line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
   return head;
