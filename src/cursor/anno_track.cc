@@ -45,13 +45,13 @@ uint32_t reportCarryOver(ANNOLIST* list, uint32_t old, ANNOTRACK* t) {
 
 // Reports entry e, active at the position of the step: returns the flag
 // it adds. Where several fill the same fields the last one reported wins.
-uint32_t reportActive(uint64_t doc, ANNOLIST* list, uint32_t e, ANNOTRACK* t) {
+uint32_t reportActive(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t e, ANNOTRACK* t) {
   const ANNOLISTENTRY& entry = listEntry(list, e);
   const ANNOLISTRECORD& r = entry.anno.list;
   t->serial = r.serial;
   switch (entry.type) {
     case ANTYPE_HILITE:
-      return chooseHighlight(doc, list, e, t) ? ANTRACK_HILITE : 0;
+      return chooseHighlight(doc, rec, list, e, t) ? ANTRACK_HILITE : 0;
     case ANTYPE_POINTVALUE:
       t->value = r.data.value;
       t->annoId = r.annoId;
@@ -83,8 +83,8 @@ uint32_t reportActive(uint64_t doc, ANNOLIST* list, uint32_t e, ANNOTRACK* t) {
 // flags of the entries active at pos. The next position is sought up to
 // the first start after it, the active entries up to the first start
 // after pos; entries passed that ended before pos cost two comparisons.
-uint32_t stepFrom(uint64_t doc, ANNOLIST* list, uint32_t c, const ANNOPOS& pos, bool scan,
-                  ANNOTRACK* t) {
+uint32_t stepFrom(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t c, const ANNOPOS& pos,
+                  bool scan, ANNOTRACK* t) {
   if (c == kNone) {
     t->nextPos.itemId = kTrackEnded;
     t->nextPos.charId = kTrackEnded;
@@ -97,7 +97,7 @@ uint32_t stepFrom(uint64_t doc, ANNOLIST* list, uint32_t c, const ANNOPOS& pos, 
   }
   t->nextPos = cr.end;
   uint32_t flags = 0;
-  if (scan && comparePositions(cr.end, pos) > 0) flags |= reportActive(doc, list, c, t);
+  if (scan && comparePositions(cr.end, pos) > 0) flags |= reportActive(doc, rec, list, c, t);
   bool sizing = true;
   for (uint32_t e = listEntry(list, c).next; e != kNone && (sizing || scan);
        e = listEntry(list, e).next) {
@@ -108,7 +108,7 @@ uint32_t stepFrom(uint64_t doc, ANNOLIST* list, uint32_t c, const ANNOPOS& pos, 
       if (after) {
         scan = false;
       } else if (comparePositions(er.end, pos) > 0) {
-        flags |= reportActive(doc, list, e, t);
+        flags |= reportActive(doc, rec, list, e, t);
       }
     }
     if (!sizing) continue;
@@ -139,7 +139,7 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
   if (old == kNone || comparePositions(recordAt(list, old).end, pos) <= 0)
     t->current = nextRelevantEntry(list, old, &pos);
   t->hilite = kNone;
-  return flags | stepFrom(doc, list, t->current, pos, old != kNone, t);
+  return flags | stepFrom(doc, *rec.get(), list, t->current, pos, old != kNone, t);
 }
 
 }  // namespace
