@@ -53,18 +53,15 @@ uint32_t reportActive(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t
     case ANTYPE_HILITE:
       return chooseHighlight(doc, rec, list, e, t) ? ANTRACK_HILITE : 0;
     case ANTYPE_POINTVALUE:
+    case ANTYPE_POINTVALUE2:
       t->value = r.data.value;
       t->annoId = r.annoId;
-      return ANTRACK_POINTVALUE;
+      return entry.type == ANTYPE_POINTVALUE ? ANTRACK_POINTVALUE : ANTRACK_POINTVALUE2;
     case ANTYPE_SPAN:
       t->userData = r.userData;
       t->annoId = r.annoId;
       t->spanPending = 1;
       return ANTRACK_SPAN;
-    case ANTYPE_POINTVALUE2:
-      t->value = r.data.value;
-      t->annoId = r.annoId;
-      return ANTRACK_POINTVALUE2;
     case ANTYPE_INSERTTEXT:
       t->userData = r.userData;
       t->annoId = r.annoId;
