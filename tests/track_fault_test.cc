@@ -8,6 +8,7 @@
 #include "host/block_lock.h"
 #include "text/text_track.h"
 #include "track_list_support.h"
+#include "util/param_names.h"
 
 namespace {
 
@@ -58,33 +59,47 @@ TEST_F(TrackFaultTest, TrackReportsNothingWhenTheRecordOrListCannotBeHad) {
   EXPECT_EQ(ANTRACK_HILITE, AN(ANTrackAnno(doc_, &at, &track)));
 }
 
-TEST_F(TrackFaultTest, FailingStyleLookupShowsTheHighlightWithoutAttributes) {
-  const VTRANNOHILITESTYLE81 s = track_test::style(4, 0x1 | 0x2, 0x11, 0x22);
-  ASSERT_AN_OK(ANAddHiliteStyle(doc_, &s));
-  ASSERT_AN_OK(insertEntry(doc_, ANTYPE_HILITE, hilite(pos(0, 2), pos(0, 5), ANDISPLAY_STYLE | 4)));
-  ANNOPOS at = pos(0, 2);
-  ANNOTRACK track;
-  ASSERT_EQ(2u, AN(ANStartAnnoTrack(doc_, &at, &track)));
-  EngineFailCall("DAGetAnno", 2, kHostCode);  // the style lookup's
-  EXPECT_EQ(ANTRACK_HILITE, AN(ANTrackAnno(doc_, &at, &track)));
-  EXPECT_EQ(1u, EngineFaultsFired());
-  EXPECT_EQ(0u, track.hilite);
-  EXPECT_EQ(0u, track.hasTextColor);
-  EXPECT_EQ(0u, track.hasBackColor);
-}
+// A step reads the styles of its highlights from the record it looked up
+// once; when that lookup fails, neither the highlight nor anything of its
+// style is reported, and the step can be taken again.
+struct StyledLookupCase {
+  const char* name;
+  uint32_t styleId;
+  uint32_t annoId;
+};
 
-TEST_F(TrackFaultTest, FailingStyleLookupSkipsABuiltHighlight) {
-  const VTRANNOHILITESTYLE81 s = track_test::style(0x1002, 0x1, 0x11, 0);
+class TrackStyleFaultTest : public TrackFaultTest,
+                            public ::testing::WithParamInterface<StyledLookupCase> {};
+
+TEST_P(TrackStyleFaultTest, FailingStyleLookupReportsNothingOfTheHighlight) {
+  const StyledLookupCase& c = GetParam();
+  const VTRANNOHILITESTYLE81 s = track_test::style(c.styleId, 0x1 | 0x2, 0x11, 0x22);
   ASSERT_AN_OK(ANAddHiliteStyle(doc_, &s));
   ASSERT_AN_OK(insertEntry(doc_, ANTYPE_HILITE,
-                           hilite(pos(0, 2), pos(0, 5), ANDISPLAY_STYLE | 0x1002, 0x82000001)));
+                           hilite(pos(0, 2), pos(0, 5), ANDISPLAY_STYLE | c.styleId, c.annoId)));
   ANNOPOS at = pos(0, 2);
   ANNOTRACK track;
   ASSERT_EQ(2u, AN(ANStartAnnoTrack(doc_, &at, &track)));
-  EngineFailCall("DAGetAnno", 2, kHostCode);
+  const ANNOTRACK before = track;
+  EngineFailCall("DAGetAnno", 1, kHostCode);  // the step's lookup, which the styles share
   EXPECT_EQ(0u, AN(ANTrackAnno(doc_, &at, &track)));
   EXPECT_EQ(1u, EngineFaultsFired());
+  EXPECT_EQ(0, std::memcmp(&before, &track, sizeof track));
+
+  EngineResetCallCounts();
+  EXPECT_EQ(ANTRACK_HILITE, AN(ANTrackAnno(doc_, &at, &track)));
+  EXPECT_EQ(1u, EngineCallCount("DAGetAnno"));
+  EXPECT_EQ(0u, track.hilite);
+  EXPECT_EQ(1u, track.hasTextColor);
+  EXPECT_EQ(0x11u, track.textColor);
+  EXPECT_EQ(1u, track.hasBackColor);
+  EXPECT_EQ(0x22u, track.backColor);
 }
+
+INSTANTIATE_TEST_SUITE_P(Highlights, TrackStyleFaultTest,
+                         ::testing::Values(StyledLookupCase{"Styled", 4, 1},
+                                           StyledLookupCase{"Built", 0x1002, 0x82000001}),
+                         test_names::ByName());
 
 TEST_F(TrackFaultTest, InsertedTextCallsPassTheLookupCodeOn) {
   ASSERT_AN_OK(insertEntry(doc_, ANTYPE_INSERTTEXT, insertText(pos(0, 4), "ab")));

@@ -43,72 +43,76 @@ uint32_t reportCarryOver(ANNOLIST* list, uint32_t old, ANNOTRACK* t) {
   return flags;
 }
 
-// The next position at which anything can change, from the scan start c.
-void findNextPos(ANNOLIST* list, uint32_t c, const ANNOPOS& pos, ANNOTRACK* t) {
+// Reports entry e, active at the position of the step: returns the flag
+// it adds. Where several fill the same fields the last one reported wins.
+uint32_t reportActive(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t e, ANNOTRACK* t) {
+  const ANNOLISTENTRY& entry = listEntry(list, e);
+  const ANNOLISTRECORD& r = entry.anno.list;
+  t->serial = r.serial;
+  switch (entry.type) {
+    case ANTYPE_HILITE:
+      return chooseHighlight(doc, rec, list, e, t) ? ANTRACK_HILITE : 0;
+    case ANTYPE_POINTVALUE:
+    case ANTYPE_POINTVALUE2:
+      t->value = r.data.value;
+      t->annoId = r.annoId;
+      return entry.type == ANTYPE_POINTVALUE ? ANTRACK_POINTVALUE : ANTRACK_POINTVALUE2;
+    case ANTYPE_SPAN:
+      t->userData = r.userData;
+      t->annoId = r.annoId;
+      t->spanPending = 1;
+      return ANTRACK_SPAN;
+    case ANTYPE_INSERTTEXT:
+      t->userData = r.userData;
+      t->annoId = r.annoId;
+      t->text = reinterpret_cast<uint64_t>(r.data.text);
+      return ANTRACK_INSERTTEXT;
+    case ANTYPE_POINTSPAN:
+      t->pointSpanPending = 1;
+      return ANTRACK_POINTSPAN;
+    default:  // single-position insertions and unknown types report nothing
+      return 0;
+  }
+}
+
+// One pass from the scan start c (the first entry not over before pos):
+// the next position at which anything can change, and, with `scan`, the
+// flags of the entries active at pos. The next position is sought up to
+// the first start after it, the active entries up to the first start
+// after pos; entries passed that ended before pos cost two comparisons.
+uint32_t stepFrom(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t c, const ANNOPOS& pos,
+                  bool scan, ANNOTRACK* t) {
   if (c == kNone) {
     t->nextPos.itemId = kTrackEnded;
     t->nextPos.charId = kTrackEnded;
-    return;
+    return 0;
   }
   const ANNOLISTRECORD& cr = recordAt(list, c);
   if (comparePositions(cr.start, pos) > 0) {
     t->nextPos = cr.start;
-    return;
+    return 0;
   }
   t->nextPos = cr.end;
-  for (uint32_t e = listEntry(list, c).next; e != kNone; e = listEntry(list, e).next) {
+  uint32_t flags = 0;
+  if (scan && comparePositions(cr.end, pos) > 0) flags |= reportActive(doc, rec, list, c, t);
+  bool sizing = true;
+  for (uint32_t e = listEntry(list, c).next; e != kNone && (sizing || scan);
+       e = listEntry(list, e).next) {
     const ANNOLISTRECORD& er = recordAt(list, e);
-    if (comparePositions(er.start, t->nextPos) > 0) break;
-    if (comparePositions(er.start, pos) > 0) {
+    const bool after = comparePositions(er.start, pos) > 0;
+    if (sizing && comparePositions(er.start, t->nextPos) > 0) sizing = false;
+    if (scan) {
+      if (after) {
+        scan = false;
+      } else if (comparePositions(er.end, pos) > 0) {
+        flags |= reportActive(doc, rec, list, e, t);
+      }
+    }
+    if (!sizing) continue;
+    if (after) {
       t->nextPos = er.start;
     } else if (comparePositions(er.end, pos) > 0 && comparePositions(er.end, t->nextPos) <= 0) {
       t->nextPos = er.end;
-    }
-  }
-}
-
-// Reports the entries active at pos, scanning from `old`; returns the flags
-// they add. Where several fill the same fields the last one scanned wins.
-uint32_t scanActive(uint64_t doc, ANNOLIST* list, uint32_t old, const ANNOPOS& pos, ANNOTRACK* t) {
-  uint32_t flags = 0;
-  for (uint32_t e = old; e != kNone; e = nextRelevantEntry(list, e, &pos)) {
-    const ANNOLISTENTRY& entry = listEntry(list, e);
-    const ANNOLISTRECORD& r = entry.anno.list;
-    if (comparePositions(r.start, pos) > 0) break;
-    if (comparePositions(r.end, pos) <= 0) continue;
-    t->serial = r.serial;
-    switch (entry.type) {
-      case ANTYPE_HILITE:
-        if (chooseHighlight(doc, list, e, t)) flags |= ANTRACK_HILITE;
-        break;
-      case ANTYPE_POINTVALUE:
-        flags |= ANTRACK_POINTVALUE;
-        t->value = r.data.value;
-        t->annoId = r.annoId;
-        break;
-      case ANTYPE_SPAN:
-        flags |= ANTRACK_SPAN;
-        t->userData = r.userData;
-        t->annoId = r.annoId;
-        t->spanPending = 1;
-        break;
-      case ANTYPE_POINTVALUE2:
-        flags |= ANTRACK_POINTVALUE2;
-        t->value = r.data.value;
-        t->annoId = r.annoId;
-        break;
-      case ANTYPE_INSERTTEXT:
-        flags |= ANTRACK_INSERTTEXT;
-        t->userData = r.userData;
-        t->annoId = r.annoId;
-        t->text = reinterpret_cast<uint64_t>(r.data.text);
-        break;
-      case ANTYPE_POINTSPAN:
-        flags |= ANTRACK_POINTSPAN;
-        t->pointSpanPending = 1;
-        break;
-      default:  // single-position insertions and unknown types report nothing
-        break;
     }
   }
   return flags;
@@ -131,10 +135,8 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
   uint32_t flags = reportCarryOver(list, old, t);
   if (old == kNone || comparePositions(recordAt(list, old).end, pos) <= 0)
     t->current = nextRelevantEntry(list, old, &pos);
-  findNextPos(list, t->current, pos, t);
   t->hilite = kNone;
-  if (old != kNone) flags |= scanActive(doc, list, old, pos, t);
-  return flags;
+  return flags | stepFrom(doc, *rec.get(), list, t->current, pos, old != kNone, t);
 }
 
 }  // namespace

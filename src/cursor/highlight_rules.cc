@@ -4,6 +4,7 @@
 #include "anno/host.h"
 #include "document/anno_doc.h"
 #include "store/list_chain.h"
+#include "tables/style_table.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ constexpr uint32_t kStyleLabel = 0x80000000;
 constexpr uint32_t kStyleAttr = 0x2000;
 constexpr uint32_t kReportedAttr = 0x40000;
 
-bool isOrphanedBuiltHighlight(uint64_t doc, const ANNOLISTRECORD& r) {
+bool isOrphanedBuiltHighlight(const ANNODOC& rec, const ANNOLISTRECORD& r) {
   const uint32_t w = r.data.hilite.display;
   return (w & ANDISPLAY_STYLE) != 0 && (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits &&
-         ANGetHiliteStyle(doc, w & kStyleIdMask, nullptr) == 0;
+         findHiliteStyle(rec, w & kStyleIdMask) == nullptr;
 }
 
 bool isRedaction(const ANNOLISTRECORD& r) {
@@ -59,9 +60,10 @@ void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
   t->label = reinterpret_cast<uint64_t>(r.data.hilite.label);
 }
 
-void reportStyle(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
-  VTRANNOHILITESTYLE81 style;
-  if (ANGetHiliteStyle(doc, r.data.hilite.display & kStyleIdMask, &style) == 0) return;
+void reportStyle(const ANNODOC& rec, const ANNOLISTRECORD& r, ANNOTRACK* t) {
+  const VTRANNOHILITESTYLE81* found = findHiliteStyle(rec, r.data.hilite.display & kStyleIdMask);
+  if (found == nullptr) return;
+  const VTRANNOHILITESTYLE81& style = *found;
   t->textColor = style.textColor;
   t->backColor = style.backColor;
   if (style.flags & kStyleTextColor) t->hasTextColor = 1;
@@ -113,9 +115,10 @@ void clearHighlightState(ANNOTRACK* t) {
   t->label = 0;
 }
 
-bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot, ANNOTRACK* track) {
+bool chooseHighlight(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t slot,
+                     ANNOTRACK* track) {
   const ANNOLISTRECORD& r = listEntry(list, slot).anno.list;
-  if (isOrphanedBuiltHighlight(doc, r)) return false;
+  if (isOrphanedBuiltHighlight(rec, r)) return false;
   if (track->hilite != kNone && keepsChoice(list, track->hilite, slot)) return false;
 
   track->hilite = slot;
@@ -126,7 +129,7 @@ bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot, ANNOTRACK* tra
   if (w & ANDISPLAY_REDACTION) {
     reportRedaction(doc, r, track);
   } else if (w & ANDISPLAY_STYLE) {
-    reportStyle(doc, r, track);
+    reportStyle(rec, r, track);
   } else {
     reportLegacyColours(w, track);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "anno/anno.h"
+#include "document/anno_doc.h"
 #include "store/anno_list.h"
 
 // Considers the active ANTYPE_HILITE entry in `slot`, scanned after the
@@ -15,9 +16,11 @@
 // `track` are filled from it; returns whether it won. An orphaned built
 // highlight (style reference to an undefined style, annoId with bits
 // 0x80000000 and 0x02000000) never wins.
-// REQUIRES: `list` is the locked list of document `doc`; the entry is of
-// type ANTYPE_HILITE.
-bool chooseHighlight(uint64_t doc, ANNOLIST* list, uint32_t slot, ANNOTRACK* track);
+// Styles are looked up in `rec`, the record the step already holds.
+// REQUIRES: `rec` is the pinned record and `list` the locked list of
+// document `doc`; the entry is of type ANTYPE_HILITE.
+bool chooseHighlight(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t slot,
+                     ANNOTRACK* track);
 
 // Clears the six has-flags of the highlight fields and the label.
 void clearHighlightState(ANNOTRACK* track);
