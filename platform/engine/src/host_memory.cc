@@ -23,14 +23,8 @@ std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : "
 
 HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
 
-HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
-  const unsigned slot = recentSlot(handle);
-  if (Block* recent = shard.recent.find(slot, handle)) return recent;
-  auto it = shard.blocks.find(handle);
-  if (it != shard.blocks.end()) {
-    shard.recent.remember(slot, handle, &it->second);
-    return &it->second;
-  }
+Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
+  if (Block* block = shard.blocks.find(handle)) return block;
   bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
   misuse_->report(std::string(service) + ": block " + hexText(handle) +
                   (freed ? " was already freed" : " is unknown"));
@@ -55,7 +49,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
   Shard& shard = shardOf(handle);
   try {
     std::lock_guard<SpinLock> lock(shard.latch);
-    shard.blocks[handle] = Block{size, 0};
+    shard.blocks.insert(handle, Block{size, 0});
   } catch (...) {
     std::free(block);
     return 0;
@@ -109,15 +103,11 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
     std::memset(static_cast<unsigned char*>(moved) + oldSize, kFreshByte, size - oldSize);
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
-  // Re-keying the node allocates nothing, so the moved block cannot get lost.
-  shard.recent.forget(recentSlot(handle), handle);
-  auto node = shard.blocks.extract(handle);
-  node.key() = newHandle;
-  node.mapped().size = size;
   if (newHandle == handle) {
-    shard.blocks.insert(std::move(node));
+    block->size = size;
     return newHandle;
   }
+  shard.blocks.erase(handle);
   shard.retire(handle);
   Shard& target = shardOf(newHandle);
   if (&target != &shard) {
@@ -125,7 +115,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
     guard.unlock();
     guard = std::unique_lock<SpinLock>(target.latch);
   }
-  target.blocks.insert(std::move(node));
+  target.blocks.insert(newHandle, Block{size, 0});
   return newHandle;
 }
 
@@ -142,7 +132,6 @@ uint32_t HostMemory::free(uint64_t handle) {
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);
   std::free(address);
-  shard.recent.forget(recentSlot(handle), handle);
   shard.blocks.erase(handle);
   shard.retire(handle);
   return 0;
