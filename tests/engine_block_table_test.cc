@@ -164,6 +164,15 @@ class BlockTableServicesTest : public EngineTest {
   static size_t shardOf(uint64_t handle) {
     return engine::spreadHandle(handle) >> (64 - engine::kBlockShardBits);
   }
+  // Locking `freed` fails with one report that it was freed.
+  void expectLockOfAFreedBlockRefused(uint64_t freed) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, SYSNativeLock(freed));
+    testing::internal::GetCapturedStderr();
+    std::string last;
+    EXPECT_EQ(1u, takeMisuse(&last));
+    EXPECT_NE(std::string::npos, last.find("was already freed")) << last;
+  }
 };
 
 // Thousands of blocks alive (every shard's table grows several times), each
@@ -199,12 +208,7 @@ TEST_F(BlockTableServicesTest, ManyBlocksFreedInRandomOrder) {
       EXPECT_EQ(blocks + locks.size(), EngineLiveBlocks());
       EXPECT_EQ(held, EngineHeldLocks());
       // A block freed a moment ago is reported as such, not found.
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(nullptr, SYSNativeLock(h));
-      testing::internal::GetCapturedStderr();
-      std::string last;
-      EXPECT_EQ(1u, takeMisuse(&last));
-      EXPECT_NE(std::string::npos, last.find("was already freed")) << last;
+      expectLockOfAFreedBlockRefused(h);
     }
   }
   EXPECT_EQ(blocks, EngineLiveBlocks());
@@ -232,7 +236,7 @@ TEST_F(BlockTableServicesTest, GrowthBetweenALockAndItsUnlock) {
 }
 
 // Resizing until the heap moves the block to an address of another shard:
-// the block is found there with its contents and size, the old handle
+// the block is found there with its contents, the old handle
 // counts as freed, and the old shard's other blocks are untouched.
 TEST_F(BlockTableServicesTest, ResizeMovesABlockAcrossShards) {
   uint64_t h = SYSNativeAlloc(16);
@@ -258,12 +262,7 @@ TEST_F(BlockTableServicesTest, ResizeMovesABlockAcrossShards) {
   EXPECT_EQ(reinterpret_cast<void*>(moved), SYSNativeLock(moved));
   EXPECT_EQ(0u, SYSNativeUnlock(moved));
 
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(nullptr, SYSNativeLock(h));
-  testing::internal::GetCapturedStderr();
-  std::string last;
-  EXPECT_EQ(1u, takeMisuse(&last));
-  EXPECT_NE(std::string::npos, last.find("was already freed")) << last;
+  expectLockOfAFreedBlockRefused(h);
 
   for (uint64_t n : neighbours) {
     EXPECT_NE(nullptr, SYSNativeLock(n));
