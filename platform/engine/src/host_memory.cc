@@ -23,12 +23,15 @@ std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : "
 
 HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
 
-Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
-  if (Block* block = shard.blocks.find(handle)) return block;
+void HostMemory::reportMissing(Shard& shard, uint64_t handle, const char* service) {
   bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
-  misuse_->report(std::string(service) + ": block " + hexText(handle) +
-                  (freed ? " was already freed" : " is unknown"));
-  return nullptr;
+  report(service, handle, freed ? " was already freed" : " is unknown");
+}
+
+void HostMemory::report(const char* service, uint64_t handle, const char* what, uint32_t held) {
+  std::string text = std::string(service) + ": block " + hexText(handle) + what;
+  if (held != 0) text += " (" + locks(held) + ")";
+  misuse_->report(text);
 }
 
 void HostMemory::Shard::retire(uint64_t handle) {
@@ -73,7 +76,7 @@ uint32_t HostMemory::unlock(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
-    misuse_->report("SYSNativeUnlock: block " + hexText(handle) + " is not locked");
+    report("SYSNativeUnlock", handle, " is not locked");
     return kBadParam;
   }
   --block->locks;
@@ -87,8 +90,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) + " is locked (" +
-                    locks(block->locks) + ")");
+    report("SYSNativeReAlloc", handle, " is locked", block->locks);
     return 0;
   }
   if (flags != 0) {
@@ -125,8 +127,7 @@ uint32_t HostMemory::free(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeFree: block " + hexText(handle) + " is still locked (" +
-                    locks(block->locks) + ")");
+    report("SYSNativeFree", handle, " is still locked", block->locks);
     return kBadParam;
   }
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));

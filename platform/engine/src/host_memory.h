@@ -153,7 +153,17 @@ class HostMemory {
   }
   // The block of a handle in its shard (whose lock is held); null, after a
   // misuse report naming `service`, for an unknown one.
-  Block* find(Shard& shard, uint64_t handle, const char* service);
+  Block* find(Shard& shard, uint64_t handle, const char* service) {
+    if (Block* block = shard.blocks.find(handle)) return block;
+    reportMissing(shard, handle, service);
+    return nullptr;
+  }
+  // Misuse reports "SERVICE: block HANDLE WHAT", with " (N locks)" after a
+  // `held` count that is not 0. Out of line, so that the services' common
+  // paths stay short.
+  [[gnu::cold]] void reportMissing(Shard& shard, uint64_t handle, const char* service);
+  [[gnu::cold]] void report(const char* service, uint64_t handle, const char* what,
+                            uint32_t held = 0);
 
   MisuseLog* misuse_;
   Shard shards_[1u << kBlockShardBits];
