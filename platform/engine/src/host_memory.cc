@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "hex_text.h"
@@ -117,6 +118,8 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
     guard.unlock();
     guard = std::unique_lock<SpinLock>(target.latch);
   }
+  // Throws only from a full table that cannot grow: short of that, the
+  // moved block stays known.
   target.blocks.insert(newHandle, Block{size, 0});
   return newHandle;
 }
