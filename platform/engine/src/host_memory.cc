@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "hex_text.h"
@@ -23,18 +24,15 @@ std::string locks(uint32_t n) { return std::to_string(n) + (n == 1 ? " lock" : "
 
 HostMemory::HostMemory(MisuseLog* misuse) : misuse_(misuse) {}
 
-HostMemory::Block* HostMemory::find(Shard& shard, uint64_t handle, const char* service) {
-  const unsigned slot = recentSlot(handle);
-  if (Block* recent = shard.recent.find(slot, handle)) return recent;
-  auto it = shard.blocks.find(handle);
-  if (it != shard.blocks.end()) {
-    shard.recent.remember(slot, handle, &it->second);
-    return &it->second;
-  }
+void HostMemory::reportMissing(Shard& shard, uint64_t handle, const char* service) {
   bool freed = std::find(shard.retired.begin(), shard.retired.end(), handle) != shard.retired.end();
-  misuse_->report(std::string(service) + ": block " + hexText(handle) +
-                  (freed ? " was already freed" : " is unknown"));
-  return nullptr;
+  report(service, handle, freed ? " was already freed" : " is unknown");
+}
+
+void HostMemory::report(const char* service, uint64_t handle, const char* what, uint32_t held) {
+  std::string text = std::string(service) + ": block " + hexText(handle) + what;
+  if (held != 0) text += " (" + locks(held) + ")";
+  misuse_->report(text);
 }
 
 void HostMemory::Shard::retire(uint64_t handle) {
@@ -55,7 +53,7 @@ uint64_t HostMemory::alloc(uint32_t size) {
   Shard& shard = shardOf(handle);
   try {
     std::lock_guard<SpinLock> lock(shard.latch);
-    shard.blocks[handle] = Block{size, 0};
+    shard.blocks.insert(handle, Block{size, 0});
   } catch (...) {
     std::free(block);
     return 0;
@@ -79,7 +77,7 @@ uint32_t HostMemory::unlock(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeUnlock");
   if (block == nullptr) return kBadParam;
   if (block->locks == 0) {
-    misuse_->report("SYSNativeUnlock: block " + hexText(handle) + " is not locked");
+    report("SYSNativeUnlock", handle, " is not locked");
     return kBadParam;
   }
   --block->locks;
@@ -93,8 +91,7 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
   Block* block = find(shard, handle, "SYSNativeReAlloc");
   if (block == nullptr) return 0;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeReAlloc: block " + hexText(handle) + " is locked (" +
-                    locks(block->locks) + ")");
+    report("SYSNativeReAlloc", handle, " is locked", block->locks);
     return 0;
   }
   if (flags != 0) {
@@ -109,15 +106,11 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
     std::memset(static_cast<unsigned char*>(moved) + oldSize, kFreshByte, size - oldSize);
   }
   uint64_t newHandle = reinterpret_cast<uintptr_t>(moved);
-  // Re-keying the node allocates nothing, so the moved block cannot get lost.
-  shard.recent.forget(recentSlot(handle), handle);
-  auto node = shard.blocks.extract(handle);
-  node.key() = newHandle;
-  node.mapped().size = size;
   if (newHandle == handle) {
-    shard.blocks.insert(std::move(node));
+    block->size = size;
     return newHandle;
   }
+  shard.blocks.erase(handle);
   shard.retire(handle);
   Shard& target = shardOf(newHandle);
   if (&target != &shard) {
@@ -125,7 +118,9 @@ uint64_t HostMemory::resize(uint64_t handle, uint32_t size, uint32_t flags) {
     guard.unlock();
     guard = std::unique_lock<SpinLock>(target.latch);
   }
-  target.blocks.insert(std::move(node));
+  // Throws only from a full table that cannot grow: short of that, the
+  // moved block stays known.
+  target.blocks.insert(newHandle, Block{size, 0});
   return newHandle;
 }
 
@@ -135,14 +130,12 @@ uint32_t HostMemory::free(uint64_t handle) {
   Block* block = find(shard, handle, "SYSNativeFree");
   if (block == nullptr) return kBadParam;
   if (block->locks != 0) {
-    misuse_->report("SYSNativeFree: block " + hexText(handle) + " is still locked (" +
-                    locks(block->locks) + ")");
+    report("SYSNativeFree", handle, " is still locked", block->locks);
     return kBadParam;
   }
   void* address = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
   std::memset(address, kDeadByte, block->size == 0 ? 1 : block->size);
   std::free(address);
-  shard.recent.forget(recentSlot(handle), handle);
   shard.blocks.erase(handle);
   shard.retire(handle);
   return 0;
