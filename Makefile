@@ -50,8 +50,7 @@ sanitize: setup
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# The suite; BENCH_ARGS go to it (e.g. --benchmark_format=json), and
-# ANNO_BENCH_FULL=1 adds the sizes that are gated (bench/README.md).
+# The suite; BENCH_ARGS go to it (e.g. --benchmark_format=json).
 bench: configure
 	cmake --build --preset default -j $(JOBS)
 	build/default/bench/anno_bench $(BENCH_ARGS)

@@ -11,16 +11,11 @@
 //   BM_ClearUserData/M        ANClearUserData after importing M elements
 //   BM_MapPosition/P          ANMapPosition over a document of P characters
 //   BM_Export/FORMAT/M        the anno-export exporter in process, 3 MB text
-//
-// Sizes that are quadratic today would run for minutes; they are
-// registered only with ANNO_BENCH_FULL=1 (see bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -516,28 +511,16 @@ void exportDocument(benchmark::State& state, bool html) {
 
 // ---- Registration ---------------------------------------------------------------
 
-bool fullSizes() {
-  const char* full = std::getenv("ANNO_BENCH_FULL");
-  return full != nullptr && *full != 0 && std::strcmp(full, "0") != 0;
-}
-
-// The sizes of one benchmark: those run always, then those run only with
-// ANNO_BENCH_FULL.
-std::vector<int64_t> sizes(std::vector<int64_t> always, const std::vector<int64_t>& gated) {
-  if (fullSizes()) always.insert(always.end(), gated.begin(), gated.end());
-  return always;
-}
-
 void registerAll() {
   using benchmark::RegisterBenchmark;
   const int64_t p = static_cast<int64_t>(kMillion);
   for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_WalkBare", BM_WalkBare)->Arg(n)->Unit(benchmark::kMillisecond);
-  for (int64_t m : sizes({100, 1000, 10000}, {100000}))
+  for (int64_t m : {100, 1000, 10000, 100000})
     RegisterBenchmark("BM_WalkTracked", BM_WalkTracked)
         ->Args({p, m})
         ->Unit(benchmark::kMillisecond);
-  for (int64_t k : sizes({10, 100, 1000, 10000}, {100000}))
+  for (int64_t k : {10, 100, 1000, 10000, 100000})
     RegisterBenchmark("BM_WalkInserted", BM_WalkInserted)
         ->Args({p, k})
         ->Unit(benchmark::kMillisecond);
@@ -545,7 +528,7 @@ void registerAll() {
     RegisterBenchmark("BM_ParseRaw", BM_ParseRaw)->Arg(e)->Unit(benchmark::kMillisecond);
   for (int64_t e : {1000, 10000, 100000})
     RegisterBenchmark("BM_Import", BM_Import)->Arg(e)->Unit(benchmark::kMillisecond);
-  for (int64_t e : sizes({1000, 10000}, {100000})) {
+  for (int64_t e : {1000, 10000, 100000}) {
     RegisterBenchmark("BM_ImportShuffled", BM_ImportShuffled)
         ->Arg(e)
         ->Unit(benchmark::kMillisecond);
@@ -555,7 +538,7 @@ void registerAll() {
   }
   for (int64_t m : {1000, 10000, 100000})
     RegisterBenchmark("BM_AddAnno", BM_AddAnno)->Arg(m)->Unit(benchmark::kMillisecond);
-  for (int64_t m : sizes({1000, 10000}, {100000})) {
+  for (int64_t m : {1000, 10000, 100000}) {
     RegisterBenchmark("BM_AddAnnoReversed", BM_AddAnnoReversed)
         ->Arg(m)
         ->Unit(benchmark::kMillisecond);
@@ -567,12 +550,12 @@ void registerAll() {
     RegisterBenchmark("BM_ClearUserData", BM_ClearUserData)->Arg(m)->Unit(benchmark::kMillisecond);
   for (int64_t n : {100 * 1000, 1000 * 1000, 10 * 1000 * 1000})
     RegisterBenchmark("BM_MapPosition", BM_MapPosition)->Arg(n);
-  for (int64_t m : sizes({0, 1000, 2000}, {20000, 100000})) {
+  for (int64_t m : {0, 1000, 2000, 20000, 100000}) {
     RegisterBenchmark("BM_Export/html", [](benchmark::State& s) { exportDocument(s, true); })
         ->Arg(m)
         ->Unit(benchmark::kMillisecond);
   }
-  for (int64_t m : sizes({0, 1000, 2000, 20000}, {100000})) {
+  for (int64_t m : {0, 1000, 2000, 20000, 100000}) {
     RegisterBenchmark("BM_Export/text", [](benchmark::State& s) { exportDocument(s, false); })
         ->Arg(m)
         ->Unit(benchmark::kMillisecond);
