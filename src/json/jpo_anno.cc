@@ -55,7 +55,9 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::String& value) {
       object_value(tag, nuk::WString(value));
       break;
     case kTokStyle:
-      style = nullptr;  // a new look-up may drop the one held
+      // A look-up may start the parser's cache afresh and then fail: hold
+      // no style meanwhile, so that none is left dangling.
+      style = nullptr;
       style = parser->style(value);
       break;
     default:
@@ -69,8 +71,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::WString& value) {
       label.reset(new nuk::WString(value));
       break;
     case kTokStyle:
-      style = nullptr;
-      style = parser->style(value.toString());
+      object_value(tag, value.toString());
       break;
     case kTokComment:
       comment.reset();

@@ -211,11 +211,6 @@ const SectionMap* SectionMapCache::get(uint16_t section) const {
   return maps_[i].get();
 }
 
-const SectionMap* SectionMapCache::find(uint32_t p) const {
-  uint32_t index = kNone;
-  return find(p, &index);
-}
-
 const SectionMap* SectionMapCache::find(uint32_t p, uint32_t* index) const {
   // The section p lies in is the last one starting at or before it.
   const size_t n = starts_.size();

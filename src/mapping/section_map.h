@@ -67,10 +67,9 @@ class SectionMap {
 // chunker's section information, read as far as a mapping has needed it).
 class SectionMapCache {
  public:
-  // The map that covers character position p, or null: O(log sections).
-  const SectionMap* find(uint32_t p) const;
-  // The same, trying first the section of index *index (any value is
-  // safe); *index gets the index of the section p lies in.
+  // The map that covers character position p, or null: O(log sections),
+  // trying first the section of index *index (any value is safe); *index
+  // gets the index of the section p lies in.
   const SectionMap* find(uint32_t p, uint32_t* index) const;
   // The map of `section`, or null when it has not been read.
   const SectionMap* get(uint16_t section) const;
