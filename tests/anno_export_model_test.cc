@@ -137,6 +137,34 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"EndCut", 3, 5, std::string("A\xF0\x9F\x98\x80") + kBlock + kBlock + "C"}),
     test_names::ByName());
 
+// A highlight that ends or starts between the halves of a pair does not
+// split the character: it is written whole, with the run of its first half.
+TEST(SurrogateCutHighlightTest, APairCutByAHighlightStaysWhole) {
+  const std::string text =
+      "A\xF0\x9F\x98\x80"
+      "B\xF0\x9F\x98\x80"
+      "C\n";
+  for (auto [acc, accend] : {std::pair{2, 4}, std::pair{1, 2}, std::pair{3, 5}}) {
+    const std::string marked = R"([{"type": "hl-text", "style": "color: #f00", "range": {"acc": )" +
+                               std::to_string(acc) + R"(, "accend": )" + std::to_string(accend) +
+                               "}}]";
+    for (Format f : kFormats) {
+      const std::string out = exportOf(text, marked, f);
+      EXPECT_EQ(std::string::npos, out.find(kReplacement))
+          << "[" << acc << ", " << accend << ") format " << static_cast<int>(f) << "\n"
+          << out;
+    }
+    const std::string plain = exportOf(text, marked, Format::Text);
+    EXPECT_EQ(2u, [&] {
+      size_t n = 0;
+      for (size_t at = plain.find("\xF0\x9F\x98\x80"); at != std::string::npos;
+           at = plain.find("\xF0\x9F\x98\x80", at + 1))
+        ++n;
+      return n;
+    }()) << plain;
+  }
+}
+
 // A first page longer than a section: page 1 is the text after the form
 // feed, not the first page's continuation.
 TEST(ExportAreaPageTest, AnAreaLiesOnThePageItNames) {
