@@ -389,8 +389,8 @@ def output_same_as_input(tool, work):
         expect("%s: is the same file as the input %s" % (output, input_name) in r.err,
                "-o %s is refused as the input %s" % (output, input_name), r)
         expect(read_text(doc) == MEMO and read_text(notes) == MEMO_REDACTION, "the inputs are unchanged", r)
-    r = tool.run(["-f", "text", "-o", "styles.json", "--styles", "styles.json", "memo.txt"],
-                 cwd=write(os.path.join(work, "styles.json"), '{"styles": []}') and work)
+    write(os.path.join(work, "styles.json"), '{"styles": []}')
+    r = tool.run(["-f", "text", "-o", "styles.json", "--styles", "styles.json", "memo.txt"], cwd=work)
     expect_status(r, 1)
     expect("styles.json: is the same file as the input styles.json" in r.err, "the styles file is an input", r)
     batch = os.path.join(work, "batch")
