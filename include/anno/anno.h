@@ -484,6 +484,13 @@ ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t doc, AreaAnnoTracker *t);
 /* -1, 0 or 1: reading order (page, top, left, width, height) of two area
  * positions of five words. */
 ANNO_API int ANCompAreaPos(const uint32_t *a, const uint32_t *b);
+/* *section gets the section where area position `page` (an area record's
+ * page word) starts. When the document's first section is of a paged type
+ * (0, 11, 12), area positions count pages as a reader does, from 0: the
+ * page's first section, continuation sections starting no page; otherwise
+ * they count sections: section `page` itself. ANERR_NOTFOUND when the
+ * document has no such page or section. */
+ANNO_API uint32_t ANGetAreaSection(uint64_t doc, uint32_t page, uint32_t *section);
 
 /* ---- Queries and events ------------------------------------------------- */
 

@@ -1,4 +1,6 @@
-# The in-process test of anno-export's job code links the tool's library,
-# and the module's objects (in testutil) again after it, for the library's
-# references to them.
-target_link_libraries(anno_export_job_test PRIVATE anno_export_job testutil)
+# The in-process tests of anno-export's job code, export model and files
+# link the tool's library, and the module's objects (in testutil) again
+# after it, for the library's references to them.
+foreach(_test anno_export_job_test anno_export_model_test anno_export_files_test)
+  target_link_libraries(${_test} PRIVATE anno_export_job testutil)
+endforeach()
