@@ -146,7 +146,7 @@ TEST(FinderTest, RefusesUnknownAndMissingDetectors) {
   annofind::Finder f;
   std::string error;
   EXPECT_FALSE(f.take(annofind::kDetect, "email,mail", error));
-  EXPECT_EQ("unknown detector 'mail' (email, phone, iban, card, ipv4, url)", error);
+  EXPECT_EQ("unknown detector 'mail' (email, phone, iban, card, ipv4, ipv6, url)", error);
   EXPECT_FALSE(f.take(annofind::kDetect, " , ", error));
   EXPECT_TRUE(f.empty());
 }
