@@ -1,5 +1,6 @@
 // The search of anno-find and anno-export on a 5 MB text with 100,000
-// addresses: matching with its annotation file, and the import of that file
+// addresses: matching with its annotation file (the e-mail detector, and
+// every detector), and the import of that file
 // with the clean-up an export does at the end.
 #include <string>
 #include <vector>
@@ -25,13 +26,15 @@ std::string addressText() {
   return out;
 }
 
-annofind::Finder emailFinder() {
+annofind::Finder detectFinder(const char* detectors) {
   annofind::Finder f;
   std::string error;
-  f.take(annofind::kDetect, "email", error);
+  f.take(annofind::kDetect, detectors, error);
   f.compile(error);
   return f;
 }
+
+annofind::Finder emailFinder() { return detectFinder("email"); }
 
 void BM_FindEmail(benchmark::State& state) {
   anno_bench::BenchDoc doc(addressText());
@@ -45,6 +48,20 @@ void BM_FindEmail(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(json.size());
 }
 BENCHMARK(BM_FindEmail)->Unit(benchmark::kMillisecond);
+
+// Every detector over the same text: the reader's text is built once.
+void BM_FindAllDetectors(benchmark::State& state) {
+  anno_bench::BenchDoc doc(addressText());
+  if (!doc.ok()) return state.SkipWithError(doc.error().c_str());
+  annofind::Finder finder = detectFinder("email,phone,iban,card,ipv4,ipv6,url");
+  std::string json, error;
+  for (auto _ : state) {
+    if (!finder.annotate(doc.handle(), json, error)) return state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.counters["bytes"] = static_cast<double>(json.size());
+}
+BENCHMARK(BM_FindAllDetectors)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAndClearFound(benchmark::State& state) {
   anno_bench::BenchDoc doc(addressText());

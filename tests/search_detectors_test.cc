@@ -190,6 +190,14 @@ TEST_P(DetectorSees, FindsTheseStoredStretches) {
 
 std::string seenName(const ::testing::TestParamInfo<SeenCase>& info) { return info.param.name; }
 
+// A run of `piece` over 4 million units: deep enough that a pattern
+// repeating a group without bound stops at its stack limit.
+std::u16string longRun(const std::u16string& piece) {
+  std::u16string run;
+  while (run.size() < 4'000'000) run += piece;
+  return run;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Email, DetectorSees,
     ::testing::Values(SeenCase{"HiddenSplit",
@@ -222,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                                u"\uFF0E\uFF4F\uFF52\uFF47",
                                {u"\uFF41\uFF4E\uFF41\uFF20\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C"
                                 u"\uFF45\uFF0E\uFF4F\uFF52\uFF47"}},
+                      SeenCase{"AfterALongRunOfParts",
+                               "email",
+                               longRun(u"a.") + u" ana@example.org",
+                               {u"ana@example.org"}},
                       SeenCase{"NotAddresses",
                                "email",
                                u"\"quoted\"@no, @example.org, a@b, \"\"@example.org",
@@ -327,8 +339,12 @@ INSTANTIATE_TEST_SUITE_P(
             u"\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF.",
             {u"\U0001D7D2\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF"
              u"\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF\U0001D7CF"}},
-        SeenCase{
-            "HiddenInside", "card", u"4111 11\0\0" u"11 1111 1111"s, {u"4111 11\0\0" u"11 1111 1111"s}},
+        SeenCase{"HiddenInside",
+                 "card",
+                 u"4111 11\0\0"
+                 u"11 1111 1111"s,
+                 {u"4111 11\0\0"
+                  u"11 1111 1111"s}},
         SeenCase{"NotInALongerRun", "card", u"4111 1111 1111 1111 12", {}},
         SeenCase{"CardNumberInChinese",
                  "card",
@@ -394,6 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{
             "NotTheDomainOfAnAddress", "url", u"ana@example.org, ana.lindqvist@example.org", {}},
         SeenCase{"HiddenInside", "url", u"micro\0\0soft.com"s, {u"micro\0\0soft.com"s}},
+        SeenCase{"AfterALongRunOfLabels",
+                 "url",
+                 longRun(u"a-1.") + u" microsoft.com",
+                 {u"microsoft.com"}},
+        SeenCase{"InChinese", "url", u"\u8BBF\u95EEmicrosoft.com\u4E86\u89E3", {u"microsoft.com"}},
         SeenCase{"WithScheme",
                  "url",
                  u"(https://example.invalidtld/a), ftp://x.org/f.txt",

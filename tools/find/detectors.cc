@@ -16,9 +16,10 @@
 
 #include "search.h"
 
-// A character of a word in a script written with spaces between words.
+// A letter of a script written without spaces between words, and a
+// character of a word in a script written with them.
+#define UNSPACED "[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]"
 #define WORD "[^\\W\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]"
-#define WORD_OR_HYPHEN "(?:" WORD "|-)"
 // What a URL may hold, and what it may end with (not the punctuation that
 // ends a sentence or closes a bracket, as in "(see https://example.org).").
 #define URL_CHAR "[^\\s<>\"'\\x{FFFC}\\x{0}]"
@@ -107,11 +108,13 @@ bool knownHost(const uint16_t* text, size_t length) {
 
 const Detector kDetectors[] = {
     // A local part plain or quoted ("ana lindqvist"@example.org); a
-    // top-level domain of letters or in IDNA form (xn--p1ai).
+    // top-level domain of letters or in IDNA form (xn--p1ai). Parts and
+    // labels as many as an address may have, so that a long run of them
+    // is passed over in linear time.
     {"email",
-     "(?:(?<![\\w.%+-])(?<!\\w')[\\w%+-]+(?:[.'][\\w%+-]+)*"
+     "(?:(?<![\\w.%+-])(?<!\\w')[\\w%+-]+(?:[.'][\\w%+-]+){0,63}"
      "|(?<![\\w\"])\"(?:[^\"\\\\\\r\\n]|\\\\[^\\r\\n]){1,64}\")"
-     "@[\\w-]+(?:\\.[\\w-]+)*\\.(?:[^\\W\\d_]{2,}|[Xx][Nn]--[A-Za-z0-9-]*[A-Za-z0-9])"
+     "@[\\w-]+(?:\\.[\\w-]+){0,126}\\.(?:[^\\W\\d_]{2,}|[Xx][Nn]--[A-Za-z0-9-]*[A-Za-z0-9])"
      "(?![\\w-]|\\.[\\w-])",
      nullptr, nullptr},
     // International (+ or 00), national with a leading 0, and the
@@ -133,9 +136,10 @@ const Detector kDetectors[] = {
      "(?<!" WORD ")[A-Za-z]{2}[0-9]{2}(?:[ -]?[A-Za-z0-9]){11,30}"
      "(?!" WORD ")(?!(?<=[ -][A-Za-z0-9]{4})[ -][0-9])",
      ibanValid, nullptr},
-    // A whole run of digits with single spaces or hyphens, split into the
-    // numbers it holds: never part of a longer number.
-    {"card", "(?<!" WORD ")(?<![0-9][ -])[0-9](?:[ -]?[0-9]){12,}(?![ -]?[0-9])(?!" WORD ")",
+    // A whole run of digits with single spaces or hyphens (up to twenty
+    // card numbers long), split into the numbers it holds: never part of
+    // a longer number.
+    {"card", "(?<!" WORD ")(?<![0-9][ -])[0-9](?:[ -]?[0-9]){12,399}(?![ -]?[0-9])(?!" WORD ")",
      nullptr, cardNumbers},
     {"ipv4", "(?<!" WORD "|\\.)[0-9]{1,3}(?:\\.[0-9]{1,3}){3}(?!" WORD "|\\.[0-9])", ipv4Valid,
      nullptr},
@@ -146,11 +150,12 @@ const Detector kDetectors[] = {
      "(?!" WORD "|:[0-9A-Fa-f:]|\\.[0-9])",
      ipv6Valid, nullptr},
     // With a scheme, or a host under a known top-level domain with an
-    // optional port and path.
+    // optional port and path. A host starts in a script written with
+    // spaces, so that the text before it in one without stays out.
     {"url",
-     "(?<!" WORD ")(?:(?:https?|ftps?)://" URL_CHAR "*" URL_END "|(?<![@.%+-])(?:" WORD_OR_HYPHEN
-     "+\\.)+" WORD_OR_HYPHEN "{2,}"
-     "(?!" WORD "|[@-]|\\." WORD_OR_HYPHEN ")(?::[0-9]{1,5})?(?:[/?#]" URL_CHAR "*" URL_END "|/)?)",
+     "(?<!" WORD ")(?:(?:https?|ftps?)://" URL_CHAR "*" URL_END "|(?<![@.%+-])(?!" UNSPACED
+     ")(?:[\\w-]{1,63}\\.){1,126}[\\w-]{2,63}"
+     "(?!" WORD "|[@-]|\\.[\\w-])(?::[0-9]{1,5})?(?:[/?#]" URL_CHAR "*" URL_END "|/)?)",
      urlValid, nullptr},
 };
 

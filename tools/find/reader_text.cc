@@ -30,26 +30,35 @@ UChar32 detectorForm(UChar32 c) {
 
 }  // namespace
 
-ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold) : stored_(stored) {
-  units_.reserve(stored.size());
-  origin_.reserve(stored.size());
+ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold)
+    : stored_(stored), units_(stored.size()), origin_(stored.size()) {
+  // Never longer than the stored text: a character keeps its units or
+  // loses some.
+  size_t n = 0;
   for (size_t at = 0; at < stored.size();) {
     const size_t from = at;
     UChar32 c = stored[at++];
+    if (c > 0 && c < 0x80) {  // shown, and its own detector form
+      units_[n] = static_cast<uint16_t>(c);
+      origin_[n++] = from;
+      continue;
+    }
     if (U16_IS_LEAD(c) && at < stored.size() && U16_IS_TRAIL(stored[at]))
       c = U16_GET_SUPPLEMENTARY(c, stored[at++]);
     if (c == 0 || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
     if (fold == Fold::Detectors) c = detectorForm(c);
     if (U_IS_BMP(c)) {
-      units_.push_back(static_cast<uint16_t>(c));
-      origin_.push_back(from);
+      units_[n] = static_cast<uint16_t>(c);
+      origin_[n++] = from;
     } else {
-      units_.push_back(U16_LEAD(c));
-      units_.push_back(U16_TRAIL(c));
-      origin_.push_back(from);
-      origin_.push_back(from + 1);
+      units_[n] = U16_LEAD(c);
+      origin_[n++] = from;
+      units_[n] = U16_TRAIL(c);
+      origin_[n++] = from + 1;
     }
   }
+  units_.resize(n);
+  origin_.resize(n);
 }
 
 Hit ReaderText::stored(Hit hit) const {
