@@ -403,6 +403,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "url",
                  u"www.microsoft, www.example.invalidtld, co.uk, 1.2.3, e.g. this",
                  {}},
+        SeenCase{
+            "CountryDomainsOfThreeLabels",
+            "url",
+            u"google.co.il, www.spiegel.de, mail.example.de; not ld.so, rules.mk/x, spiegel.de",
+            {u"google.co.il", u"www.spiegel.de", u"mail.example.de"}},
         SeenCase{"WwwUnderAKnownDomain",
                  "url",
                  u"www.example.com, www.bbc.co.uk",

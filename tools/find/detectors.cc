@@ -85,6 +85,9 @@ const psl_ctx_t* publicSuffixes() {
 // A host without a scheme names a site when its last label is a top-level
 // domain of the list and a name is registered under the public suffix:
 // "microsoft.com", not "www.microsoft" ("www" names a host, not a site).
+// Under a country's two letters it takes three labels or more
+// ("bbc.co.uk", "www.spiegel.de"): two are as often a file name ("ld.so",
+// "rules.mk", "configure.ac").
 bool knownHost(const uint16_t* text, size_t length) {
   std::string host;
   for (size_t i = 0; i < length;) {
@@ -102,6 +105,7 @@ bool knownHost(const uint16_t* text, size_t length) {
   if (suffixes == nullptr || tld == nullptr ||
       psl_is_public_suffix2(suffixes, tld + 1, PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) == 0)
     return false;
+  if (std::strlen(tld + 1) == 2 && std::count(host.begin(), host.end(), '.') < 2) return false;
   const char* site = psl_registrable_domain(suffixes, host.c_str());
   return site != nullptr && std::strncmp(site, "www.", 4) != 0;
 }
