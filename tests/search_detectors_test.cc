@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -476,5 +478,46 @@ INSTANTIATE_TEST_SUITE_P(
                   u"DE89 3704 0044 0532 0130 00",
                   {{"iban", u"DE89 3704 0044 0532 0130 00"}}}),
     claimName);
+
+}  // namespace
+
+namespace {
+
+// Secrets of every detector, split at random inner places by hidden runs
+// and invisible characters, among filler text: each is found once, whole,
+// by its own detector, from its first stored unit to its last.
+TEST(DetectorSplitRandom, FindsEverySecretWholeWhereverItIsSplit) {
+  const std::vector<std::pair<std::string, std::u16string>> secrets = {
+      {"email", u"ana.lindqvist@example.org"},
+      {"card", u"4111 1111 1111 1111"},
+      {"iban", u"DE89 3704 0044 0532 0130 00"},
+      {"ipv6", u"2001:db8::7"},
+      {"ipv4", u"192.0.2.1"},
+      {"phone", u"+44 20 7946 0958"},
+      {"url", u"https://example.org/a"},
+      {"url", u"microsoft.com"}};
+  const std::u16string splits[] = {u"\0\0"s,  u"\u00AD", u"\u200B", u"\u200D",      u"\u2060",
+                                   u"\uFEFF", u"\u202E", u"\0"s,    u"\u2066\u2069"};
+  std::mt19937 rng(20);
+  for (int round = 0; round < 200; ++round) {
+    std::u16string text = u"Start: ";
+    std::vector<std::pair<std::string, std::u16string>> want;
+    for (const auto& secret : secrets) {
+      std::u16string stored;
+      for (size_t i = 0; i < secret.second.size(); ++i) {
+        if (i > 0 && rng() % 4 == 0) stored += splits[rng() % std::size(splits)];
+        stored += secret.second[i];
+      }
+      text += stored + u" and ";
+      want.emplace_back(secret.first, stored);
+    }
+    std::vector<std::u16string> found;
+    std::vector<std::string> by;
+    findThrough("email,phone,iban,card,ipv4,ipv6,url", text, found, by);
+    std::vector<std::pair<std::string, std::u16string>> got;
+    for (size_t i = 0; i < found.size(); ++i) got.emplace_back(by[i], found[i]);
+    ASSERT_EQ(want, got) << "round " << round;
+  }
+}
 
 }  // namespace
