@@ -36,10 +36,11 @@ annofind::Finder detectFinder(const char* detectors) {
 
 annofind::Finder emailFinder() { return detectFinder("email"); }
 
-void BM_FindEmail(benchmark::State& state) {
+// The annotation file of the detectors' hits, made again and again.
+void findWith(benchmark::State& state, const char* detectors) {
   anno_bench::BenchDoc doc(addressText());
   if (!doc.ok()) return state.SkipWithError(doc.error().c_str());
-  annofind::Finder finder = emailFinder();
+  annofind::Finder finder = detectFinder(detectors);
   std::string json, error;
   for (auto _ : state) {
     if (!finder.annotate(doc.handle(), json, error)) return state.SkipWithError(error.c_str());
@@ -47,19 +48,13 @@ void BM_FindEmail(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(json.size());
 }
+
+void BM_FindEmail(benchmark::State& state) { findWith(state, "email"); }
 BENCHMARK(BM_FindEmail)->Unit(benchmark::kMillisecond);
 
 // Every detector over the same text: the reader's text is built once.
 void BM_FindAllDetectors(benchmark::State& state) {
-  anno_bench::BenchDoc doc(addressText());
-  if (!doc.ok()) return state.SkipWithError(doc.error().c_str());
-  annofind::Finder finder = detectFinder("email,phone,iban,card,ipv4,ipv6,url");
-  std::string json, error;
-  for (auto _ : state) {
-    if (!finder.annotate(doc.handle(), json, error)) return state.SkipWithError(error.c_str());
-    benchmark::DoNotOptimize(json.data());
-  }
-  state.counters["bytes"] = static_cast<double>(json.size());
+  findWith(state, "email,phone,iban,card,ipv4,ipv6,url");
 }
 BENCHMARK(BM_FindAllDetectors)->Unit(benchmark::kMillisecond);
 

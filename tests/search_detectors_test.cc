@@ -176,6 +176,7 @@ struct SeenCase {
   const char* detectors;
   std::u16string text;
   std::vector<std::u16string> found;
+  std::vector<std::string> by = {};  // the detector that keeps each, when told
 };
 
 std::ostream& operator<<(std::ostream& out, const SeenCase& c) { return out << c.name; }
@@ -188,6 +189,9 @@ TEST_P(DetectorSees, FindsTheseStoredStretches) {
   std::vector<std::string> by;
   findThrough(c.detectors, c.text, found, by);
   EXPECT_EQ(c.found, found);
+  if (!c.by.empty()) {
+    EXPECT_EQ(c.by, by);
+  }
 }
 
 std::string seenName(const ::testing::TestParamInfo<SeenCase>& info) { return info.param.name; }
@@ -431,57 +435,32 @@ INSTANTIATE_TEST_SUITE_P(
 // Of detectors that claim one stretch, or one inside another's, one keeps
 // it: the wider, or of two alike the first of the list of names; stretches
 // that only overlap stay with both.
-struct ClaimCase {
-  const char* name;
-  const char* detectors;
-  std::u16string text;
-  std::vector<std::pair<std::string, std::u16string>> found;
-};
-
-std::ostream& operator<<(std::ostream& out, const ClaimCase& c) { return out << c.name; }
-
-class DetectorClaim : public ::testing::TestWithParam<ClaimCase> {};
-
-TEST_P(DetectorClaim, LeavesEachStretchToOneDetector) {
-  const ClaimCase& c = GetParam();
-  std::vector<std::u16string> found;
-  std::vector<std::string> by;
-  findThrough(c.detectors, c.text, found, by);
-  std::vector<std::pair<std::string, std::u16string>> got;
-  for (size_t i = 0; i < found.size(); ++i) got.emplace_back(by[i], found[i]);
-  EXPECT_EQ(c.found, got);
-}
-
-std::string claimName(const ::testing::TestParamInfo<ClaimCase>& info) { return info.param.name; }
-
 INSTANTIATE_TEST_SUITE_P(
-    Detectors, DetectorClaim,
+    Claims, DetectorSees,
     ::testing::Values(
         // Its 13 digits pass the Luhn check too.
-        ClaimCase{"PhoneNotAlsoCard",
-                  "card,phone",
-                  u"+86 138 1234 5678",
-                  {{"phone", u"+86 138 1234 5678"}}},
-        ClaimCase{
-            "CardAloneTakesIt", "card", u"+86 138 1234 5678", {{"card", u"86 138 1234 5678"}}},
-        ClaimCase{"MappedIpv6NotAlsoIpv4",
-                  "ipv4,ipv6",
-                  u"::ffff:192.0.2.1 and 192.0.2.2",
-                  {{"ipv6", u"::ffff:192.0.2.1"}, {"ipv4", u"192.0.2.2"}}},
-        ClaimCase{
-            "AddressInAUrl",
-            "email,url",
-            u"https://example.org/?to=ana@example.org ana@example.org",
-            {{"url", u"https://example.org/?to=ana@example.org"}, {"email", u"ana@example.org"}}},
-        ClaimCase{"IbanNotAlsoCardOrPhone",
-                  "phone,card,iban",
-                  u"DE89 3704 0044 0532 0130 00",
-                  {{"iban", u"DE89 3704 0044 0532 0130 00"}}}),
-    claimName);
-
-}  // namespace
-
-namespace {
+        SeenCase{"PhoneNotAlsoCard",
+                 "card,phone",
+                 u"+86 138 1234 5678",
+                 {u"+86 138 1234 5678"},
+                 {"phone"}},
+        SeenCase{"CardAloneTakesIt", "card", u"+86 138 1234 5678", {u"86 138 1234 5678"}},
+        SeenCase{"MappedIpv6NotAlsoIpv4",
+                 "ipv4,ipv6",
+                 u"::ffff:192.0.2.1 and 192.0.2.2",
+                 {u"::ffff:192.0.2.1", u"192.0.2.2"},
+                 {"ipv6", "ipv4"}},
+        SeenCase{"AddressInAUrl",
+                 "email,url",
+                 u"https://example.org/?to=ana@example.org ana@example.org",
+                 {u"https://example.org/?to=ana@example.org", u"ana@example.org"},
+                 {"url", "email"}},
+        SeenCase{"IbanNotAlsoCardOrPhone",
+                 "phone,card,iban",
+                 u"DE89 3704 0044 0532 0130 00",
+                 {u"DE89 3704 0044 0532 0130 00"},
+                 {"iban"}}),
+    seenName);
 
 // Secrets of every detector, split at random inner places by hidden runs
 // and invisible characters, among filler text: each is found once, whole,

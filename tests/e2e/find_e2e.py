@@ -60,6 +60,18 @@ def elements(result):
         raise Failure("anno-find wrote no JSON (%s)\n%s" % (e, result.describe()))
 
 
+def expect_imports_whole(tool, document, found, count):
+    """anno-find's file `found` for `document` imports without a warning,
+    every element added: its positions and quotes hold."""
+    annotations = os.path.splitext(document)[0] + ".annotations.json"
+    with open(annotations, "w", encoding="utf-8") as f:
+        f.write(found)
+    check = tool.run(["--check", document, annotations])
+    expect_status(check, 0)
+    expect("%d element(s), %d annotation(s) added, 0 skipped, 0 warning(s)" % (count, count)
+           in check.err, "the file imports whole", check)
+
+
 def detect_email(tool, work):
     path = write_contacts(work)
     r = find_tool(tool).run(["--detect", "email", path])
@@ -79,13 +91,7 @@ def detect_email(tool, work):
         expect(e["properties"] == {"search": "email", "hit": "%d of %d" % (n, len(found))},
                "properties of hit %d: %r" % (n, e["properties"]))
     # The same positions through the importer: no warning, every element added.
-    annotations = os.path.join(work, "contacts.annotations.json")
-    with open(annotations, "w", encoding="utf-8") as f:
-        f.write(r.out)
-    check = tool.run(["--check", path, annotations])
-    expect_status(check, 0)
-    expect("5 element(s), 5 annotation(s) added, 0 skipped, 0 warning(s)" in check.err,
-           "the file imports whole", check)
+    expect_imports_whole(tool, path, r.out, 5)
 
 
 def expect_no_address(text, what, result):
@@ -234,13 +240,7 @@ def reader_view(tool, work):
             ("card", "4111\u00a01111\u00a01111\u00a01111"), ("ipv6", "::ffff:192.0.2.1"),
             ("ipv6", "2001:db8::7")]
     expect(found == want, "found %r, want %r" % (found, want), r)
-    annotations = os.path.join(work, "split.annotations.json")
-    with open(annotations, "w", encoding="utf-8") as f:
-        f.write(r.out)
-    check = tool.run(["--check", path, annotations])
-    expect_status(check, 0)
-    expect("5 element(s), 5 annotation(s) added, 0 skipped, 0 warning(s)" in check.err,
-           "the quotes import", check)
+    expect_imports_whole(tool, path, r.out, 5)
     for fmt in ("html", "text", "trace", "json"):
         out = os.path.join(work, "split." + fmt)
         r = tool.run(["--detect", "email,card,ipv4,ipv6", "-f", fmt, "-o", out, path])
