@@ -390,6 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"64:ff9b::192.0.2.33 and 1:2:3:4:5:6:1.2.3.4",
                  {u"64:ff9b::192.0.2.33", u"1:2:3:4:5:6:1.2.3.4"}},
         SeenCase{"ColonAfter", "ipv6", u"address 2001:db8::1: done", {u"2001:db8::1"}},
+        SeenCase{
+            "Zone", "ipv6", u"fe80::7:8%eth0 or fe80::1%1.", {u"fe80::7:8%eth0", u"fe80::1%1"}},
         SeenCase{"NotAddresses",
                  "ipv6",
                  u"12:30:45, 00:1A:2B:3C:4D:5E, 1:2:3:4:5:6:7:8:9, 2001:db8::1::2, ::, "

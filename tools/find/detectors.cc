@@ -30,6 +30,7 @@ namespace {
 
 bool isDigit(uint16_t c) { return c >= '0' && c <= '9'; }
 bool isHex(uint16_t c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool isAlnum(uint16_t c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 bool isSeparator(uint16_t c) { return c == ' ' || c == '-'; }
 
 // The digits of `text`, skipping the separators in `skip`; false when
@@ -148,10 +149,11 @@ const Detector kDetectors[] = {
     {"ipv4", "(?<!" WORD "|\\.)[0-9]{1,3}(?:\\.[0-9]{1,3}){3}(?!" WORD "|\\.[0-9])", ipv4Valid,
      nullptr},
     // Full, compressed (2001:db8::1) and with an IPv4 address in its last
-    // 32 bits (::ffff:192.0.2.1), always whole.
+    // 32 bits (::ffff:192.0.2.1), with its zone (fe80::1%eth0), always
+    // whole.
     {"ipv6",
      "(?<!" WORD "|[:.])(?=[0-9A-Fa-f]{0,4}:)[0-9A-Fa-f:]{2,39}(?:\\.[0-9]{1,3}){0,3}"
-     "(?!" WORD "|:[0-9A-Fa-f:]|\\.[0-9])",
+     "(?:%[0-9A-Za-z]{1,15})?(?!" WORD "|:[0-9A-Fa-f:]|\\.[0-9])",
      ipv6Valid, nullptr},
     // With a scheme, or a host under a known top-level domain with an
     // optional port and path. A host starts in a script written with
@@ -233,6 +235,13 @@ bool ipv4Valid(const uint16_t* text, size_t length) {
 }
 
 bool ipv6Valid(const uint16_t* text, size_t length) {
+  // A zone after '%' names an interface: letters and digits.
+  const uint16_t* end = text + length;
+  const uint16_t* zone = std::find(text, end, '%');
+  if (zone != end) {
+    if (zone + 1 == end || !std::all_of(zone + 1, end, isAlnum)) return false;
+    length = static_cast<size_t>(zone - text);
+  }
   size_t groups = 0, i = 0;
   bool compressed = length >= 2 && text[0] == ':' && text[1] == ':';
   if (compressed) i = 2;
