@@ -2,7 +2,8 @@
 // every digit is an ASCII digit, so patterns use [0-9] rather than \d.
 // Numbers and addresses end where a word of a spaced script would go on:
 // a Latin letter or a digit glued to one makes it part of a word, while
-// Chinese, Japanese, Korean or Thai text around it does not.
+// Chinese, Japanese, Korean, Thai, Lao, Khmer or Burmese text around it
+// does not.
 #include "detectors.h"
 
 #include <libpsl.h>
@@ -18,8 +19,10 @@
 
 // A letter of a script written without spaces between words, and a
 // character of a word in a script written with them.
-#define UNSPACED "[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]"
-#define WORD "[^\\W\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]"
+#define UNSPACED_SCRIPTS \
+  "\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}\\p{Lao}\\p{Khmer}\\p{Myanmar}"
+#define UNSPACED "[" UNSPACED_SCRIPTS "]"
+#define WORD "[^\\W" UNSPACED_SCRIPTS "]"
 // What a URL may hold, and what it may end with (not the punctuation that
 // ends a sentence or closes a bracket, as in "(see https://example.org).").
 #define URL_CHAR "[^\\s<>\"'\\x{FFFC}\\x{0}]"
