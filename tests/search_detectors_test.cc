@@ -236,6 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                                u"\uFF0E\uFF4F\uFF52\uFF47",
                                {u"\uFF41\uFF4E\uFF41\uFF20\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C"
                                 u"\uFF45\uFF0E\uFF4F\uFF52\uFF47"}},
+                      SeenCase{"InChinese",
+                               "email",
+                               u"\u8BF7\u8054\u7CFBana@example.org\u786E\u8BA4",
+                               {u"ana@example.org"}},
                       SeenCase{"AfterALongRunOfParts",
                                "email",
                                longRun(u"a.") + u" ana@example.org",

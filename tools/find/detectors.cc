@@ -116,14 +116,17 @@ bool knownHost(const uint16_t* text, size_t length) {
 
 const Detector kDetectors[] = {
     // A local part plain or quoted ("ana lindqvist"@example.org); a
-    // top-level domain of letters or in IDNA form (xn--p1ai). Parts and
-    // labels as many as an address may have, so that a long run of them
-    // is passed over in linear time.
+    // top-level domain of letters or in IDNA form (xn--p1ai). In Chinese
+    // or Japanese text a plain local part starts after the words around
+    // it, and a top-level domain of Latin letters ends before them. Parts
+    // and labels as many as an address may have, so that a long run of
+    // them is passed over in linear time.
     {"email",
-     "(?:(?<![\\w.%+-])(?<!\\w')[\\w%+-]+(?:[.'][\\w%+-]+){0,63}"
+     "(?:(?<!" WORD "|[.%+-])(?<!\\w')(?!" UNSPACED ")[\\w%+-]+(?:[.'][\\w%+-]+){0,63}"
      "|(?<![\\w\"])\"(?:[^\"\\\\\\r\\n]|\\\\[^\\r\\n]){1,64}\")"
-     "@[\\w-]+(?:\\.[\\w-]+){0,126}\\.(?:[^\\W\\d_]{2,}|[Xx][Nn]--[A-Za-z0-9-]*[A-Za-z0-9])"
-     "(?![\\w-]|\\.[\\w-])",
+     "@[\\w-]+(?:\\.[\\w-]+){0,126}\\.(?:[^\\W\\d_" UNSPACED_SCRIPTS "]{2,}|" UNSPACED "{2,}"
+     "|[Xx][Nn]--[A-Za-z0-9-]*[A-Za-z0-9])"
+     "(?!" WORD "|-|\\.[\\w-])",
      nullptr, nullptr},
     // International (+ or 00), national with a leading 0, and the
     // North American (555) 123-4567; never the digit groups of a longer
