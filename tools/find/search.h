@@ -44,8 +44,8 @@ class Search {
   const std::string& name() const { return name_; }
 
   // Appends every match in `text` (non-empty, not overlapping, in order),
-  // in one pass; a detector that splits its matches appends their parts. False with a message when
-  // matching stopped (a match limit).
+  // in one pass; a detector that splits its matches appends their parts.
+  // False with a message when matching stopped (a match limit).
   bool findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                std::string& error) const;
 
