@@ -418,8 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{
             "CountryDomainsOfThreeLabels",
             "url",
-            u"google.co.il, www.spiegel.de, mail.example.de; not ld.so, rules.mk/x, spiegel.de",
-            {u"google.co.il", u"www.spiegel.de", u"mail.example.de"}},
+            u"google.co.il, www.spiegel.de, mail.example.de, example.io, bit.ly/x; not ld.so, "
+            u"rules.mk/x, spiegel.de",
+            {u"google.co.il", u"www.spiegel.de", u"mail.example.de", u"example.io", u"bit.ly/x"}},
         SeenCase{"WwwUnderAKnownDomain",
                  "url",
                  u"www.example.com, www.bbc.co.uk",

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "search.h"
@@ -86,14 +87,9 @@ const psl_ctx_t* publicSuffixes() {
   return list.loaded != nullptr ? list.loaded : psl_builtin();
 }
 
-// A host without a scheme names a site when its last label is a top-level
-// domain of the list and a name is registered under the public suffix:
-// "microsoft.com", not "www.microsoft" ("www" names a host, not a site).
-// Under a country's two letters it takes three labels or more
-// ("bbc.co.uk", "www.spiegel.de"): two are as often a file name ("ld.so",
-// "rules.mk", "configure.ac").
-bool knownHost(const uint16_t* text, size_t length) {
-  std::string host;
+// `text` in lower case, in UTF-8 (as libpsl takes a domain); false for a
+// lone surrogate.
+bool lowerUtf8(const uint16_t* text, size_t length, std::string& out) {
   for (size_t i = 0; i < length;) {
     UChar32 c;
     U16_NEXT(text, i, length, c);
@@ -102,14 +98,34 @@ bool knownHost(const uint16_t* text, size_t length) {
     UBool error = false;
     U8_APPEND(reinterpret_cast<uint8_t*>(bytes), n, U8_MAX_LENGTH, u_tolower(c), error);
     if (error) return false;
-    host.append(bytes, static_cast<size_t>(n));
+    out.append(bytes, static_cast<size_t>(n));
   }
+  return true;
+}
+
+// Under a country's two letters a host of two labels is as often a file
+// name ("ld.so", "rules.mk", "configure.ac"), except under the few country
+// codes sold as generic ones, which no file name ends with ("bit.ly").
+bool fileLike(const std::string& host, const char* tld) {
+  static const char* const kGeneric[] = {"co", "fm", "io", "ly", "me", "tv"};
+  const bool generic = std::any_of(std::begin(kGeneric), std::end(kGeneric),
+                                   [&](const char* g) { return std::strcmp(g, tld) == 0; });
+  return std::strlen(tld) == 2 && !generic && std::count(host.begin(), host.end(), '.') < 2;
+}
+
+// A host without a scheme names a site when its last label is a top-level
+// domain of the list and a name is registered under the public suffix:
+// "microsoft.com", "bbc.co.uk", not "www.microsoft" ("www" names a host,
+// not a site), nor a file name.
+bool knownHost(const uint16_t* text, size_t length) {
+  std::string host;
   const psl_ctx_t* suffixes = publicSuffixes();
+  if (suffixes == nullptr || !lowerUtf8(text, length, host)) return false;
   const char* tld = std::strrchr(host.c_str(), '.');
-  if (suffixes == nullptr || tld == nullptr ||
-      psl_is_public_suffix2(suffixes, tld + 1, PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) == 0)
+  if (tld == nullptr ||
+      psl_is_public_suffix2(suffixes, tld + 1, PSL_TYPE_ICANN | PSL_TYPE_NO_STAR_RULE) == 0 ||
+      fileLike(host, tld + 1))
     return false;
-  if (std::strlen(tld + 1) == 2 && std::count(host.begin(), host.end(), '.') < 2) return false;
   const char* site = psl_registrable_domain(suffixes, host.c_str());
   return site != nullptr && std::strncmp(site, "www.", 4) != 0;
 }
