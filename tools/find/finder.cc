@@ -6,6 +6,7 @@
 #include "anno/engine.h"
 #include "anno/nuk/string.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "reader_text.h"
 
 namespace annofind {
 
@@ -14,7 +15,7 @@ const char kOptionsHelp[] =
     "      --redact PATTERN          redact every match of PATTERN\n"
     "      --detect LIST             redact what the detectors of LIST find\n"
     "                                (comma-separated: email, phone, iban, card,\n"
-    "                                ipv4, url)\n"
+    "                                ipv4, ipv6, url)\n"
     "      --literal                 PATTERNs are plain text\n"
     "      --ignore-case             PATTERNs ignore case (Unicode case folding)\n"
     "      --word                    PATTERNs match whole words only\n"
@@ -160,24 +161,49 @@ bool Finder::compile(std::string& error) {
   return true;
 }
 
-bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
-                      std::string& error) const {
-  struct Found {
-    Hit hit;
-    size_t search, number;
-  };
-  std::vector<Found> found;
-  std::vector<size_t> counts;
+bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
+                  std::vector<size_t>& counts, std::string& error) const {
+  // Each form of the reader's text is built once, when a search needs it.
+  std::unique_ptr<ReaderText> views[2];
+  std::vector<Found> all;
+  std::vector<size_t> rank(searches_.size(), 0);
   std::vector<Hit> hits;
   for (size_t s = 0; s < searches_.size(); ++s) {
+    const bool detector = wanted_[s].code == kDetect;
+    if (detector) rank[s] = detectorRank(*findDetector(wanted_[s].value.c_str()));
+    std::unique_ptr<ReaderText>& view = views[detector ? 1 : 0];
+    if (view == nullptr) view.reset(new ReaderText(text, detector ? Fold::Detectors : Fold::None));
     hits.clear();
-    if (!searches_[s]->findAll(text.data(), text.size(), hits, error)) return false;
-    counts.push_back(hits.size());
-    for (size_t n = 0; n < hits.size(); ++n) found.push_back({hits[n], s, n + 1});
+    if (!searches_[s]->findAll(view->data(), view->size(), hits, error)) return false;
+    for (const Hit& h : hits) all.push_back({view->stored(h), s, 0});
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.hit.start != b.hit.start ? a.hit.start < b.hit.start : a.search < b.search;
+  // Document order; of hits that start together the longer first, then
+  // the detector of lower rank.
+  std::sort(all.begin(), all.end(), [&](const Found& a, const Found& b) {
+    if (a.hit.start != b.hit.start) return a.hit.start < b.hit.start;
+    if (a.hit.end != b.hit.end) return a.hit.end > b.hit.end;
+    return rank[a.search] != rank[b.search] ? rank[a.search] < rank[b.search] : a.search < b.search;
   });
+  // One detector per stretch: a detector's hit within another's goes (a
+  // detector's own hits never overlap).
+  found.clear();
+  counts.assign(searches_.size(), 0);
+  size_t detected = 0;  // the end of the detectors' hits so far
+  for (const Found& f : all) {
+    if (wanted_[f.search].code == kDetect) {
+      if (f.hit.end <= detected) continue;
+      detected = f.hit.end;
+    }
+    found.push_back({f.hit, f.search, ++counts[f.search]});
+  }
+  return true;
+}
+
+bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
+                      std::string& error) const {
+  std::vector<Found> found;
+  std::vector<size_t> counts;
+  if (!find(text, found, counts, error)) return false;
 
   json = "[\n";
   std::string scratch;
