@@ -230,7 +230,7 @@ def reader_view(tool, work):
     """The detectors find what a reader sees joined; each range takes in the
     hidden and invisible positions inside it, its quote imports, and no
     output format shows a piece of a secret."""
-    path = os.path.join(work, "split.json")
+    path = os.path.join(work, "split-document.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(SPLIT_FIXTURE, f)
     r = find_tool(tool).run(["--detect", "email,card,ipv4,ipv6", path])
