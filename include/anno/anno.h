@@ -525,17 +525,12 @@ ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc, const VTRANNOHILITESTYLE81 *sty
  * otherwise; the document's own table is searched before the shared one. */
 ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId, VTRANNOHILITESTYLE81 *out);
 
-/* ---- Exported data ------------------------------------------------------ */
+/* ---- Version ---------------------------------------------------------- */
 
-typedef struct ANCSSNAMEDCOLOR {
-  const char *name; /* lower case */
-  uint32_t color;   /* red in the low byte, transparency 0 */
-} ANCSSNAMEDCOLOR;
-
-#define ANCSS_NAMED_COLORS 140
-ANNO_API extern const ANCSSNAMEDCOLOR cssNamedColors[ANCSS_NAMED_COLORS];
-/* A zero byte followed by "NUK_VER=" and the version number. */
-ANNO_API extern const char *const version;
+/* The build's version number ("0.1.0"): a static zero-terminated text.
+ * The exported data (the version marker hosts look up by name, the CSS
+ * colour table, the import's maps) are declared in <anno/anno_data.h>. */
+ANNO_API const char *ANVersion(void);
 
 #ifdef __cplusplus
 }
