@@ -22,7 +22,9 @@ def exported(library):
     names = set()
     for line in out.splitlines():
         parts = line.split(" ", 2)
-        if len(parts) == 3:
+        # AddressSanitizer's indicators of exported globals belong to the
+        # sanitizer build, not to the interface.
+        if len(parts) == 3 and not parts[2].startswith("__odr_asan"):
             names.add(parts[2])
     return names
 
