@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
         std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
         return 0;
       case 'V':
-        std::cout << "anno-export " << (version + 9) << "\n";
+        std::cout << "anno-export " << ANVersion() << "\n";
         return 0;
       case ':':
         return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
