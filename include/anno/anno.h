@@ -559,8 +559,9 @@ ANNO_API int ANCompAreaPos(const uint32_t *a, const uint32_t *b);
  * page word) starts. When the document's first section is of a paged type
  * (0, 11, 12), area positions count pages as a reader does, from 0: the
  * page's first section, continuation sections starting no page; otherwise
- * they count sections: section `page` itself. ANERR_NOTFOUND when the
- * document has no such page or section. */
+ * they count sections: section `page` itself. Fails with ANERR_BADPARAM
+ * (null section), the document codes, ANERR_NOTFOUND (no such page or
+ * section) or a code of the engine's chunker. */
 ANNO_API uint32_t ANGetAreaSection(uint64_t doc, uint32_t page, uint32_t *section);
 
 /* ---- Queries and events ------------------------------------------------- */
