@@ -3,11 +3,13 @@
 // element's root handler.
 #include "json/json_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 #include "anno/nuk/exception.h"
+#include "json/file_wrapper.h"
 #include "json/jpo_style.h"
 #include "json/jpo_unknown.h"
 #include "json/parser_object.h"
@@ -115,10 +117,11 @@ void JSONAnnoParser::noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81
   css.sharedIdSlot = &slot;
 }
 
-JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
+JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length, uint32_t unit)
     : doc(d),
       skipDepth(0),
       usePageNumbers(true),
+      unit_(unit),
       untyped_(new JPOUnknown(*this, d)),
       stack(new JSONParserObject*[kInitialStackCapacity]),
       stackCapacity(kInitialStackCapacity),
@@ -147,7 +150,16 @@ void JSONAnnoParser::parse() {
   const unsigned char* text = input.dataBuffer();
   const size_t length = input.length();
   const size_t i = firstNonBlank(text, length);
-  if (i == length || text[i] != '[') throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
+  if (i == length || (text[i] != '[' && text[i] != '{'))
+    throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
+  if (text[i] == '{') {
+    wrapped_ = true;
+    const int32_t named = readWrapperUnit(text, length);
+    if (named >= 0) {
+      unit_ = static_cast<uint32_t>(named);
+      fileNamesUnit_ = true;
+    }
+  }
   const DocRecord pinned(doc);
   if (!pinned.ok()) throw nuk::Exception(ANERR_FAILED, kNoRecordMessage);
   record_ = &pinned;
@@ -171,6 +183,8 @@ void JSONAnnoParser::push(JSONParserObject* handler) {
     stackCapacity *= 2;
   }
   stack[stackCount++] = handler;
+  if (seen_.size() < static_cast<size_t>(stackCount)) seen_.resize(static_cast<size_t>(stackCount));
+  seen_[static_cast<size_t>(stackCount) - 1] = Seen{};
 }
 
 JSONParserObject* JSONAnnoParser::pop() {
@@ -185,7 +199,8 @@ JSONParserObject* JSONAnnoParser::top() const {
 
 void JSONAnnoParser::replaceRoot(JSONParserObject* typed) {
   JSONParserObject* old = pop();
-  push(typed);  // cannot grow: an entry was just taken off
+  // In the place `old` had: the members the element was given stay noted.
+  stack[stackCount++] = typed;
   destroyRoot(old);
 }
 
@@ -206,9 +221,41 @@ void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
   delete root;
 }
 
-void JSONAnnoParser::noteUntypedMember() {
-  if (stackCount == 1 && report_.inElement() && !report_.elementIsTyped())
-    report_.memberBeforeType();
+const JSONParserObject* JSONAnnoParser::untypedRoot() const { return untyped_.get(); }
+
+bool JSONAnnoParser::isTypeMember(const char* key) const {
+  return logDepth_ == 0 && key != nullptr && std::strcmp(key, "type") == 0;
+}
+
+void JSONAnnoParser::settleType() {
+  if (buffering()) return;
+  if (stackCount == 0) {
+    log_.clear();  // the element was dropped
+    return;
+  }
+  log_.replay(*this);
+}
+
+void JSONAnnoParser::checkMember(const char* key, JSONTokentag tag) {
+  if (key == nullptr || stackCount == 0) return;
+  JSONParserObject* handler = top();
+  if (handler->uniqueMembers) {
+    Seen& seen = seen_[static_cast<size_t>(stackCount) - 1];
+    bool twice = false;
+    if (tag != kTokNotFound) {
+      twice = std::find(seen.tokens.begin(), seen.tokens.end(), tag) != seen.tokens.end();
+      if (!twice) seen.tokens.push_back(tag);
+    } else {
+      twice = std::find(seen.names.begin(), seen.names.end(), key) != seen.names.end();
+      if (!twice) seen.names.emplace_back(key);
+    }
+    if (twice)
+      failElement(std::string("the ") + (stackCount == 1 ? "element" : "range") +
+                  " has the member \"" + key + "\" twice (a member may be given once)");
+  }
+  if (stackCount == 1 && !buffering() && !elementTakes(elementType_, tag))
+    report_.memberProblem(std::string("the element has an unknown member \"") + key +
+                          "\" (it is ignored)");
 }
 
 void JSONAnnoParser::failElement(const std::string& cause) {
@@ -239,62 +286,118 @@ class MemberName {
 template <class Value>
 void JSONAnnoParser::dispatchMember(const char* key, const Value& value) {
   MemberName name(memberName_, key);
-  JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
+  checkMember(key, tag);
+  JSONParserObject* handler = top();
   if (tag != kTokNotFound)
     handler->object_value(tag, value);
   else
     handler->object_value(key != nullptr ? key : "", value);
-  noteUntypedMember();  // handler may be gone by now
 }
 
 void JSONAnnoParser::dispatchNull(const char* key) {
   MemberName name(memberName_, key);
-  JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
+  checkMember(key, tag);
+  JSONParserObject* handler = top();
   if (tag != kTokNotFound)
     handler->object_value(tag);
   else
     handler->object_value(key != nullptr ? key : "");
-  noteUntypedMember();
 }
 
 nuk::NKJSON* JSONAnnoParser::create_substream() { return this; }
 
 void JSONAnnoParser::release_substream(NKJSON&) {}
 
-void JSONAnnoParser::start_object(const char* key, bool) {
+bool JSONAnnoParser::wrapperContainer(const char* key, bool isObject) {
+  if (!wrapped_ || stackCount != 0) return false;
+  if (!inWrapper_) {
+    inWrapper_ = true;  // the wrapper object itself
+    return true;
+  }
+  if (annotationsDepth_ > 0) {
+    if (isObject) return false;  // an element
+    ++annotationsDepth_;
+    return true;
+  }
+  if (!isObject && key != nullptr && std::strcmp(key, "annotations") == 0) {
+    annotationsDepth_ = 1;
+    return true;
+  }
+  wrapperValue(key);
+  skipObject();
+  return true;
+}
+
+bool JSONAnnoParser::wrapperEnd(bool isObject) {
+  if (!wrapped_ || stackCount != 0) return false;
+  if (isObject)
+    inWrapper_ = false;
+  else if (annotationsDepth_ > 0)
+    --annotationsDepth_;
+  return true;
+}
+
+bool JSONAnnoParser::wrapperValue(const char* key) {
+  if (!wrapped_ || stackCount != 0 || annotationsDepth_ > 0) return false;
+  if (key != nullptr && std::strcmp(key, "unit") != 0)
+    report_.notice(std::string("the file has an unknown member \"") + key + "\" (it is ignored)");
+  return true;
+}
+
+void JSONAnnoParser::start_object(const char* key, bool flag) {
   if (skipDepth > 0) {
     ++skipDepth;
     return;
   }
+  if (wrapperContainer(key, true)) return;
   if (stackCount == 0) {
     report_.beginElement();
+    elementType_ = kTokNotFound;
+    log_.clear();
+    logDepth_ = 0;
     push(untyped_.get());  // cannot grow: the stack is empty
     return;
   }
+  if (buffering()) {
+    log_.start_object(key, flag);
+    ++logDepth_;
+    return;
+  }
   MemberName name(memberName_, key);
-  top()->start_object(key != nullptr ? keyToken(key) : kTokUnnamed);
-  noteUntypedMember();
+  const JSONTokentag tag = key != nullptr ? keyToken(key) : kTokUnnamed;
+  checkMember(key, tag);
+  top()->start_object(tag);
 }
 
 void JSONAnnoParser::object_value(const char* key, const char* text, int length) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, text, length);
+  const bool typing = buffering();
   dispatchMember(key, refill(text8_, text, length));
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, const unsigned short* text, int length) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, text, length);
+  const bool typing = buffering();
   dispatchMember(key, refill(text16_, text, length));
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::WString& value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, value);
+  const bool typing = buffering();
   dispatchMember(key, value);
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, int value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
@@ -308,22 +411,26 @@ void JSONAnnoParser::object_value(const char* key, long long value) {
 }
 
 void JSONAnnoParser::object_value(const char* key, double value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
 void JSONAnnoParser::object_value(const char* key, bool value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::AbstractObject& value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value.toString());
 }
 
 void JSONAnnoParser::object_value(const char* key) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key);
   dispatchNull(key);
 }
 
@@ -332,7 +439,15 @@ void JSONAnnoParser::end_object() {
     --skipDepth;
     return;
   }
-  if (stackCount == 0) return;
+  if (wrapperEnd(true) || stackCount == 0) return;
+  if (buffering()) {
+    if (logDepth_ > 0) {
+      --logDepth_;
+      log_.end_object();
+      return;
+    }
+    log_.clear();  // an element without "type": skipped
+  }
   JSONParserObject* handler = top();
   handler->end_object();  // may throw: the element is then dropped with the parser
   if (stackCount == 0) throw nuk::Exception(ANERR_OUTOFRANGE, "Stack.top(): Stack is empty");
@@ -346,34 +461,45 @@ void JSONAnnoParser::end_object() {
     report_.elementSkipped();
 }
 
-void JSONAnnoParser::start_array(const char* key, bool) {
+void JSONAnnoParser::start_array(const char* key, bool flag) {
   if (skipDepth > 0) {
     ++skipDepth;
     return;
   }
+  if (wrapperContainer(key, false)) return;
   if (stackCount == 0) return;  // the top-level array and arrays directly in it
+  if (buffering()) {
+    log_.start_array(key, flag);
+    ++logDepth_;
+    return;
+  }
   MemberName name(memberName_, key);
-  top()->start_array(key != nullptr ? keyToken(key) : kTokNotFound);
-  noteUntypedMember();
+  const JSONTokentag tag = key != nullptr ? keyToken(key) : kTokNotFound;
+  checkMember(key, tag);
+  top()->start_array(tag);
 }
 
 void JSONAnnoParser::array_value(const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(text, length);
   top()->array_value(refill(text8_, text, length));
 }
 
 void JSONAnnoParser::array_value(const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(text, length);
   top()->array_value(refill(text16_, text, length));
 }
 
 void JSONAnnoParser::array_value(const nuk::WString& value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(int value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
@@ -383,21 +509,25 @@ void JSONAnnoParser::array_value(long long value) {
 
 void JSONAnnoParser::array_value(double value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(bool value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(const nuk::AbstractObject& value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value.toString());
 }
 
 void JSONAnnoParser::array_value() {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value();
   top()->array_value();
 }
 
@@ -406,7 +536,12 @@ void JSONAnnoParser::end_array() {
     --skipDepth;
     return;
   }
-  if (stackCount == 0) return;
+  if (wrapperEnd(false) || stackCount == 0) return;
+  if (buffering()) {
+    --logDepth_;
+    log_.end_array();
+    return;
+  }
   top()->end_array();
 }
 
