@@ -36,11 +36,13 @@ TEST_F(ReportTest, SuccessCountsElementsAnnotationsAndSkips) {
   EXPECT_EQ(5u, r.elementsRead);
   EXPECT_EQ(3u, r.annotationsAdded);
   EXPECT_EQ(2u, r.elementsSkipped);
-  EXPECT_EQ(1u, r.warnings);
+  EXPECT_EQ(2u, r.warnings);
   EXPECT_EQ(kNone, r.failedElement);
   EXPECT_EQ(0u, r.line);
   EXPECT_EQ(0u, r.column);
   EXPECT_STREQ(
+      "element 1 at line 4, column 5: warning: the element has no \"type\"; the element is "
+      "skipped\n"
       "element 2 at line 5, column 5: warning: the element's \"type\" \"later\" names no "
       "element type; the element is skipped",
       r.message);

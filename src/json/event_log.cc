@@ -64,6 +64,17 @@ void EventLog::array_value(const nuk::AbstractObject& value) {
 }
 void EventLog::array_value() { add(Kind::kNull, nullptr, false); }
 
+std::vector<std::string> EventLog::outerMembers() const {
+  std::vector<std::string> names;
+  int depth = 0;
+  for (const Event& e : events_) {
+    if (depth == 0 && e.member) names.push_back(e.key);
+    if (e.kind == Kind::kStartObject || e.kind == Kind::kStartArray) ++depth;
+    if (e.kind == Kind::kEndObject || e.kind == Kind::kEndArray) --depth;
+  }
+  return names;
+}
+
 void EventLog::replay(nuk::NKJSON& target) {
   std::vector<Event> events;
   events.swap(events_);

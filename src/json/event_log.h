@@ -16,6 +16,8 @@ namespace anno {
 class EventLog : public nuk::NKJSON {
  public:
   bool empty() const { return events_.empty(); }
+  // The names of the members recorded outside any container recorded.
+  std::vector<std::string> outerMembers() const;
   void clear() { events_.clear(); }
   // Raises the recorded events on `target` in their order, and forgets
   // them (also when `target` throws).

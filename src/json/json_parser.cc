@@ -12,6 +12,7 @@
 #include "json/file_wrapper.h"
 #include "json/jpo_style.h"
 #include "json/jpo_unknown.h"
+#include "json/nearest_name.h"
 #include "json/parser_object.h"
 #include "json/style_id.h"
 
@@ -220,6 +221,23 @@ void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
   }
   delete root;
 }
+
+namespace {
+
+// The warning for an element that ends without a string "type", naming a
+// member that looks like a misspelt one.
+std::string noTypeWarning(const std::vector<std::string>& members) {
+  static constexpr std::string_view kType[] = {"type"};
+  for (const std::string& name : members) {
+    if (name == "type") return "the element's \"type\" is not a string; the element is skipped";
+    if (!nearestName(name, kType, 1).empty())
+      return "the element has no \"type\" (is \"" + name +
+             "\" meant to be \"type\"?); the element is skipped";
+  }
+  return "the element has no \"type\"; the element is skipped";
+}
+
+}  // namespace
 
 const JSONParserObject* JSONAnnoParser::untypedRoot() const { return untyped_.get(); }
 
@@ -446,6 +464,7 @@ void JSONAnnoParser::end_object() {
       log_.end_object();
       return;
     }
+    report_.warning(noTypeWarning(log_.outerMembers()));
     log_.clear();  // an element without "type": skipped
   }
   JSONParserObject* handler = top();
