@@ -35,16 +35,8 @@ class QuoteTest : public json_test::ImportTest {
   static void landed(uint64_t doc, uint32_t* start, uint32_t* end) {
     const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
     ASSERT_EQ(1u, a.size());
-    *start = charPos(doc, a[0].anno.list.start);
-    *end = charPos(doc, a[0].anno.list.end);
-  }
-  static uint32_t charPos(uint64_t doc, ANNOPOS pos) {
-    ANNOMAPPOS rec{};
-    rec.size = sizeof rec;
-    rec.direction = 0x2;
-    rec.pos = pos;
-    EXPECT_AN_OK(ANMapPosition(doc, &rec));
-    return rec.charPos;
+    *start = json_test::charPosOf(doc, a[0].anno.list.start);
+    *end = json_test::charPosOf(doc, a[0].anno.list.end);
   }
 };
 

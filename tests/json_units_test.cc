@@ -28,17 +28,7 @@ struct UnitCase {
   const char* message;  // a part of the report's message ("" none)
 };
 
-class UnitsTest : public json_test::ImportTest, public ::testing::WithParamInterface<UnitCase> {
- protected:
-  static uint32_t charPos(uint64_t doc, ANNOPOS pos) {
-    ANNOMAPPOS rec{};
-    rec.size = sizeof rec;
-    rec.direction = 0x2;
-    rec.pos = pos;
-    EXPECT_AN_OK(ANMapPosition(doc, &rec));
-    return rec.charPos;
-  }
-};
+class UnitsTest : public json_test::ImportTest, public ::testing::WithParamInterface<UnitCase> {};
 
 TEST_P(UnitsTest, PositionsCountInTheirUnit) {
   const UnitCase& c = GetParam();
@@ -56,8 +46,8 @@ TEST_P(UnitsTest, PositionsCountInTheirUnit) {
     return;
   }
   ASSERT_EQ(1u, stored.size());
-  EXPECT_EQ(c.start, charPos(doc, stored[0].anno.list.start));
-  EXPECT_EQ(c.end, charPos(doc, stored[0].anno.list.end));
+  EXPECT_EQ(c.start, json_test::charPosOf(doc, stored[0].anno.list.start));
+  EXPECT_EQ(c.end, json_test::charPosOf(doc, stored[0].anno.list.end));
 }
 
 const UnitCase kUnitCases[] = {

@@ -11,23 +11,8 @@ import json
 import os
 import sys
 
+from e2e import write
 from e2e_util import EXAMPLES, SOURCE, expect, expect_status, main
-
-CASES = {}
-
-
-def case(name):
-    def register(fn):
-        CASES[name] = fn
-        return fn
-    return register
-
-
-def write(path, data):
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
-        f.write(data)
-    return path
 
 
 # ---- Member order -------------------------------------------------------------------
@@ -66,7 +51,6 @@ def format_examples(work):
     return pairs
 
 
-@case("member-order")
 def member_order(tool, work):
     """Every element of the format documents' examples, its members sorted
     (as json.dumps(sort_keys=True) and jq -S write them), reversed and with
@@ -112,7 +96,6 @@ def redaction(acc, accend, **range_members):
     return {"type": "redaction", "range": dict(acc=acc, accend=accend, **range_members)}
 
 
-@case("units")
 def units(tool, work):
     """A range counts in UTF-16 units unless its "unit", the file's wrapper
     or --unit says code points or UTF-8 bytes; each way the address is
@@ -134,7 +117,6 @@ def units(tool, work):
                    "%s given by the %s redacts exactly the address" % (unit, way), r)
 
 
-@case("units.refused")
 def units_refused(tool, work):
     """Positions inside a character fail the element; one past the end says
     how long the document is, in the unit; --check tells of astral
@@ -170,7 +152,6 @@ def units_refused(tool, work):
 
 # ---- Warnings and notices -----------------------------------------------------------
 
-@case("notices")
 def notices(tool, work):
     """Notices (an unknown member of a highlight, a misspelt style property
     or colour, a quote moved to its only occurrence) are printed and the
@@ -217,7 +198,6 @@ def notices(tool, work):
 
 # ---- Quotes and members given twice ---------------------------------------------------
 
-@case("quotes")
 def quotes(tool, work):
     """A range with only a quote exports as in the library; a quote that
     occurs twice refuses and lists where; a member given twice fails its
@@ -249,6 +229,15 @@ def quotes(tool, work):
     r = tool.run(["-f", "text", doc, zeros])
     expect_status(r, 0)
     expect(r.out.startswith("--- page 1 ---\n███ wrote"), "trailing zero bytes are ignored", r)
+
+
+CASES = {
+    "member-order": member_order,
+    "units": units,
+    "units.refused": units_refused,
+    "notices": notices,
+    "quotes": quotes,
+}
 
 
 if __name__ == "__main__":
