@@ -77,7 +77,7 @@ const SeverityCase kSeverityCases[] = {
      R"([{"type":"redaction","range":{"acc":1,"accend":3,"quote":"9\n"}}])", kNotice,
      "the range's quote is not at [1, 3); it occurs once, at [49, 51), and the range is moved "
      "there"},
-    {"AWrappersUnknownMember", R"({"annotations":[],"units":"utf8"})", kNotice,
+    {"AWrappersUnknownMember", R"({"annotations":[],"units":"utf8"})", kWarning,
      "the file has an unknown member \"units\" (it is ignored)"},
 };
 

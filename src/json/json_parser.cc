@@ -359,8 +359,10 @@ bool JSONAnnoParser::wrapperEnd(bool isObject) {
 
 bool JSONAnnoParser::wrapperValue(const char* key) {
   if (!wrapped_ || stackCount != 0 || annotationsDepth_ > 0) return false;
+  // Elements written there are no elements of the file: a warning, since
+  // a redaction among them would not be made.
   if (key != nullptr && std::strcmp(key, "unit") != 0)
-    report_.notice(std::string("the file has an unknown member \"") + key + "\" (it is ignored)");
+    report_.warning(std::string("the file has an unknown member \"") + key + "\" (it is ignored)");
   return true;
 }
 
