@@ -54,7 +54,8 @@ const SeverityCase kSeverityCases[] = {
      kNotice, "the element has an unknown member \"colour\" (it is ignored)"},
     {"UnknownMemberOfARedaction",
      R"([{"type":"redaction","range":{"acc":1,"accend":2},"compund":[]}])", kWarning,
-     "the element has an unknown member \"compund\" (it is ignored)"},
+     "the element has an unknown member \"compund\" (did you mean \"compound\"?) (it is "
+     "ignored)"},
     {"UnknownRangeMemberOfAHighlight",
      R"([{"type":"hl-text","range":{"acc":1,"accend":2,"end":3},"style":"color:red"}])", kNotice,
      "the range has an unknown member \"end\""},

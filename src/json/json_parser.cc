@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "anno/nuk/exception.h"
 #include "json/file_wrapper.h"
@@ -271,9 +273,13 @@ void JSONAnnoParser::checkMember(const char* key, JSONTokentag tag) {
       failElement(std::string("the ") + (stackCount == 1 ? "element" : "range") +
                   " has the member \"" + key + "\" twice (a member may be given once)");
   }
+  static constexpr std::string_view kMembers[] = {
+      "type",     "range", "style", "label", "comment", "properties", "ttrects",
+      "compound", "stamp", "file",  "url",   "opacity", "sizing"};
   if (stackCount == 1 && !buffering() && !elementTakes(elementType_, tag))
-    report_.memberProblem(std::string("the element has an unknown member \"") + key +
-                          "\" (it is ignored)");
+    report_.memberProblem(std::string("the element has an unknown member \"") + key + "\"" +
+                          didYouMean(nearestName(key, kMembers, std::size(kMembers))) +
+                          " (it is ignored)");
 }
 
 void JSONAnnoParser::failElement(const std::string& cause) {
