@@ -115,6 +115,13 @@ def units(tool, work):
             expect_status(r, 0)
             expect("mail " + "█" * len(ADDRESS) + " or call" in r.out,
                    "%s given by the %s redacts exactly the address" % (unit, way), r)
+            for fmt in ("html", "json", "trace"):
+                r = tool.run(options + ["-f", fmt, doc, path])
+                expect_status(r, 0)
+                expect(ADDRESS not in r.out and "example" not in r.out and "call" in r.out
+                       if fmt != "trace" else "example" not in r.out,
+                       "%s given by the %s: the %s output shows none of the address"
+                       % (unit, way, fmt), r)
 
 
 def units_refused(tool, work):
