@@ -5,10 +5,12 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "anno/engine.h"
 #include "export_job.h"
 #include "export_model.h"
+#include "record_builders.h"
 #include "render.h"
 #include "util/param_names.h"
 
@@ -21,12 +23,17 @@ const Format kFormats[] = {Format::Html, Format::Text, Format::Trace, Format::Js
 const char kBlock[] = "\xE2\x96\x88";
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-// The export of the plain text `text` with `annotations`, in `format`.
-std::string exportOf(const std::string& text, const std::string& annotations, Format format) {
+// The export of the plain text `text` with `annotations` imported and
+// `added` highlights added through the API, in `format`.
+std::string exportOf(const std::string& text, const std::string& annotations, Format format,
+                     const std::vector<ANNOLISTRECORD>& added = {}) {
   uint64_t doc = 0;
   EXPECT_EQ(0u, EngineOpenText(text.data(), text.size(), &doc)) << EngineLastError();
   EXPECT_EQ(ANERR_OK, ANInit(doc, nullptr, nullptr, 0));
-  EXPECT_EQ(ANERR_OK, ANParseAnnos(doc, annotations.c_str())) << annotations;
+  if (!annotations.empty()) {
+    EXPECT_EQ(ANERR_OK, ANParseAnnos(doc, annotations.c_str())) << annotations;
+  }
+  for (const ANNOLISTRECORD& r : added) EXPECT_EQ(ANERR_OK, ANAddAnno(doc, ANTYPE_HILITE, &r));
   ExportModel model;
   EXPECT_EQ(0u, annoexport::collectExport(doc, model));
   std::ostringstream out;
@@ -48,11 +55,6 @@ std::string exportOf(const std::string& text, const std::string& annotations, Fo
   ANDeInit(doc);
   EngineCloseDocument(doc);
   return out.str();
-}
-
-std::string redaction(int acc, int accend) {
-  return R"([{"type": "redaction", "range": {"acc": )" + std::to_string(acc) + R"(, "accend": )" +
-         std::to_string(accend) + "}}]";
 }
 
 struct ControlCase {
@@ -100,6 +102,14 @@ struct CutCase {
   std::string want;  // the text format's line
 };
 
+// A highlight of characters [acc, accend) of the first line.
+ANNOLISTRECORD onFirstLine(int acc, int accend, uint32_t display) {
+  return record_builders::hilite(1, ANNOPOS{0, static_cast<uint32_t>(acc), 0, 0},
+                                 ANNOPOS{0, static_cast<uint32_t>(accend), 0, 0}, nullptr, display);
+}
+
+// The import refuses a range that cuts a character; a host that adds one
+// through the API gets the whole character redacted.
 class SurrogateCutTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(SurrogateCutTest, ARangeThatCutsAPairRedactsTheWholeCharacter) {
@@ -108,13 +118,13 @@ TEST_P(SurrogateCutTest, ARangeThatCutsAPairRedactsTheWholeCharacter) {
       "A\xF0\x9F\x98\x80"
       "B\xF0\x9F\x98\x80"
       "C\n";
-  EXPECT_EQ("--- page 1 ---\n" + c.want + "\n",
-            exportOf(text, redaction(c.acc, c.accend), Format::Text));
+  const std::vector<ANNOLISTRECORD> cut = {onFirstLine(c.acc, c.accend, ANDISPLAY_REDACTION)};
+  EXPECT_EQ("--- page 1 ---\n" + c.want + "\n", exportOf(text, "", Format::Text, cut));
   for (Format f : kFormats) {
-    const std::string out = exportOf(text, redaction(c.acc, c.accend), f);
+    const std::string out = exportOf(text, "", f, cut);
     EXPECT_EQ(std::string::npos, out.find(kReplacement)) << "format " << static_cast<int>(f);
   }
-  const std::string html = exportOf(text, redaction(c.acc, c.accend), Format::Html);
+  const std::string html = exportOf(text, "", Format::Html, cut);
   EXPECT_EQ(std::string::npos, html.find("title=\"Redacted\"></span>")) << "an empty redacted run";
 }
 
@@ -145,16 +155,14 @@ TEST(SurrogateCutHighlightTest, APairCutByAHighlightStaysWhole) {
       "B\xF0\x9F\x98\x80"
       "C\n";
   for (auto [acc, accend] : {std::pair{2, 4}, std::pair{1, 2}, std::pair{3, 5}}) {
-    const std::string marked = R"([{"type": "hl-text", "style": "color: #f00", "range": {"acc": )" +
-                               std::to_string(acc) + R"(, "accend": )" + std::to_string(accend) +
-                               "}}]";
+    const std::vector<ANNOLISTRECORD> marked = {onFirstLine(acc, accend, 0xA1)};
     for (Format f : kFormats) {
-      const std::string out = exportOf(text, marked, f);
+      const std::string out = exportOf(text, "", f, marked);
       EXPECT_EQ(std::string::npos, out.find(kReplacement))
           << "[" << acc << ", " << accend << ") format " << static_cast<int>(f) << "\n"
           << out;
     }
-    const std::string plain = exportOf(text, marked, Format::Text);
+    const std::string plain = exportOf(text, "", Format::Text, marked);
     EXPECT_EQ(2u, [&] {
       size_t n = 0;
       for (size_t at = plain.find("\xF0\x9F\x98\x80"); at != std::string::npos;

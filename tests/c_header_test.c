@@ -22,6 +22,13 @@ static void countWarning(void *context, const char *warning) {
   if (warning != NULL && strstr(warning, "warning: ") != NULL) ++warningsHeard;
 }
 
+static int severitiesHeard[3] = {0, 0, 0};
+
+static void countBySeverity(void *context, uint32_t severity, const char *line) {
+  (void)context;
+  if (line != NULL && severity < 3) ++severitiesHeard[severity];
+}
+
 #define CHECK(cond)                                                            \
   do {                                                                         \
     if (!(cond)) {                                                             \
@@ -64,11 +71,19 @@ int main(void) {
 
   {
     static const char json[] =
-        "[{\"type\":\"hl-text\",\"style\":\"color:red\","
-        "\"range\":{\"acc\":1,\"accend\":3,\"start\":1}}]";
+        "[{\"type\":\"redaction\",\"range\":{\"acc\":1,\"accend\":3,\"start\":1}},"
+        "{\"type\":\"hl-text\",\"style\":\"colour:red\",\"range\":{\"acc\":1,\"accend\":3}}]";
+    ANNOPARSEOPTIONS options;
+    memset(&options, 0, sizeof options);
+    options.size = sizeof options;
+    options.unit = ANPOSUNIT_CODEPOINT;
+    options.fn = countBySeverity;
     CHECK(ANParseAnnosWithWarnings(doc, json, sizeof json - 1, NULL, countWarning, NULL) ==
           ANERR_OK);
     CHECK(warningsHeard == 1);
+    CHECK(ANClearUserData(doc) == ANERR_OK);
+    CHECK(ANParseAnnosWithOptions(doc, json, sizeof json - 1, &options, NULL) == ANERR_OK);
+    CHECK(severitiesHeard[ANSEVERITY_WARNING] == 1 && severitiesHeard[ANSEVERITY_NOTICE] == 1);
     CHECK(ANClearUserData(doc) == ANERR_OK);
   }
 

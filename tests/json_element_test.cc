@@ -54,22 +54,19 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
          EXPECT_EQ(0x30000000u, hl(a).data.hilite.display);
          EXPECT_EQ(0u, AN(ANGetHiliteStyle(doc, 1, nullptr)));
        }},
+      // A member given twice fails the element: which value counts is
+      // not for the import to guess.
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2},"style":"color:red",
             "label":"first","label":"second"}])",
-       0, 1, [](uint64_t, const Annos& a) { EXPECT_EQ("second", labelOf(a[0])); }},
-      {R"([{"type":"hl-text","range":{"acc":1},"range":{"accend":9},"style":"color:red"}])", 0, 1,
-       [](uint64_t, const Annos& a) {
-         EXPECT_EQ(1u, hl(a).start.charId);  // the second object fills the same range
-         EXPECT_EQ(9u, hl(a).end.charId);
-       }},
+       15, 0, nullptr},
+      {R"([{"type":"redaction","range":{"acc":1},"range":{"accend":9}}])", 15, 0, nullptr},
+      {R"([{"type":"redaction","range":{"acc":1,"accend":4,"accend":9}}])", 15, 0, nullptr},
+      {R"([{"type":"hl-rect","range":{"type":"rect","left":1,"x1":2},"style":"color:red"}])", 15, 0,
+       nullptr},
       {R"([{"type":"hl-text","range":{"acc":2,"accend":3},"style":"color:red",
             "style":"font-style: italic"}])",
-       0, 1,
-       [](uint64_t doc, const Annos&) {
-         VTRANNOHILITESTYLE81 s = json_test::styleOf(doc, 2);
-         EXPECT_EQ(0x4u, s.flags);
-         EXPECT_EQ(0x2, s.charAttrs);
-       }},
+       15, 0, nullptr},
+      {R"([{"type":"redaction","type":"redaction","range":{"acc":1,"accend":2}}])", 15, 0, nullptr},
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2,"type":"text","units":"tw"},
             "style":"color:red","unknown":{"range":{"acc":5}},"list":[1,{"a":2}]}])",
        0, 1, [](uint64_t, const Annos& a) { EXPECT_EQ(1u, hl(a).start.charId); }},
@@ -77,7 +74,8 @@ TEST_F(ElementTest, ElementsAddTheirRecordsOrFail) {
       {R"([{"type":"hl-text","style":"color:red"}])", 15, 0, nullptr},
       {R"([{"type":"hl-text","range":{"acc":1,"accend":2}}])", 15, 0, nullptr},
       {R"([{"type":"hl-rect","range":{"type":"rect"}}])", 15, 0, nullptr},
-      {R"([{"range":{"acc":1,"accend":2},"type":"hl-text","style":"color:red"}])", 15, 0, nullptr},
+      // Members before "type" count.
+      {R"([{"range":{"acc":1,"accend":2},"type":"hl-text","style":"color:red"}])", 0, 1, nullptr},
       {R"([{"type":"hl-text","range":{"acc":1000,"accend":1001},"style":"color:red"}])", 25, 0,
        nullptr},
       // Redactions need no style.
@@ -288,15 +286,11 @@ TEST_F(ElementTest, EveryTTRectGetsItsOwnAnchorCommentAndProperties) {
   for (const ANNOGETRECORD& r : a) EXPECT_EQ("L", labelOf(r));
 }
 
-TEST_F(ElementTest, ALaterTTRectsListReplacesTheEarlierOne) {
+TEST_F(ElementTest, ATTRectsListGivenTwiceFailsTheElement) {
   const uint64_t doc = text();
-  ASSERT_AN_OK(ANParseAnnos(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2},
+  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2},
     "ttrects":[{"acc":3,"accend":4},{"acc":5,"accend":6}],"ttrects":[{"acc":7,"accend":8}]}])"));
-  const Annos a = storedAnnos(doc);
-  ASSERT_EQ(2u, a.size());
-  EXPECT_EQ(1u, hl(a, 0).start.charId);
-  EXPECT_EQ(7u, hl(a, 1).start.charId);
-  EXPECT_EQ(0xB0000000u, hl(a, 1).data.hilite.display);
+  EXPECT_TRUE(storedAnnos(doc).empty());
 }
 
 TEST_F(ElementTest, AFailingTTRectEndsTheListQuietly) {

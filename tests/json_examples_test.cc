@@ -26,8 +26,8 @@ class ExamplesTest : public json_test::ImportTest {};
 
 TEST_F(ExamplesTest, EveryExampleImports) {
   const Example examples[] = {
-      {"hl-text.json", 3},   {"hl-rect.json", 1}, {"hl-cell.json", 1},
-      {"redaction.json", 4}, {"stamp.json", 1},   {"sdef.json", 0},
+      {"hl-text.json", 3}, {"hl-rect.json", 1}, {"hl-cell.json", 1}, {"redaction.json", 4},
+      {"stamp.json", 1},   {"sdef.json", 0},    {"wrapper.json", 2},
   };
   std::vector<std::string> files;
   if (DIR* dir = opendir(kDir.c_str())) {

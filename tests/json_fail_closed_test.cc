@@ -139,8 +139,8 @@ TEST_F(FailClosedTest, SilentNoOpsAreWarnedAboutWithTheirPlace) {
   const WarningCase cases[] = {
       {"[\n  {\"type\":\"hl-text\",\"style\":\"color:red\",\"range\":{\"acc\":8,\"accend\":14,"
        "\"acend\":15}}]",
-       "element 0 (\"hl-text\") at line 2, column 3: warning: the range has an unknown member "
-       "\"acend\" (it is ignored)",
+       "element 0 (\"hl-text\") at line 2, column 3: notice: the range has an unknown member "
+       "\"acend\" (did you mean \"accend\"?) (it is ignored)",
        1, 0},
       {R"([{"type":"redaction","range":{"acc":8,"accend":14}},{"type":"redacton","range":{"acc":8,"accend":14}}])",
        "element 1 at line 1, column 53: warning: the element's \"type\" \"redacton\" names no "

@@ -1,11 +1,13 @@
 // Text-anchored ranges: a range's "quote" (with "prefix" and "suffix")
 // is checked against the document's text at its offsets; a range whose
-// text differs moves to the nearest occurrence with a warning, one without
-// offsets takes the first, and a quote that is nowhere fails the element.
+// text differs, or that has no offsets, moves to the quote's only
+// occurrence (with a notice when offsets were given); a quote that is
+// nowhere, or that occurs more than once, fails the element.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "json/document_text.h"
 #include "json_test_support.h"
@@ -33,16 +35,8 @@ class QuoteTest : public json_test::ImportTest {
   static void landed(uint64_t doc, uint32_t* start, uint32_t* end) {
     const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
     ASSERT_EQ(1u, a.size());
-    *start = charPos(doc, a[0].anno.list.start);
-    *end = charPos(doc, a[0].anno.list.end);
-  }
-  static uint32_t charPos(uint64_t doc, ANNOPOS pos) {
-    ANNOMAPPOS rec{};
-    rec.size = sizeof rec;
-    rec.direction = 0x2;
-    rec.pos = pos;
-    EXPECT_AN_OK(ANMapPosition(doc, &rec));
-    return rec.charPos;
+    *start = json_test::charPosOf(doc, a[0].anno.list.start);
+    *end = json_test::charPosOf(doc, a[0].anno.list.end);
   }
 };
 
@@ -51,22 +45,19 @@ TEST_F(QuoteTest, AQuoteAnchorsTheRange) {
       // Offsets that hold the quote stay, without a warning.
       {R"({"acc":13,"accend":28,"quote":"zoe@example.org"})", 13, 28, ""},
       // A producer that counted code points (two emoji: two units short).
-      {R"({"acc":11,"accend":26,"quote":"zoe@example.org"})", 13, 28,
-       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
-       "[11, 26); the range is moved to [13, 28)"},
-      // Nearest to "acc": the second page's address.
-      {R"({"acc":45,"accend":60,"quote":"zoe@example.org"})", 39, 54,
-       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
-       "[45, 60); the range is moved to [39, 54)"},
-      // No offsets: the first occurrence.
-      {R"({"quote":"zoe@example.org"})", 13, 28, ""},
+      {R"({"acc":11,"accend":26,"quote":"zoe@example.org","prefix":"<"})", 13, 28,
+       "element 0 (\"redaction\") at line 1, column 2: notice: the range's quote is not at "
+       "[11, 26); it occurs once, at [13, 28), and the range is moved there"},
+      // No offsets: the only occurrence.
       {R"({"quote":"Zoe"})", 35, 38, ""},
       // The prefix and suffix choose among occurrences.
       {R"({"quote":"zoe@example.org","prefix":"\f"})", 39, 54, ""},
       {R"({"quote":"zoe@example.org","suffix":">"})", 13, 28, ""},
       {R"({"acc":50,"accend":65,"quote":"zoe@example.org","prefix":"<","suffix":">\r\n"})", 13, 28,
-       "element 0 (\"redaction\") at line 1, column 2: warning: the range's quote is not at "
-       "[50, 65); the range is moved to [13, 28)"},
+       "element 0 (\"redaction\") at line 1, column 2: notice: the range's quote is not at "
+       "[50, 65); it occurs once, at [13, 28), and the range is moved there"},
+      // Code points, as the range says: the offsets hold the quote.
+      {R"({"acc":11,"accend":26,"unit":"codepoint","quote":"zoe@example.org"})", 13, 28, ""},
       // Line breaks count as the engine counts them: CR LF two, FF one.
       {R"({"quote":">\r\nBye"})", 28, 34, ""},
       {R"({"quote":"Zoe\fzoe"})", 35, 42, ""},
@@ -113,6 +104,40 @@ TEST_F(QuoteTest, AQuoteThatIsNowhereFailsTheElement) {
   EXPECT_NE(nullptr, std::strstr(r.message, "the range's \"quote\" is empty")) << r.message;
 }
 
+// A quote that occurs more than once refuses to guess: the element fails
+// and the message lists where the candidates are, in the range's unit.
+TEST_F(QuoteTest, AQuoteThatOccursMoreThanOnceFailsTheElement) {
+  const struct {
+    const char* range;
+    const char* message;
+  } cases[] = {
+      {R"({"quote":"zoe@example.org"})",
+       "the range's quote occurs 2 times in the document, at [13, 28), [39, 54); give the "
+       "offsets of the one meant, or a longer prefix or suffix"},
+      {R"({"acc":45,"accend":60,"quote":"zoe@example.org"})",
+       "the range's quote is not at its offsets and occurs 2 times in the document, at [13, "
+       "28), [39, 54)"},
+      {R"({"acc":0,"accend":3,"unit":"codepoint","quote":"zoe@example.org"})",
+       "occurs 2 times in the document, at [11, 26), [37, 52)"},
+      {R"({"quote":"o"})",
+       "occurs more than 5 times in the document, at [9, 10), [14, 15), "
+       "[25, 26), [36, 37), [40, 41), ...;"},
+      {R"({"quote":"e","prefix":"o"})",
+       "occurs 3 times in the document with its prefix and suffix, at [15, 16), [37, 38), [41, "
+       "42)"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"([{"type":"redaction","range":)") + c.range + "}]";
+    SCOPED_TRACE(json);
+    const uint64_t doc = text(kMail);
+    const ANNOPARSEREPORT r = importWithReport(doc, json);
+    EXPECT_EQ(ANERR_NOTFOUND, r.result);
+    EXPECT_NE(nullptr, std::strstr(r.message, c.message)) << r.message;
+    EXPECT_EQ(nullptr, std::strstr(r.message, "example")) << "the quote is kept out of messages";
+    EXPECT_TRUE(storedAnnos(doc).empty());
+  }
+}
+
 TEST_F(QuoteTest, TextThatIsNotDeliveredCannotBeQuoted) {
   // "ab" 0-1, hidden "secret" 2-7, an object at 8, "cd" 9-10.
   const uint64_t doc =
@@ -131,7 +156,7 @@ TEST_F(QuoteTest, TheTextIsReadOncePerImport) {
   const uint64_t doc = text(kMail);
   EngineResetCallCounts();
   const ANNOPARSEREPORT r = importWithReport(doc, R"([
-    {"type":"redaction","range":{"quote":"zoe@example.org"}},
+    {"type":"redaction","range":{"quote":"zoe@example.org","prefix":"<"}},
     {"type":"redaction","range":{"quote":"Bye"}},
     {"type":"redaction","range":{"acc":39,"accend":54,"quote":"zoe@example.org"}}])");
   ASSERT_EQ(ANERR_OK, r.result) << r.message;
@@ -153,7 +178,7 @@ TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
     const uint64_t doc = text(kMail);
     EngineFailCall(service, 1, 18);
     const ANNOPARSEREPORT r =
-        importWithReport(doc, R"([{"type":"redaction","range":{"quote":"zoe@example.org"}}])");
+        importWithReport(doc, R"([{"type":"redaction","range":{"quote":"Bye"}}])");
     EXPECT_EQ(1u, EngineFaultsFired());
     EngineClearFaults();
     EXPECT_EQ(ANERR_FAILED, r.result);
@@ -165,35 +190,34 @@ TEST_F(QuoteTest, HostFaultsWhileReadingTheTextFailTheElement) {
   }
 }
 
-TEST(FindQuoteTest, NearestOccurrenceInItsContext) {
-  using anno::findQuote;
+TEST(FindQuotesTest, EveryOccurrenceInItsContext) {
+  using anno::findQuotes;
+  using Found = std::vector<int64_t>;
   const std::u16string none;
   const std::u16string text = u"Q..Q.Q";
-  EXPECT_EQ(0, findQuote(text, u"Q", none, none, 0));
-  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 2));
-  EXPECT_EQ(3, findQuote(text, u"Q", none, none, 4)) << "of two equally near, the earlier";
-  EXPECT_EQ(5, findQuote(text, u"Q", u".", none, 9));
-  EXPECT_EQ(3, findQuote(text, u"Q", u".", u".", 9));
-  EXPECT_EQ(-1, findQuote(text, u"Q", u"Q", none, 0));
-  EXPECT_EQ(-1, findQuote(text, u"QQ", none, none, 0));
-  EXPECT_EQ(-1, findQuote(text, none, none, none, 0));
+  EXPECT_EQ((Found{0, 3, 5}), findQuotes(text, u"Q", none, none, 10));
+  EXPECT_EQ((Found{0, 3}), findQuotes(text, u"Q", none, none, 2)) << "at most the limit";
+  EXPECT_EQ((Found{3, 5}), findQuotes(text, u"Q", u".", none, 10));
+  EXPECT_EQ((Found{3}), findQuotes(text, u"Q", u".", u".", 10));
+  EXPECT_EQ(Found{}, findQuotes(text, u"Q", u"Q", none, 10));
+  EXPECT_EQ(Found{}, findQuotes(text, u"QQ", none, none, 10));
+  EXPECT_EQ(Found{}, findQuotes(text, none, none, none, 10));
+  EXPECT_EQ((Found{0, 1, 2}), findQuotes(u"aaaa", u"aa", none, none, 10)) << "overlapping";
 }
 
-TEST(FindQuoteTest, RepetitiveTextsAndFarOccurrences) {
-  using anno::findQuote;
+TEST(FindQuotesTest, RepetitiveTextsAndFarOccurrences) {
+  using anno::findQuotes;
+  using Found = std::vector<int64_t>;
   const std::u16string none;
   // Every position holds the quote, but only one has its prefix.
   std::u16string text(200000, u'a');
   text[150000] = u'b';
-  EXPECT_EQ(150001, findQuote(text, std::u16string(500, u'a'), u"b", none, 0));
-  EXPECT_EQ(-1, findQuote(text, std::u16string(500, u'a'), u"c", none, 0));
-  EXPECT_EQ(7000, findQuote(text, u"aaa", none, none, 7000));
-  // An occurrence far from the offsets given is still found.
+  EXPECT_EQ(Found{150001}, findQuotes(text, std::u16string(500, u'a'), u"b", none, 2));
+  EXPECT_EQ(Found{}, findQuotes(text, std::u16string(500, u'a'), u"c", none, 2));
   std::u16string far(300000, u'.');
   far.replace(3, 3, u"abc");
   far.replace(290000, 3, u"abc");
-  EXPECT_EQ(290000, findQuote(far, u"abc", none, none, 200000));
-  EXPECT_EQ(3, findQuote(far, u"abc", none, none, 100000));
+  EXPECT_EQ((Found{3, 290000}), findQuotes(far, u"abc", none, none, 2));
 }
 
 }  // namespace

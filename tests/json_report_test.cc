@@ -4,6 +4,8 @@
 // fault injection reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,11 +36,13 @@ TEST_F(ReportTest, SuccessCountsElementsAnnotationsAndSkips) {
   EXPECT_EQ(5u, r.elementsRead);
   EXPECT_EQ(3u, r.annotationsAdded);
   EXPECT_EQ(2u, r.elementsSkipped);
-  EXPECT_EQ(1u, r.warnings);
+  EXPECT_EQ(2u, r.warnings);
   EXPECT_EQ(kNone, r.failedElement);
   EXPECT_EQ(0u, r.line);
   EXPECT_EQ(0u, r.column);
   EXPECT_STREQ(
+      "element 1 at line 4, column 5: warning: the element has no \"type\"; the element is "
+      "skipped\n"
       "element 2 at line 5, column 5: warning: the element's \"type\" \"later\" names no "
       "element type; the element is skipped",
       r.message);
@@ -51,7 +55,8 @@ TEST_F(ReportTest, TheFailingElementIsNamedWithItsPlaceAndCause) {
       "[\n"
       "  {\"type\":\"redaction\",\"range\":{\"acc\":1,\"accend\":2}},\n"
       "  {\"type\":\"redaction\",\"range\":{\"acc\":3,\"accend\":4}},\n"
-      "\t{\"label\":\"x\", \"range\":{\"acc\":5}, \"type\":\"hl-text\", \"style\":\"color:red\"},\n"
+      "\t{\"label\":\"x\", \"range\":{\"acc\":5,\"acc\":6}, \"type\":\"hl-text\", "
+      "\"style\":\"color:red\"},\n"
       "  {\"type\":\"redaction\",\"range\":{\"acc\":7,\"accend\":8}}\n"
       "]";
   const ANNOPARSEREPORT r = importWithReport(doc, json);
@@ -59,13 +64,13 @@ TEST_F(ReportTest, TheFailingElementIsNamedWithItsPlaceAndCause) {
   EXPECT_EQ(3u, r.elementsRead);
   EXPECT_EQ(2u, r.annotationsAdded);
   EXPECT_EQ(0u, r.elementsSkipped);
-  EXPECT_EQ(1u, r.warnings);  // members before "type"
+  EXPECT_EQ(0u, r.warnings);
   EXPECT_EQ(2u, r.failedElement);
   EXPECT_EQ(4u, r.line);
   EXPECT_EQ(2u, r.column);
   EXPECT_STREQ(
-      "element 2 (\"hl-text\") at line 4, column 2: Error adding annotations: the element has "
-      "no \"range\" (members before \"type\" are ignored)",
+      "element 2 (\"hl-text\") at line 4, column 2: Error adding annotations: the range has "
+      "the member \"acc\" twice (a member may be given once)",
       r.message);
   // The two elements before it stay; it and the ones after it add nothing.
   const std::vector<ANNOGETRECORD> a = storedAnnos(doc);
@@ -95,9 +100,9 @@ TEST_F(ReportTest, CausesOfFailingElements) {
        R"(element 0 ("stamp") at line 1, column 2: Error adding annotations: the element has no "stamp")"},
       {R"([{"x":"{["}, {"type":"hl-text","style":"color:red","range":{"acc":500,"accend":501}}])",
        25,
-       R"(element 1 ("hl-text") at line 1, column 14: Error adding annotations: "acc" position 500 could not be mapped to the document (code 25))"},
+       R"(element 1 ("hl-text") at line 1, column 14: Error adding annotations: "acc" position 500 could not be mapped to the document, whose text is 51 UTF-16 units long (positions count UTF-16 units unless the range or the file names another "unit") (code 25))"},
       {R"([{"type":"hl-text","style":"color:red","range":{"acc":5,"accend":-1}}])", 25,
-       R"(element 0 ("hl-text") at line 1, column 2: Error adding annotations: "accend" position -1 could not be mapped to the document (code 25))"},
+       R"(element 0 ("hl-text") at line 1, column 2: Error adding annotations: "accend" position -1 could not be mapped to the document, whose text is 51 UTF-16 units long (positions count UTF-16 units unless the range or the file names another "unit") (code 25))"},
       {"[\n  {\"type\": \"redaction\", \"label\": \"\xC3\xA9\xE6\x97\xA5\", \"range\": "
        "{\"accend\":1}}, {\"type\":\"redaction\"}]",
        15,
@@ -135,22 +140,23 @@ TEST_F(ReportTest, TextsThatAreNotAnArrayOrNotJson) {
 TEST_F(ReportTest, WarningsCountWhatDidNotStopTheImport) {
   const uint64_t doc = text();
   const ANNOPARSEREPORT r = importWithReport(doc, R"([
-    {"style":"color:blue","type":"hl-text","range":{"acc":1,"accend":2},"style":"color:red"},
+    {"style":"color:blue","type":"hl-text","range":{"acc":1,"accend":2},"colour":"red"},
     {"type":"redaction","range":{"acc":1,"accend":2},"properties":{"page":"1","n":2,"o":{},"l":[],"ok":"1"}},
     {"type":"hl-text","style":"color:red","range":{"acc":1,"accend":2},
      "ttrects":[{"acc":2,"accend":3},{"acc":999,"accend":1000},{"acc":3,"accend":4}]}])");
   EXPECT_EQ(ANERR_OK, r.result);
-  // One element with members before "type", four dropped properties, one
-  // "ttrects" range that could not be added.
+  // An unknown member of a highlight, four dropped properties (notices),
+  // one "ttrects" range that could not be added (a warning).
   EXPECT_EQ(6u, r.warnings);
   EXPECT_EQ(4u, r.annotationsAdded);
   EXPECT_STREQ(
-      "element 0 (\"hl-text\") at line 2, column 5: warning: members before \"type\" are ignored\n"
-      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"page\" is dropped: "
+      "element 0 (\"hl-text\") at line 2, column 5: notice: the element has an unknown member "
+      "\"colour\" (it is ignored)\n"
+      "element 1 (\"redaction\") at line 3, column 5: notice: the property \"page\" is dropped: "
       "its name is a member name of the format\n"
-      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"n\" is dropped: its "
+      "element 1 (\"redaction\") at line 3, column 5: notice: the property \"n\" is dropped: its "
       "value is not a string\n"
-      "element 1 (\"redaction\") at line 3, column 5: warning: the property \"o\" is dropped: its "
+      "element 1 (\"redaction\") at line 3, column 5: notice: the property \"o\" is dropped: its "
       "value is not a string\n"
       "(2 more warning(s))",
       r.message);
@@ -315,11 +321,13 @@ TEST_F(ReportTest, FailingHostCallsStopTheImportWithTheMappingsCode) {
         importWithReport(doc, R"([{"type":"redaction","range":{"acc":1,"accend":2}}])");
     EngineClearFaults();
     EXPECT_EQ(f.result, r.result);
-    EXPECT_EQ(
+    const std::string message = r.message;
+    const std::string head =
         "element 0 (\"redaction\") at line 1, column 2: Error adding annotations: \"acc\" "
-        "position 1 could not be mapped to the document (code " +
-            std::to_string(f.result) + ")",
-        r.message);
+        "position 1 could not be mapped to the document";
+    const std::string code = "(code " + std::to_string(f.result) + ")";
+    EXPECT_EQ(head, message.substr(0, head.size()));
+    EXPECT_EQ(code, message.substr(message.size() - std::min(message.size(), code.size())));
     EXPECT_TRUE(storedAnnos(doc).empty());
   }
 }

@@ -64,6 +64,16 @@ inline std::string labelOf(const ANNOGETRECORD& r) {
   return anno_test::u8(label ? AN(ANTextChars(label)) : nullptr);
 }
 
+// The character position of a stored position.
+inline uint32_t charPosOf(uint64_t doc, ANNOPOS pos) {
+  ANNOMAPPOS rec{};
+  rec.size = sizeof rec;
+  rec.direction = 0x2;
+  rec.pos = pos;
+  EXPECT_EQ(0u, AN(ANMapPosition(doc, &rec)));
+  return rec.charPos;
+}
+
 inline std::string commentOf(uint64_t doc, uint32_t anchorId) {
   return anno_test::u8(AN(ANGetComment(doc, anchorId)));
 }

@@ -46,7 +46,7 @@ TEST_F(StampImportTest, DefinitionsBecomeOptionItems) {
     {"type":"sdef","stamp":"web","url":"https://example.org/s.png"},
     {"type":"sdef","stamp":"last-file","url":"u","file":"f"},
     {"type":"sdef","stamp":"last-url","file":"f","url":"u"},
-    {"type":"sdef","stamp":"renamed","stamp":"final","file":"x.png","file":"y.png"},
+    {"file":"y.png","stamp":"final","type":"sdef"},
     {"type":"sdef","stamp":"no source"},
     {"type":"sdef","file":"no-name.png"},
     {"type":"sdef","stamp":5,"file":"numeric-name.png"}])"));
@@ -141,8 +141,10 @@ TEST_F(StampImportTest, AStampNeedsANameAndARange) {
   const uint64_t doc = text();
   EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"stamp","range":{"page":1}}])"));
   EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"type":"stamp","stamp":"s"}])"));
-  EXPECT_EQ(ANERR_BADPARAM, import(doc, R"([{"stamp":"s","type":"stamp","range":{"page":1}}])"));
   EXPECT_TRUE(storedAnnos(doc).empty());
+  // Members before "type" count as the others do.
+  EXPECT_EQ(ANERR_OK, import(doc, R"([{"stamp":"s","range":{"page":1},"type":"stamp"}])"));
+  EXPECT_EQ(1u, storedAnnos(doc).size());
 }
 
 }  // namespace

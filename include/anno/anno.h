@@ -396,6 +396,31 @@ typedef struct ANNOPARSEREPORT {
 #define ANNOPARSEREPORT_SIZE_V1 548u
 ANNO_STATIC_ASSERT(sizeof(ANNOPARSEREPORT) == ANNOPARSEREPORT_SIZE_V1, "ANNOPARSEREPORT");
 
+/* How the character positions of an annotation file count. */
+#define ANPOSUNIT_UTF16 0u     /* UTF-16 code units (the default) */
+#define ANPOSUNIT_CODEPOINT 1u /* Unicode code points */
+#define ANPOSUNIT_UTF8 2u      /* bytes of the document's text in UTF-8 */
+
+/* The severity of a problem an import reports without stopping. */
+#define ANSEVERITY_WARNING 1u /* may leave text in clear: an export should refuse the file */
+#define ANSEVERITY_NOTICE 2u  /* worth telling the producer; no text is at stake */
+
+/* Receives one warning or notice of an import: its ANSEVERITY_* and a
+ * zero-terminated UTF-8 line such as "element 3 (\"hl-text\") at line 4,
+ * column 3: notice: ...", valid for the call only. */
+typedef void (*ANDIAGNOSTICFN)(void *context, uint32_t severity, const char *line);
+
+/* How ANParseAnnosWithOptions reads a file. Version 1 (the only size
+ * accepted): every field below. */
+typedef struct ANNOPARSEOPTIONS {
+  uint32_t size;     /* sizeof(ANNOPARSEOPTIONS) */
+  uint32_t unit;     /* ANPOSUNIT_*: positions of a file that names no unit */
+  ANDIAGNOSTICFN fn; /* hears every warning and notice, in order (may be null) */
+  void *context;     /* handed to fn */
+} ANNOPARSEOPTIONS;
+
+ANNO_STATIC_ASSERT(sizeof(ANNOPARSEOPTIONS) == 8 + 2 * sizeof(void *), "ANNOPARSEOPTIONS");
+
 /* ---- The document callback ---------------------------------------------- */
 
 /* message 1: an annotation of a list type was added (argument: its type,
@@ -489,12 +514,18 @@ ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text, size_t 
  * "element 3 (\"hl-text\") at line 4, column 3: warning: ...", valid for
  * the call only. */
 typedef void (*ANWARNINGFN)(void *context, const char *warning);
-/* ANParseAnnosWithReport that also hands every warning, in the order they
- * arose, to `fn` (may be null) before it returns, however many there are:
- * the report's message holds only as many as fit. Fails as
+/* ANParseAnnosWithReport that also hands every warning and notice, in the
+ * order they arose, to `fn` (may be null) before it returns, however many
+ * there are: the report's message holds only as many as fit. Fails as
  * ANParseAnnosWithReport does. */
 ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char *text, size_t length,
                                            ANNOPARSEREPORT *report, ANWARNINGFN fn, void *context);
+/* ANParseAnnosWithReport read as `options` (may be null: UTF-16 units, no
+ * callback) say; an options record of another size is refused with
+ * ANERR_BADPARAM before anything is read. Otherwise fails as
+ * ANParseAnnosWithReport does. */
+ANNO_API uint32_t ANParseAnnosWithOptions(uint64_t doc, const char *text, size_t length,
+                                          const ANNOPARSEOPTIONS *options, ANNOPARSEREPORT *report);
 /* The type of section `sectionNumber` in *type. Fails with ANERR_BADPARAM
  * (null type), ANERR_FAILED (no annotation record), the chunker's code
  * for a section it does not have. */

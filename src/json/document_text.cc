@@ -170,35 +170,68 @@ uint32_t DocumentText::read() {
   }
 }
 
-int64_t findQuote(const std::u16string& text, const std::u16string& quote,
-                  const std::u16string& prefix, const std::u16string& suffix, int64_t near) {
+std::vector<int64_t> findQuotes(const std::u16string& text, const std::u16string& quote,
+                                const std::u16string& prefix, const std::u16string& suffix,
+                                size_t limit) {
   // The quote with its context is one pattern; a hit at h puts the quote
   // at h + prefix.size().
+  std::vector<int64_t> found;
   const std::u16string pattern = prefix + quote + suffix;
-  const int64_t n = static_cast<int64_t>(text.size());
-  const int64_t m = static_cast<int64_t>(pattern.size());
-  const int64_t lead = static_cast<int64_t>(prefix.size());
-  if (quote.empty() || m > n) return -1;
-  const int64_t centre = std::clamp<int64_t>(near, 0, n);
+  if (quote.empty() || pattern.size() > text.size() || limit == 0) return found;
   PatternSearch search(pattern);
-  for (int64_t radius = std::max<int64_t>(256, 4 * m);; radius *= 4) {
-    // The hits whose quote starts within `radius` of the centre.
-    const int64_t lo = std::max<int64_t>(0, centre - lead - radius);
-    const int64_t hi = std::min(n, centre - lead + radius + m);
-    int64_t best = -1, bestDistance = 0;
-    if (lo < hi) {
-      search.each(text, static_cast<size_t>(lo), static_cast<size_t>(hi), [&](size_t hit) {
-        const int64_t at = static_cast<int64_t>(hit) + lead;
-        const int64_t distance = at > centre ? at - centre : centre - at;
-        if (best >= 0 && distance >= bestDistance) return false;  // later ones lie farther
-        best = at;
-        bestDistance = distance;
-        return true;
-      });
-    }
-    // Outside the window every occurrence is farther than `radius`.
-    if ((best >= 0 && bestDistance <= radius) || (lo == 0 && hi == n)) return best;
+  search.each(text, 0, text.size(), [&](size_t hit) {
+    found.push_back(static_cast<int64_t>(hit + prefix.size()));
+    return found.size() < limit;
+  });
+  return found;
+}
+
+namespace {
+
+bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+const std::vector<uint32_t>& DocumentText::countsIn(uint32_t unit) {
+  std::vector<uint32_t>& counts = unit == ANPOSUNIT_UTF8 ? utf8Bytes_ : codePoints_;
+  if (!counts.empty()) return counts;
+  counts.resize(units_.size() + 1);
+  uint32_t n = 0;
+  for (size_t i = 0; i < units_.size(); ++i) {
+    counts[i] = n;
+    const char16_t u = units_[i];
+    // A pair counts as one character, when its second half is passed.
+    if (isHigh(u) && i + 1 < units_.size() && isLow(units_[i + 1])) continue;
+    const bool pairEnd = isLow(u) && i > 0 && isHigh(units_[i - 1]);
+    if (unit == ANPOSUNIT_UTF8)
+      n += pairEnd ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    else
+      n += 1;
   }
+  counts[units_.size()] = n;
+  return counts;
+}
+
+int64_t DocumentText::toUnits(uint32_t unit, int64_t pos) {
+  const int64_t n = static_cast<int64_t>(units_.size());
+  if (unit != ANPOSUNIT_CODEPOINT && unit != ANPOSUNIT_UTF8) {
+    if (pos > n) return kPastEnd;
+    if (pos > 0 && pos < n && isLow(units_[static_cast<size_t>(pos)]) &&
+        isHigh(units_[static_cast<size_t>(pos) - 1]))
+      return kInside;
+    return pos;
+  }
+  const std::vector<uint32_t>& counts = countsIn(unit);
+  if (pos > static_cast<int64_t>(counts.back())) return kPastEnd;
+  const auto at = std::lower_bound(counts.begin(), counts.end(), static_cast<uint32_t>(pos));
+  if (*at != pos) return kInside;
+  return at - counts.begin();
+}
+
+int64_t DocumentText::fromUnits(uint32_t unit, int64_t pos) {
+  if (unit != ANPOSUNIT_CODEPOINT && unit != ANPOSUNIT_UTF8) return pos;
+  return countsIn(unit)[static_cast<size_t>(pos)];
 }
 
 }  // namespace anno

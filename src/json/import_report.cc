@@ -8,7 +8,6 @@ namespace anno {
 void ImportReport::beginElement() {
   current_ = elementsRead_++;
   typed_ = false;
-  membersBeforeType_ = false;
   typeName_ = {};
   cause_.clear();
 }
@@ -18,20 +17,24 @@ void ImportReport::endElement() { current_ = kNoElement; }
 void ImportReport::elementTyped(std::string_view typeName) {
   typed_ = true;
   typeName_ = typeName;
-  if (membersBeforeType_) warning("members before \"type\" are ignored");
 }
 
-void ImportReport::warning(std::string text) {
+void ImportReport::add(uint32_t severity, std::string text) {
   ++warnings_;
-  warningList_.push_back(Warning{current_, std::string(typeName_), std::move(text)});
+  warningList_.push_back(Warning{severity, current_, std::string(typeName_), std::move(text)});
+}
+
+void ImportReport::memberProblem(std::string text) {
+  if (inRedaction())
+    warning(std::move(text));
+  else
+    notice(std::move(text));
 }
 
 void ImportReport::elementSkipped() {
   ++elementsSkipped_;
   endElement();
 }
-
-void ImportReport::memberBeforeType() { membersBeforeType_ = true; }
 
 void ImportReport::fillCounts(ANNOPARSEREPORT* out) const {
   out->elementsRead = elementsRead_;

@@ -29,12 +29,15 @@ class ImportReport {
   void elementTyped(std::string_view typeName);
   // The element has no "type", or an unknown one: it adds nothing.
   void elementSkipped();
-  // A member of the element came before its "type" and was ignored.
-  void memberBeforeType();
   void annotationAdded() { ++annotationsAdded_; }
   // A problem that does not stop the import, in the element being read
-  // (or in none).
-  void warning(std::string text);
+  // (or in none). A warning may leave text in clear (an export refuses
+  // it); a notice may not.
+  void warning(std::string text) { add(ANSEVERITY_WARNING, std::move(text)); }
+  void notice(std::string text) { add(ANSEVERITY_NOTICE, std::move(text)); }
+  // A problem of a member: a warning in a redaction, whose text is at
+  // stake, a notice elsewhere.
+  void memberProblem(std::string text);
   // Why the element being read cannot be added; an error message shows
   // it after "Error adding annotations: ".
   void setCause(std::string cause) { cause_ = std::move(cause); }
@@ -45,12 +48,13 @@ class ImportReport {
   uint32_t currentElement() const { return current_; }
   std::string_view typeName() const { return typeName_; }
   const std::string& cause() const { return cause_; }
-  bool hadMembersBeforeType() const { return membersBeforeType_; }
+  bool inRedaction() const { return typeName_ == "redaction"; }
 
   // Copies the four counts into `out`.
   void fillCounts(ANNOPARSEREPORT* out) const;
 
   struct Warning {
+    uint32_t severity;     // ANSEVERITY_WARNING or ANSEVERITY_NOTICE
     uint32_t element;      // kNoElement: outside any element
     std::string typeName;  // the element's "type", when known
     std::string text;
@@ -59,13 +63,14 @@ class ImportReport {
   const std::vector<Warning>& warningList() const { return warningList_; }
 
  private:
+  void add(uint32_t severity, std::string text);
+
   uint32_t elementsRead_ = 0;
   uint32_t annotationsAdded_ = 0;
   uint32_t elementsSkipped_ = 0;
   uint32_t warnings_ = 0;
   uint32_t current_ = kNoElement;  // index of the element being read
   bool typed_ = false;
-  bool membersBeforeType_ = false;
   std::string_view typeName_;
   std::string cause_;
   std::vector<Warning> warningList_;

@@ -59,6 +59,7 @@ void JPOAnno::object_value(JSONTokentag tag, const nuk::String& value) {
       // no style meanwhile, so that none is left dangling.
       style = nullptr;
       style = parser->style(value);
+      for (const std::string& problem : style->problems) parser->report().memberProblem(problem);
       break;
     default:
       break;
@@ -108,9 +109,7 @@ uint32_t JPOAnno::fail(uint32_t code, const std::string& cause) {
 }
 
 uint32_t JPOAnno::missing(const char* what) {
-  std::string cause = std::string("the element has no \"") + what + "\"";
-  if (parser->report().hadMembersBeforeType()) cause += " (members before \"type\" are ignored)";
-  return fail(ANERR_BADPARAM, cause);
+  return fail(ANERR_BADPARAM, std::string("the element has no \"") + what + "\"");
 }
 
 uint32_t JPOAnno::addAnno() {

@@ -70,18 +70,30 @@ class ANNO_API JPOAnno : public JSONParserObject {
   uint32_t missing(const char* member);
   // fail() for a character position the document cannot place.
   uint32_t unmapped(const char* member, int64_t charPos, uint32_t code);
+  // Turns the given offsets of `r`, counted in `unit`, into the
+  // document's UTF-16 positions; fails for a position inside a character
+  // or past the end, unless the range has a quote, which then places it
+  // (*inPlace false: the offsets do not count).
+  uint32_t toDocumentUnits(const JPORange& r, uint32_t unit, int64_t* acc, int64_t* accend,
+                           bool* inPlace);
+  // Fails the element for UTF-16 positions between the halves of a
+  // surrogate pair (when the document's text can be read).
+  uint32_t wholeCharacters(int64_t acc, int64_t accend);
+  // fail() for position `pos` of `member` inside a character.
+  uint32_t insideACharacter(const char* member, int64_t pos, uint32_t unit);
   // Moves [*acc, *accend) onto the range's quote when the document's text
-  // there differs: to the occurrence nearest to the offsets given (the
-  // first when none was), with a warning when offsets were given; fails
-  // when the quote is nowhere.
-  uint32_t anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend);
+  // there differs: to its occurrence when there is exactly one (with a
+  // notice when offsets were given); fails when it is nowhere or occurs
+  // more than once (listing where, in `unit`).
+  uint32_t anchorQuote(const JPORange& r, uint32_t unit, bool inPlace, int64_t* acc,
+                       int64_t* accend);
   // Adds `record` as ANAddAnno would, through the pinned record (`read`:
   // the item its positions were mapped from, or null); a failure is
   // recorded as the cause.
   uint32_t storeAnno(uint32_t type, const void* record, const MappedItem* read = nullptr);
 
   const JPOStyle* style = nullptr;  // kept by the parser (see JSONAnnoParser::style)
-  std::optional<JPORange> range;  // held in place: every element has one
+  std::optional<JPORange> range;    // held in place: every element has one
   std::unique_ptr<JPOComment> comment;
   std::unique_ptr<JPOPropertyList> properties;
   std::unique_ptr<nuk::WString> label;

@@ -3,9 +3,11 @@
 // registered) and the type-8 record of an area highlight.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/guard.h"
 #include "json/document_text.h"
+#include "json/file_wrapper.h"
 #include "json/jpo_anno.h"
 #include "json/json_parser.h"
 #include "json/style_id.h"
@@ -88,7 +90,61 @@ int32_t edgeSpan(int32_t from, int32_t to, int32_t extra) {
 
 }  // namespace
 
-uint32_t JPOAnno::anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend) {
+uint32_t JPOAnno::insideACharacter(const char* member, int64_t pos, uint32_t unit) {
+  return fail(ANERR_NOTFOUND,
+              std::string("\"") + member + "\" position " + std::to_string(pos) +
+                  " is inside a character (" +
+                  (unit == ANPOSUNIT_UTF8 ? "in the middle of a UTF-8 sequence"
+                                          : "between the halves of a surrogate pair") +
+                  "); positions count " + unitWords(unit));
+}
+
+uint32_t JPOAnno::toDocumentUnits(const JPORange& r, uint32_t unit, int64_t* acc, int64_t* accend,
+                                  bool* inPlace) {
+  *inPlace = true;
+  if (unit == ANPOSUNIT_UTF16) return ANERR_OK;  // the text's own unit: see wholeCharacters
+  DocumentText& text = parser->documentText();
+  const uint32_t code = text.load();
+  if (code != ANERR_OK)
+    return fail(code, std::string("the document's text could not be read to count its ") +
+                          unitWords(unit) + codeText(code));
+  const struct {
+    const char* name;
+    bool given;
+    int64_t* pos;
+  } members[] = {{"acc", r.hasAcc, acc}, {"accend", r.hasAccEnd, accend}};
+  for (const auto& m : members) {
+    if (!m.given || *m.pos < 0) continue;  // the mapping refuses a negative one
+    const int64_t at = text.toUnits(unit, *m.pos);
+    if (at >= 0) {
+      *m.pos = at;
+      continue;
+    }
+    *inPlace = false;
+    if (r.quote) continue;  // the quote places the range
+    if (at == DocumentText::kInside) return insideACharacter(m.name, *m.pos, unit);
+    return fail(ANERR_NOTFOUND, std::string("\"") + m.name + "\" position " +
+                                    std::to_string(*m.pos) +
+                                    " is past the end of the document, whose text is " +
+                                    std::to_string(text.length(unit)) + " " + unitWords(unit) +
+                                    " long" + codeText(ANERR_NOTFOUND));
+  }
+  return ANERR_OK;
+}
+
+uint32_t JPOAnno::wholeCharacters(int64_t acc, int64_t accend) {
+  DocumentText& text = parser->documentText();
+  // Without the text the mapping, which placed the range, has the last word.
+  if (text.load() != ANERR_OK) return ANERR_OK;
+  if (acc >= 0 && text.toUnits(ANPOSUNIT_UTF16, acc) == DocumentText::kInside)
+    return insideACharacter("acc", acc, ANPOSUNIT_UTF16);
+  if (accend >= 0 && text.toUnits(ANPOSUNIT_UTF16, accend) == DocumentText::kInside)
+    return insideACharacter("accend", accend, ANPOSUNIT_UTF16);
+  return ANERR_OK;
+}
+
+uint32_t JPOAnno::anchorQuote(const JPORange& r, uint32_t unit, bool inPlace, int64_t* acc,
+                              int64_t* accend) {
   const std::u16string& quote = *r.quote;
   if (quote.empty()) return fail(ANERR_BADPARAM, "the range's \"quote\" is empty");
   DocumentText& text = parser->documentText();
@@ -98,24 +154,41 @@ uint32_t JPOAnno::anchorQuote(const JPORange& r, int64_t* acc, int64_t* accend) 
   const std::u16string& units = text.units();
   const int64_t length = static_cast<int64_t>(quote.size());
   const bool given = r.hasAcc || r.hasAccEnd;
-  if (given && *accend - *acc == length && *acc >= 0 &&
+  if (given && inPlace && *accend - *acc == length && *acc >= 0 &&
       *accend <= static_cast<int64_t>(units.size()) &&
       units.compare(static_cast<size_t>(*acc), quote.size(), quote) == 0)
     return ANERR_OK;
-  const int64_t near = r.hasAcc ? *acc : r.hasAccEnd ? *accend - length : 0;
   static const std::u16string kNoContext;
-  const int64_t at = findQuote(units, quote, r.prefix ? *r.prefix : kNoContext,
-                               r.suffix ? *r.suffix : kNoContext, near);
+  constexpr size_t kCandidatesShown = 5;
+  const std::vector<int64_t> found =
+      findQuotes(units, quote, r.prefix ? *r.prefix : kNoContext, r.suffix ? *r.suffix : kNoContext,
+                 kCandidatesShown + 1);
+  const std::string context = r.prefix || r.suffix ? " with its prefix and suffix" : "";
   // The quote itself stays out of the messages: it may be redacted text.
-  if (at < 0)
-    return fail(ANERR_NOTFOUND, std::string("the range's quote is not in the document") +
-                                    (r.prefix || r.suffix ? " with its prefix and suffix" : ""));
+  if (found.empty())
+    return fail(ANERR_NOTFOUND, "the range's quote is not in the document" + context);
+  const auto span = [&](int64_t at) {
+    return "[" + std::to_string(text.fromUnits(unit, at)) + ", " +
+           std::to_string(text.fromUnits(unit, at + length)) + ")";
+  };
+  if (found.size() > 1) {
+    std::string places;
+    for (size_t i = 0; i < found.size() && i < kCandidatesShown; ++i)
+      places += (i > 0 ? ", " : "") + span(found[i]);
+    return fail(ANERR_NOTFOUND,
+                std::string("the range's quote") + (given ? " is not at its offsets and" : "") +
+                    " occurs " + (found.size() > kCandidatesShown ? "more than 5" : "") +
+                    (found.size() > kCandidatesShown ? "" : std::to_string(found.size())) +
+                    " times in the document" + context + ", at " + places +
+                    (found.size() > kCandidatesShown ? ", ..." : "") +
+                    "; give the offsets of the one meant, or a longer prefix or suffix");
+  }
   if (given)
-    parser->report().warning("the range's quote is not at [" + std::to_string(*acc) + ", " +
-                             std::to_string(*accend) + "); the range is moved to [" +
-                             std::to_string(at) + ", " + std::to_string(at + length) + ")");
-  *acc = at;
-  *accend = at + length;
+    parser->report().notice("the range's quote is not at [" + std::to_string(r.acc) + ", " +
+                            std::to_string(r.accend) + "); it occurs once, at " + span(found[0]) +
+                            ", and the range is moved there");
+  *acc = found[0];
+  *accend = found[0] + length;
   return ANERR_OK;
 }
 
@@ -125,10 +198,13 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   if (!style && !isRedaction()) return missing("style");
   if (r->isRect) return fail(ANERR_BADPARAM, "the range is an area, not a character range");
 
+  const uint32_t unit = r->unit >= 0 ? static_cast<uint32_t>(r->unit) : parser->unit();
   int64_t acc = r->acc, accend = r->accend;
-  uint32_t code = ANERR_OK;
+  bool inPlace = true;
+  uint32_t code = toDocumentUnits(*r, unit, &acc, &accend, &inPlace);
+  if (code != ANERR_OK) return code;
   if (r->quote) {
-    code = anchorQuote(*r, &acc, &accend);
+    code = anchorQuote(*r, unit, inPlace, &acc, &accend);
     if (code != ANERR_OK) return code;
   }
   if (accend <= acc) {
@@ -153,6 +229,10 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
   int64_t failedAt = accend;
   code = mapRangeEnd(&mapping, acc, accend, &end, &failedAt);
   if (code != ANERR_OK) return unmapped("accend", failedAt, code);
+  if (unit == ANPOSUNIT_UTF16) {
+    code = wholeCharacters(acc, accend);
+    if (code != ANERR_OK) return code;
+  }
 
   uint32_t display = kPlainDisplay;
   VTRANNOHILITESTYLE81 hilite{};
@@ -198,8 +278,15 @@ uint32_t JPOAnno::addTextHighlightAnno(const JPORange* r) {
 }
 
 uint32_t JPOAnno::unmapped(const char* member, int64_t charPos, uint32_t code) {
-  return fail(code, std::string("\"") + member + "\" position " + std::to_string(charPos) +
-                        " could not be mapped to the document" + codeText(code));
+  std::string cause = std::string("\"") + member + "\" position " + std::to_string(charPos) +
+                      " could not be mapped to the document";
+  // A position the document does not have: how far its positions go.
+  DocumentText& text = parser->documentText();
+  if (code == ANERR_NOTFOUND && text.load() == ANERR_OK)
+    cause += ", whose text is " + std::to_string(text.units().size()) +
+             " UTF-16 units long (positions count UTF-16 units unless the range or the file "
+             "names another \"unit\")";
+  return fail(code, cause + codeText(code));
 }
 
 uint32_t JPOAnno::addAreaHighlightAnno(const JPORange* r) {

@@ -17,7 +17,9 @@ constexpr int kUsualTextUnits = 64;
 
 }  // namespace
 
-JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObject(p, d) {}
+JPOPropertyList::JPOPropertyList(JSONAnnoParser& p, uint64_t d) : JSONParserObject(p, d) {
+  uniqueMembers = false;
+}
 
 JPOPropertyList::~JPOPropertyList() {}
 
@@ -54,8 +56,8 @@ void JPOPropertyList::add(int key, int value) { properties_.push_back(Property{k
 void JPOPropertyList::end_object() { parser->pop(); }
 
 void JPOPropertyList::dropped(const char* why) {
-  parser->report().warning(std::string("the property \"") + parser->memberName() +
-                           "\" is dropped: " + why);
+  parser->report().notice(std::string("the property \"") + parser->memberName() +
+                          "\" is dropped: " + why);
 }
 
 void JPOPropertyList::start_object(JSONTokentag) {

@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 
+#include "json/file_wrapper.h"
 #include "json/json_parser.h"
+#include "json/nearest_name.h"
 
 namespace anno {
 
@@ -71,8 +75,14 @@ std::string decimalText(double v) {
 // The text members, which are no keys of the key map.
 bool isTextMember(const char* key) {
   return std::strcmp(key, "quote") == 0 || std::strcmp(key, "prefix") == 0 ||
-         std::strcmp(key, "suffix") == 0;
+         std::strcmp(key, "suffix") == 0 || std::strcmp(key, "unit") == 0;
 }
+
+// Every member a range knows, for the "did you mean" of one it does not.
+constexpr std::string_view kRangeMembers[] = {
+    "type",   "acc",   "accend", "page",    "section", "left",   "top",   "right",
+    "bottom", "x1",    "y1",     "x2",      "y2",      "c1",     "r1",    "c2",
+    "r2",     "units", "unit",   "embedId", "quote",   "prefix", "suffix"};
 
 std::u16string utf16Of(const nuk::WString& w) {
   return std::u16string(reinterpret_cast<const char16_t*>(w.chars()),
@@ -89,8 +99,10 @@ void JPORange::wrongType(const char* name, const char* expected, const char* fou
 }
 
 void JPORange::unknownMember() {
-  parser->report().warning(std::string("the range has an unknown member \"") +
-                           parser->memberName() + "\" (it is ignored)");
+  const char* name = parser->memberName();
+  parser->report().memberProblem(
+      std::string("the range has an unknown member \"") + name + "\"" +
+      didYouMean(nearestName(name, kRangeMembers, std::size(kRangeMembers))) + " (it is ignored)");
 }
 
 void JPORange::unexpected(JSONTokentag tag, const char* found) {
@@ -142,6 +154,13 @@ void JPORange::object_value(const char* key, const nuk::String& value) {
 }
 
 void JPORange::object_value(const char* key, const nuk::WString& value) {
+  if (std::strcmp(key, "unit") == 0) {
+    const int32_t named = unitOfName(value.toString().chars());
+    if (named < 0)
+      parser->failElement("the range's \"unit\" must be \"utf16\", \"codepoint\" or \"utf8\"");
+    unit = named;
+    return;
+  }
   std::unique_ptr<std::u16string>* slot = nullptr;
   if (std::strcmp(key, "quote") == 0)
     slot = &quote;
@@ -258,25 +277,24 @@ void JPORange::object_value(JSONTokentag tag, double v) {
 void JPORange::object_value(JSONTokentag tag, const nuk::String& value) {
   const JSONTokentag keyword = keywordToken(value);
   if (tag == kTokType) {
-    if (keyword == kTokCell) {
-      units = ANUNITS_CELLS;
-      isRect = true;
-    } else if (keyword == kTokRect) {
-      isRect = true;
-    }
+    cellType = keyword == kTokCell;
+    isRect = keyword == kTokCell || keyword == kTokRect;
   } else if (tag == kTokUnits) {
     if (keyword == kTokTwips)
-      units = ANUNITS_TWIPS;
+      unitsGiven = ANUNITS_TWIPS;
     else if (keyword == kTokPct)
-      units = ANUNITS_PERCENT;
+      unitsGiven = ANUNITS_PERCENT;
     else
-      units = ANUNITS_PIXELS;
+      unitsGiven = ANUNITS_PIXELS;
   } else {
     unexpected(tag, "a string");
   }
 }
 
-void JPORange::end_object() { parser->pop(); }
+void JPORange::end_object() {
+  units = unitsGiven >= 0 ? unitsGiven : cellType ? ANUNITS_CELLS : ANUNITS_PIXELS;
+  parser->pop();
+}
 
 RangeList::~RangeList() {
   nuk::LinkedListIterator<JPORange*> it(this);

@@ -1,6 +1,7 @@
 // JPORange: the "range" object of an element, and each range of its
 // "ttrects" and "compound" lists: a character range ("acc", "accend", and
-// the text it should hold: "quote" with "prefix" and "suffix") or an area
+// the text it should hold: "quote" with "prefix" and "suffix"; "unit", how
+// its positions count) or an area
 // of a page or section (edges, units). Pushed while its object is read;
 // owned by its annotation handler. A member of the wrong JSON type, or a
 // decimal where a whole number belongs, makes the element fail; an
@@ -54,7 +55,8 @@ class ANNO_API JPORange : public JSONParserObject {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
-  int32_t units = ANUNITS_PIXELS;
+  int32_t units = ANUNITS_PIXELS;  // settled at the end of the object
+  int32_t unit = -1;               // ANPOSUNIT_* of "acc" and "accend"; -1: not given
   int32_t embedId = -1;
   double leftExact = 0.0;  // edges as the producer measured them
   double rightExact = 100.0;
@@ -68,6 +70,9 @@ class ANNO_API JPORange : public JSONParserObject {
   // range knows; warns of one it does not know.
   void unexpected(JSONTokentag tag, const char* found);
   void unknownMember();
+
+  bool cellType = false;    // "type": "cell"
+  int32_t unitsGiven = -1;  // "units", which counts over the cell units
 };
 
 // The ranges of a "ttrects" or "compound" list, in document order; the

@@ -15,6 +15,8 @@
 #define ANNO_JSON_JPO_STYLE_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "anno/nuk/integer_trie.h"
 #include "json/parser_object.h"
@@ -34,8 +36,9 @@ class ANNO_API JPOStyle : public JSONParserObject {
   ~JPOStyle() override;
 
   // Reads the declarations of `text` (zero-terminated) into the fields.
-  // Unknown declarations are ignored; reading stops silently at a
-  // declaration without a value.
+  // Unknown declarations are ignored; reading stops at a declaration
+  // without a value. What a producer may have got wrong (an unknown
+  // property, a value the property cannot take) goes to `problems`.
   void parseCSS(const unsigned char* text);
   // One colour value; on success the colour (red in the low byte,
   // transparency in the high byte) and, when `alpha` is not null, the
@@ -79,8 +82,14 @@ class ANNO_API JPOStyle : public JSONParserObject {
   // record never changes, so neither does its entry.
   mutable const uint32_t* sharedIdSlot = nullptr;
 
+  // One line for each problem of the style, in the order of the text.
+  std::vector<std::string> problems;
+
  private:
   void applyDeclaration(const nuk::String& name, const nuk::String& value);
+  // Adds a problem for a value of `name` that is not a colour, a length or
+  // one of the property's keywords.
+  void checkValue(const std::string& name, const std::string& value);
   void addAttribute(uint16_t bit);
 };
 

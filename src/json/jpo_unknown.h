@@ -1,12 +1,17 @@
 // JPOUnknown: the root handler of an element until its "type" member is
 // read. A known type replaces it by the typed handler; any other value
-// drops the element. Members before "type" are ignored or skipped.
+// drops the element. The members before "type" never reach it: the parser
+// keeps them for the typed handler.
 #ifndef ANNO_JSON_JPO_UNKNOWN_H
 #define ANNO_JSON_JPO_UNKNOWN_H
 
 #include "json/parser_object.h"
 
 namespace anno {
+
+// Whether an element of `type` (a token of an element type) takes the
+// member `member`; members it does not take are reported and ignored.
+bool elementTakes(JSONTokentag type, JSONTokentag member);
 
 class ANNO_API JPOUnknown : public JSONParserObject {
  public:

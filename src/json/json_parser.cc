@@ -3,14 +3,19 @@
 // element's root handler.
 #include "json/json_parser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "anno/nuk/exception.h"
 #include "area/area_page.h"
+#include "json/file_wrapper.h"
 #include "json/jpo_style.h"
 #include "json/jpo_unknown.h"
+#include "json/nearest_name.h"
 #include "json/parser_object.h"
 #include "json/style_id.h"
 
@@ -113,10 +118,11 @@ void JSONAnnoParser::noteStyleId(const JPOStyle& css, const VTRANNOHILITESTYLE81
   css.sharedIdSlot = &slot;
 }
 
-JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length)
+JSONAnnoParser::JSONAnnoParser(uint64_t d, const void* data, size_t length, uint32_t unit)
     : doc(d),
       skipDepth(0),
       usePageNumbers(true),
+      unit_(unit),
       untyped_(new JPOUnknown(*this, d)),
       stack(new JSONParserObject*[kInitialStackCapacity]),
       stackCapacity(kInitialStackCapacity),
@@ -145,7 +151,16 @@ void JSONAnnoParser::parse() {
   const unsigned char* text = input.dataBuffer();
   const size_t length = input.length();
   const size_t i = firstNonBlank(text, length);
-  if (i == length || text[i] != '[') throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
+  if (i == length || (text[i] != '[' && text[i] != '{'))
+    throw nuk::Exception(ANERR_BADPARAM, kNotAnArrayMessage);
+  if (text[i] == '{') {
+    wrapped_ = true;
+    const int32_t named = readWrapperUnit(text, length);
+    if (named >= 0) {
+      unit_ = static_cast<uint32_t>(named);
+      fileNamesUnit_ = true;
+    }
+  }
   const DocRecord pinned(doc);
   if (!pinned.ok()) throw nuk::Exception(ANERR_FAILED, kNoRecordMessage);
   record_ = &pinned;
@@ -169,6 +184,8 @@ void JSONAnnoParser::push(JSONParserObject* handler) {
     stackCapacity *= 2;
   }
   stack[stackCount++] = handler;
+  if (seen_.size() < static_cast<size_t>(stackCount)) seen_.resize(static_cast<size_t>(stackCount));
+  seen_[static_cast<size_t>(stackCount) - 1] = Seen{};
 }
 
 JSONParserObject* JSONAnnoParser::pop() {
@@ -183,7 +200,8 @@ JSONParserObject* JSONAnnoParser::top() const {
 
 void JSONAnnoParser::replaceRoot(JSONParserObject* typed) {
   JSONParserObject* old = pop();
-  push(typed);  // cannot grow: an entry was just taken off
+  // In the place `old` had: the members the element was given stay noted.
+  stack[stackCount++] = typed;
   destroyRoot(old);
 }
 
@@ -204,9 +222,62 @@ void JSONAnnoParser::destroyRoot(JSONParserObject* root) {
   delete root;
 }
 
-void JSONAnnoParser::noteUntypedMember() {
-  if (stackCount == 1 && report_.inElement() && !report_.elementIsTyped())
-    report_.memberBeforeType();
+namespace {
+
+// The warning for an element that ends without a string "type", naming a
+// member that looks like a misspelt one.
+std::string noTypeWarning(const std::vector<std::string>& members) {
+  static constexpr std::string_view kType[] = {"type"};
+  for (const std::string& name : members) {
+    if (name == "type") return "the element's \"type\" is not a string; the element is skipped";
+    if (!nearestName(name, kType, 1).empty())
+      return "the element has no \"type\" (is \"" + name +
+             "\" meant to be \"type\"?); the element is skipped";
+  }
+  return "the element has no \"type\"; the element is skipped";
+}
+
+}  // namespace
+
+const JSONParserObject* JSONAnnoParser::untypedRoot() const { return untyped_.get(); }
+
+bool JSONAnnoParser::isTypeMember(const char* key) const {
+  return logDepth_ == 0 && key != nullptr && std::strcmp(key, "type") == 0;
+}
+
+void JSONAnnoParser::settleType() {
+  if (buffering()) return;
+  if (stackCount == 0) {
+    log_.clear();  // the element was dropped
+    return;
+  }
+  log_.replay(*this);
+}
+
+void JSONAnnoParser::checkMember(const char* key, JSONTokentag tag) {
+  if (key == nullptr || stackCount == 0) return;
+  JSONParserObject* handler = top();
+  if (handler->uniqueMembers) {
+    Seen& seen = seen_[static_cast<size_t>(stackCount) - 1];
+    bool twice = false;
+    if (tag != kTokNotFound) {
+      twice = std::find(seen.tokens.begin(), seen.tokens.end(), tag) != seen.tokens.end();
+      if (!twice) seen.tokens.push_back(tag);
+    } else {
+      twice = std::find(seen.names.begin(), seen.names.end(), key) != seen.names.end();
+      if (!twice) seen.names.emplace_back(key);
+    }
+    if (twice)
+      failElement(std::string("the ") + (stackCount == 1 ? "element" : "range") +
+                  " has the member \"" + key + "\" twice (a member may be given once)");
+  }
+  static constexpr std::string_view kMembers[] = {
+      "type",     "range", "style", "label", "comment", "properties", "ttrects",
+      "compound", "stamp", "file",  "url",   "opacity", "sizing"};
+  if (stackCount == 1 && !buffering() && !elementTakes(elementType_, tag))
+    report_.memberProblem(std::string("the element has an unknown member \"") + key + "\"" +
+                          didYouMean(nearestName(key, kMembers, std::size(kMembers))) +
+                          " (it is ignored)");
 }
 
 void JSONAnnoParser::failElement(const std::string& cause) {
@@ -237,62 +308,120 @@ class MemberName {
 template <class Value>
 void JSONAnnoParser::dispatchMember(const char* key, const Value& value) {
   MemberName name(memberName_, key);
-  JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
+  checkMember(key, tag);
+  JSONParserObject* handler = top();
   if (tag != kTokNotFound)
     handler->object_value(tag, value);
   else
     handler->object_value(key != nullptr ? key : "", value);
-  noteUntypedMember();  // handler may be gone by now
 }
 
 void JSONAnnoParser::dispatchNull(const char* key) {
   MemberName name(memberName_, key);
-  JSONParserObject* handler = top();
   const JSONTokentag tag = keyToken(key);
+  checkMember(key, tag);
+  JSONParserObject* handler = top();
   if (tag != kTokNotFound)
     handler->object_value(tag);
   else
     handler->object_value(key != nullptr ? key : "");
-  noteUntypedMember();
 }
 
 nuk::NKJSON* JSONAnnoParser::create_substream() { return this; }
 
 void JSONAnnoParser::release_substream(NKJSON&) {}
 
-void JSONAnnoParser::start_object(const char* key, bool) {
+bool JSONAnnoParser::wrapperContainer(const char* key, bool isObject) {
+  if (!wrapped_ || stackCount != 0) return false;
+  if (!inWrapper_) {
+    inWrapper_ = true;  // the wrapper object itself
+    return true;
+  }
+  if (annotationsDepth_ > 0) {
+    if (isObject) return false;  // an element
+    ++annotationsDepth_;
+    return true;
+  }
+  if (!isObject && key != nullptr && std::strcmp(key, "annotations") == 0) {
+    annotationsDepth_ = 1;
+    return true;
+  }
+  wrapperValue(key);
+  skipObject();
+  return true;
+}
+
+bool JSONAnnoParser::wrapperEnd(bool isObject) {
+  if (!wrapped_ || stackCount != 0) return false;
+  if (isObject)
+    inWrapper_ = false;
+  else if (annotationsDepth_ > 0)
+    --annotationsDepth_;
+  return true;
+}
+
+bool JSONAnnoParser::wrapperValue(const char* key) {
+  if (!wrapped_ || stackCount != 0 || annotationsDepth_ > 0) return false;
+  // Elements written there are no elements of the file: a warning, since
+  // a redaction among them would not be made.
+  if (key != nullptr && std::strcmp(key, "unit") != 0)
+    report_.warning(std::string("the file has an unknown member \"") + key + "\" (it is ignored)");
+  return true;
+}
+
+void JSONAnnoParser::start_object(const char* key, bool flag) {
   if (skipDepth > 0) {
     ++skipDepth;
     return;
   }
+  if (wrapperContainer(key, true)) return;
   if (stackCount == 0) {
     report_.beginElement();
+    elementType_ = kTokNotFound;
+    log_.clear();
+    logDepth_ = 0;
     push(untyped_.get());  // cannot grow: the stack is empty
     return;
   }
+  if (buffering()) {
+    log_.start_object(key, flag);
+    ++logDepth_;
+    return;
+  }
   MemberName name(memberName_, key);
-  top()->start_object(key != nullptr ? keyToken(key) : kTokUnnamed);
-  noteUntypedMember();
+  const JSONTokentag tag = key != nullptr ? keyToken(key) : kTokUnnamed;
+  checkMember(key, tag);
+  top()->start_object(tag);
 }
 
 void JSONAnnoParser::object_value(const char* key, const char* text, int length) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, text, length);
+  const bool typing = buffering();
   dispatchMember(key, refill(text8_, text, length));
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, const unsigned short* text, int length) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, text, length);
+  const bool typing = buffering();
   dispatchMember(key, refill(text16_, text, length));
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::WString& value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering() && !isTypeMember(key)) return log_.object_value(key, value);
+  const bool typing = buffering();
   dispatchMember(key, value);
+  if (typing) settleType();
 }
 
 void JSONAnnoParser::object_value(const char* key, int value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
@@ -306,22 +435,26 @@ void JSONAnnoParser::object_value(const char* key, long long value) {
 }
 
 void JSONAnnoParser::object_value(const char* key, double value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
 void JSONAnnoParser::object_value(const char* key, bool value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value);
 }
 
 void JSONAnnoParser::object_value(const char* key, const nuk::AbstractObject& value) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key, value);
   dispatchMember(key, value.toString());
 }
 
 void JSONAnnoParser::object_value(const char* key) {
-  if (skipDepth > 0 || stackCount == 0) return;
+  if (skipDepth > 0 || wrapperValue(key) || stackCount == 0) return;
+  if (buffering()) return log_.object_value(key);
   dispatchNull(key);
 }
 
@@ -330,7 +463,16 @@ void JSONAnnoParser::end_object() {
     --skipDepth;
     return;
   }
-  if (stackCount == 0) return;
+  if (wrapperEnd(true) || stackCount == 0) return;
+  if (buffering()) {
+    if (logDepth_ > 0) {
+      --logDepth_;
+      log_.end_object();
+      return;
+    }
+    report_.warning(noTypeWarning(log_.outerMembers()));
+    log_.clear();  // an element without "type": skipped
+  }
   JSONParserObject* handler = top();
   handler->end_object();  // may throw: the element is then dropped with the parser
   if (stackCount == 0) throw nuk::Exception(ANERR_OUTOFRANGE, "Stack.top(): Stack is empty");
@@ -344,34 +486,45 @@ void JSONAnnoParser::end_object() {
     report_.elementSkipped();
 }
 
-void JSONAnnoParser::start_array(const char* key, bool) {
+void JSONAnnoParser::start_array(const char* key, bool flag) {
   if (skipDepth > 0) {
     ++skipDepth;
     return;
   }
+  if (wrapperContainer(key, false)) return;
   if (stackCount == 0) return;  // the top-level array and arrays directly in it
+  if (buffering()) {
+    log_.start_array(key, flag);
+    ++logDepth_;
+    return;
+  }
   MemberName name(memberName_, key);
-  top()->start_array(key != nullptr ? keyToken(key) : kTokNotFound);
-  noteUntypedMember();
+  const JSONTokentag tag = key != nullptr ? keyToken(key) : kTokNotFound;
+  checkMember(key, tag);
+  top()->start_array(tag);
 }
 
 void JSONAnnoParser::array_value(const char* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(text, length);
   top()->array_value(refill(text8_, text, length));
 }
 
 void JSONAnnoParser::array_value(const unsigned short* text, int length) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(text, length);
   top()->array_value(refill(text16_, text, length));
 }
 
 void JSONAnnoParser::array_value(const nuk::WString& value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(int value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
@@ -381,21 +534,25 @@ void JSONAnnoParser::array_value(long long value) {
 
 void JSONAnnoParser::array_value(double value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(bool value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value);
 }
 
 void JSONAnnoParser::array_value(const nuk::AbstractObject& value) {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value(value);
   top()->array_value(value.toString());
 }
 
 void JSONAnnoParser::array_value() {
   if (skipDepth > 0 || stackCount == 0) return;
+  if (buffering()) return log_.array_value();
   top()->array_value();
 }
 
@@ -404,7 +561,12 @@ void JSONAnnoParser::end_array() {
     --skipDepth;
     return;
   }
-  if (stackCount == 0) return;
+  if (wrapperEnd(false) || stackCount == 0) return;
+  if (buffering()) {
+    --logDepth_;
+    log_.end_array();
+    return;
+  }
   top()->end_array();
 }
 

@@ -5,7 +5,10 @@
 // containers are all arrays is an element and gets a root handler
 // (JPOUnknown, replaced by a typed handler at its "type" member); child
 // handlers (a range, a property list) are pushed above it. Containers a
-// handler does not take are skipped whole.
+// handler does not take are skipped whole. Members before "type" are kept
+// in an event log and handed to the typed handler after it, so that their
+// order does not matter. The text may instead be a wrapper object (see
+// file_wrapper.h) whose "annotations" array holds the elements.
 #ifndef ANNO_JSON_JSON_PARSER_H
 #define ANNO_JSON_JSON_PARSER_H
 
@@ -25,6 +28,7 @@
 #include "anno/nuk/json.h"
 #include "document/anno_doc.h"
 #include "json/document_text.h"
+#include "json/event_log.h"
 #include "json/import_report.h"
 #include "json/key_map.h"
 #include "mapping/position_map.h"
@@ -48,15 +52,18 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // Reads `length` bytes at `data` (not copied; must outlive the parser).
   // Area positions are page numbers unless section 0 of the document has a
   // type other than 0, 11 or 12.
-  JSONAnnoParser(uint64_t doc, const void* data, size_t length);
+  // Positions of ranges count in `unit` (ANPOSUNIT_*) unless the file or
+  // the range names one.
+  JSONAnnoParser(uint64_t doc, const void* data, size_t length, uint32_t unit = ANPOSUNIT_UTF16);
   ~JSONAnnoParser() override;
   JSONAnnoParser(const JSONAnnoParser&) = delete;
   JSONAnnoParser& operator=(const JSONAnnoParser&) = delete;
 
   // Runs the import with the document's record pinned throughout. Throws
   // nuk::Exception 15 kNotAnArrayMessage when the first non-blank byte is
-  // not '[', 1 when the record cannot be pinned, and passes on what the
-  // reader and the handlers throw.
+  // neither '[' nor '{', 15 for a wrapper whose "unit" is wrong, 1 when the
+  // record cannot be pinned, and passes on what the reader and the
+  // handlers throw.
   void parse();
   // The document's record, pinned for the handlers while parse() runs, so
   // that they reach the module's internal add, mapping and style
@@ -100,6 +107,12 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   void dropRoot();
 
   bool usesPageNumbers() const { return usePageNumbers; }
+  // How positions of a range that names no unit count (ANPOSUNIT_*), and
+  // whether the file named it.
+  uint32_t unit() const { return unit_; }
+  bool fileNamesUnit() const { return fileNamesUnit_; }
+  // The element's type, given by JPOUnknown before it hands over.
+  void setElementType(JSONTokentag type) { elementType_ = type; }
   // The name of the member being handed to a handler ("" for none).
   const char* memberName() const { return memberName_; }
   // Records `cause` and throws the exception that makes the element fail.
@@ -154,8 +167,23 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   template <class Value>
   [[gnu::visibility("hidden")]] void dispatchMember(const char* key, const Value& value);
   void dispatchNull(const char* key);
-  // After a member reached a root handler that has no "type" yet.
-  void noteUntypedMember();
+  // Whether the element's events go to the log: its "type" is not known.
+  bool buffering() const { return stackCount == 1 && stack[0] == untypedRoot(); }
+  const JSONParserObject* untypedRoot() const;
+  // A string member of the element that may be its "type" (which is not
+  // logged but read at once).
+  bool isTypeMember(const char* key) const;
+  // After a member that may have typed the element: the logged members go
+  // to the typed handler, or are forgotten when the element was dropped.
+  void settleType();
+  // Fails the element for a member given twice, and tells of one the
+  // element does not know; `key` is null for an array element.
+  void checkMember(const char* key, JSONTokentag tag);
+  // Containers and scalars of the wrapper itself, outside its elements:
+  // true when the event was the wrapper's.
+  bool wrapperContainer(const char* key, bool isObject);
+  bool wrapperEnd(bool isObject);
+  bool wrapperValue(const char* key);
   // Destroys a root handler taken off the stack, unless it is untyped_.
   void destroyRoot(JSONParserObject* root);
   bool inRootRoom(const JSONParserObject* root) const {
@@ -176,6 +204,24 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   nuk::DataBufferInputStream input;
   uint32_t skipDepth;   // > 0: inside a skipped container, that many deep
   bool usePageNumbers;  // area positions are page (not section) numbers
+  uint32_t unit_;
+  bool fileNamesUnit_ = false;
+  JSONTokentag elementType_ = kTokNotFound;
+  // The members of the element read before its "type", and how many
+  // containers deep the reader is in them.
+  EventLog log_;
+  uint32_t logDepth_ = 0;
+  // The members each open handler was given (tokens, names for other keys).
+  struct Seen {
+    std::vector<JSONTokentag> tokens;
+    std::vector<std::string> names;
+  };
+  std::vector<Seen> seen_;
+  // The wrapper form: the text is an object; inside it; arrays open in its
+  // "annotations" member (0: outside that member).
+  bool wrapped_ = false;
+  bool inWrapper_ = false;
+  uint32_t annotationsDepth_ = 0;
   // The root handler of every element until its "type": it holds nothing
   // of the element, so one serves them all.
   std::unique_ptr<JPOUnknown> untyped_;

@@ -1,9 +1,9 @@
 // The entry points of the JSON import. ANParseAnnos,
-// ANParseAnnosWithReport and ANParseAnnosWithWarnings run the same import;
-// the report tells a producer what was read and, when the import stopped,
-// which element stopped it, where it begins and why; the warnings callback
-// hears every warning. GetSectionType serves the import's choice
-// between page and section numbers.
+// ANParseAnnosWithReport, ANParseAnnosWithWarnings and
+// ANParseAnnosWithOptions run the same import; the report tells a producer
+// what was read and, when the import stopped, which element stopped it,
+// where it begins and why; the callbacks hear every warning and notice. GetSectionType serves the
+// import's choice between page and section numbers.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,9 +93,10 @@ std::vector<std::string> warningLines(const char* text, size_t length, const Imp
   lines.reserve(warnings.size());
   for (size_t i = 0; i < warnings.size(); ++i) {
     const ImportReport::Warning& w = warnings[i];
+    const std::string kind = w.severity == ANSEVERITY_NOTICE ? "notice: " : "warning: ";
     lines.push_back(w.element == ImportReport::kNoElement
-                        ? "warning: " + w.text
-                        : elementHead(w.element, w.typeName, at[i]) + ": warning: " + w.text);
+                        ? kind + w.text
+                        : elementHead(w.element, w.typeName, at[i]) + ": " + kind + w.text);
   }
   return lines;
 }
@@ -121,9 +122,18 @@ std::string reportMessage(const std::vector<std::string>& warnings, const std::s
   return out;
 }
 
+// Who hears the warnings and notices of an import: the callback of
+// ANParseAnnosWithWarnings or the one of the options.
+struct Listeners {
+  ANWARNINGFN warn = nullptr;
+  ANDIAGNOSTICFN diagnose = nullptr;
+  void* context = nullptr;
+  bool any() const { return warn != nullptr || diagnose != nullptr; }
+};
+
 // The one import behind the entry points.
 uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREPORT* report,
-                     ANWARNINGFN warn = nullptr, void* context = nullptr) {
+                     const Listeners& listeners = {}, uint32_t unit = ANPOSUNIT_UTF16) {
   if (report != nullptr && report->size != sizeof(ANNOPARSEREPORT)) return ANERR_BADPARAM;
   Outcome o;
   std::unique_ptr<JSONAnnoParser> parser;
@@ -136,7 +146,7 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
     o.message = "no text was given";
   } else {
     try {
-      parser.reset(new JSONAnnoParser(doc, text, length));
+      parser.reset(new JSONAnnoParser(doc, text, length, unit));
       parser->parse();
     } catch (const nuk::Exception& e) {
       o.code = e.code();
@@ -147,10 +157,14 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
     }
   }
   std::vector<std::string> warnings;
-  if (parser && (report != nullptr || warn != nullptr))
+  if (parser && (report != nullptr || listeners.any()))
     warnings = warningLines(text, length, parser->report());
-  if (warn != nullptr)
-    for (const std::string& line : warnings) warn(context, line.c_str());
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    if (listeners.warn != nullptr) listeners.warn(listeners.context, warnings[i].c_str());
+    if (listeners.diagnose != nullptr)
+      listeners.diagnose(listeners.context, parser->report().warningList()[i].severity,
+                         warnings[i].c_str());
+  }
   if (report != nullptr) {
     const uint32_t size = report->size;
     *report = ANNOPARSEREPORT{};
@@ -188,7 +202,27 @@ extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* te
 extern "C" ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char* text, size_t length,
                                                       ANNOPARSEREPORT* report, ANWARNINGFN fn,
                                                       void* context) {
-  return guardCall([&] { return anno::importAnnos(doc, text, length, report, fn, context); });
+  anno::Listeners listeners;
+  listeners.warn = fn;
+  listeners.context = context;
+  return guardCall([&] { return anno::importAnnos(doc, text, length, report, listeners); });
+}
+
+extern "C" ANNO_API uint32_t ANParseAnnosWithOptions(uint64_t doc, const char* text, size_t length,
+                                                     const ANNOPARSEOPTIONS* options,
+                                                     ANNOPARSEREPORT* report) {
+  return guardCall([&]() -> uint32_t {
+    anno::Listeners listeners;
+    uint32_t unit = ANPOSUNIT_UTF16;
+    if (options != nullptr) {
+      if (options->size != sizeof(ANNOPARSEOPTIONS) || options->unit > ANPOSUNIT_UTF8)
+        return ANERR_BADPARAM;
+      listeners.diagnose = options->fn;
+      listeners.context = options->context;
+      unit = options->unit;
+    }
+    return anno::importAnnos(doc, text, length, report, listeners, unit);
+  });
 }
 
 extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber, uint32_t* type) {

@@ -47,6 +47,10 @@ class ANNO_API JSONParserObject {
   /* 21 */ virtual void array_value(const nuk::WString& value);  // -> 16
   /* 22 */ virtual void end_array();
 
+  // Whether a member given twice fails the element (the default; a
+  // property list's names are the producer's own).
+  bool uniqueMembers = true;
+
  protected:
   JSONAnnoParser* parser;  // the parser that drives this handler
   uint64_t doc;            // the document the import adds to

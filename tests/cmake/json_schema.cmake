@@ -23,7 +23,12 @@ set(ANNO_SCHEMA_BAD_CASES
   "[{\"type\":\"Redaction\",\"range\":{\"acc\":6,\"accend\":11}}]"
   "[{\"type\":\"redaction\",\"range\":{\"quote\":\"\"}}]"
   "[{\"type\":\"redaction\",\"range\":{\"quote\":6}}]"
-  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":11,\"prefix\":\"Ms \"}}]")
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":11,\"prefix\":\"Ms \"}}]"
+  "[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"accend\":4},\"style\":\"colour: red\"}]"
+  "[{\"type\":\"hl-text\",\"range\":{\"acc\":1,\"accend\":4},\"style\":\"color: red; font-weight\"}]"
+  "[{\"type\":\"redaction\",\"range\":{\"acc\":6,\"accend\":11,\"unit\":\"bytes\"}}]"
+  "{\"unit\":\"codepoint\"}"
+  "{\"unit\":\"chars\",\"annotations\":[]}")
 set(ANNO_SCHEMA_BAD_INDEX 0)
 foreach(bad ${ANNO_SCHEMA_BAD_CASES})
   set(ANNO_SCHEMA_BAD ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_bad_${ANNO_SCHEMA_BAD_INDEX}.json)
@@ -34,10 +39,18 @@ foreach(bad ${ANNO_SCHEMA_BAD_CASES})
   math(EXPR ANNO_SCHEMA_BAD_INDEX "${ANNO_SCHEMA_BAD_INDEX} + 1")
 endforeach()
 
-# What the import takes: whole numbers written as decimals, quoted ranges.
+# What the import takes: whole numbers written as decimals, quoted ranges,
+# members in any order, units.
 set(ANNO_SCHEMA_GOOD ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_good.json)
 file(WRITE ${ANNO_SCHEMA_GOOD}
   "[{\"type\":\"redaction\",\"range\":{\"acc\":6.0,\"accend\":1.1e1}},"
-  "{\"type\":\"redaction\",\"range\":{\"quote\":\"Okafor\",\"prefix\":\"Ms \",\"suffix\":\",\"}}]\n")
+  "{\"type\":\"redaction\",\"range\":{\"quote\":\"Okafor\",\"prefix\":\"Ms \",\"suffix\":\",\"}},"
+  "{\"range\":{\"acc\":1,\"accend\":4,\"unit\":\"utf8\"},\"style\":\"color: red;\",\"type\":\"hl-text\"}]\n")
+set(ANNO_SCHEMA_WRAPPED ${CMAKE_CURRENT_BINARY_DIR}/annotation_schema_wrapped.json)
+file(WRITE ${ANNO_SCHEMA_WRAPPED}
+  "{\"annotations\":[{\"range\":{\"accend\":11,\"acc\":6},\"type\":\"redaction\"}],"
+  "\"unit\":\"codepoint\"}\n")
+add_test(NAME annotation_schema_accepts_a_wrapper
+         COMMAND /usr/bin/python3 -m jsonschema -i ${ANNO_SCHEMA_WRAPPED} ${ANNO_SCHEMA})
 add_test(NAME annotation_schema_accepts
          COMMAND /usr/bin/python3 -m jsonschema -i ${ANNO_SCHEMA_GOOD} ${ANNO_SCHEMA})

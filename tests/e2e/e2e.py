@@ -695,7 +695,7 @@ def check_case(tool, work):
     expect(not os.path.exists(out), "--check writes no output file", r)
     # Every warning is printed, more than the import report's message holds.
     many = os.path.join(work, "many-warnings.json")
-    write(many, json.dumps([{"type": "hl-text", "style": "color: red",
+    write(many, json.dumps([{"type": "redaction",
                              "range": {"acc": 1, "accend": 3, "acend": 4}}] * 60))
     r = tool.run(["--check", "highlights.txt", many])
     expect_status(r, 1)
@@ -734,10 +734,9 @@ def keep_going(tool, work):
                "skipped elements stop the export", r)
     warned = write(os.path.join(work, "warned.json"),
                    '[{"type": "hl-text", "style": "color: #0f0", "range": {"acc": 0, "accend": 3},'
-                   ' "properties": {"page": "dropped"}}]')
+                   ' "ttrects": [{"acc": 900, "accend": 901}]}]')
     redacted = write(os.path.join(work, "redacted.json"),
-                     '[{"type": "redaction", "range": {"acc": 0, "accend": 3},'
-                     ' "properties": {"page": "dropped"}}]')
+                     '[{"type": "redaction", "range": {"acc": 0, "accend": 3, "acend": 4}}]')
     r = tool.run(["-f", "trace", "highlights.txt", first, warned, last])
     expect_status(r, 1)
     expect(r.out == "" and "warned.json: 1 element(s), 1 annotation(s) added, 0 skipped, "

@@ -39,8 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::finding(std::string("fixture refused: ") + EngineLastError());
   if (ANInit(doc, nullptr, nullptr, 0) != ANERR_OK) fuzz::finding("ANInit failed");
   ANNOPARSEREPORT report = {sizeof report, 0, 0, 0, 0, 0, 0, 0, 0, {0}};
-  ANParseAnnosWithReport(doc, reinterpret_cast<const char*>(data), size, &report);
-  fuzz::checkDoc(doc, "ANParseAnnosWithReport");
+  // Every unit of positions in turn, by the input's length; each problem
+  // must come with a known severity.
+  ANNOPARSEOPTIONS options{};
+  options.size = sizeof options;
+  options.unit = static_cast<uint32_t>(size / 2 % 3);
+  options.fn = [](void*, uint32_t severity, const char* line) {
+    if ((severity != ANSEVERITY_WARNING && severity != ANSEVERITY_NOTICE) || line == nullptr)
+      fuzz::finding("a problem without a severity or a line");
+  };
+  ANParseAnnosWithOptions(doc, reinterpret_cast<const char*>(data), size, &options, &report);
+  fuzz::checkDoc(doc, "ANParseAnnosWithOptions");
   fuzz::boundedWalk(doc);
   fuzz::checkDoc(doc, "the walk");
   walkAreas(doc);

@@ -1,6 +1,7 @@
 // One export job, from loading to writing.
 #include "export_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -23,12 +24,23 @@ uint32_t redactionCount(const ExportModel& model) {
   return n;
 }
 
-std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r) {
-  char counts[160];
+// A warning or notice of an import, as the library handed it over.
+struct Diagnostic {
+  uint32_t severity;
+  std::string line;
+};
+
+std::string reportLine(const std::string& file, const ANNOPARSEREPORT& r, size_t warnings,
+                       size_t notices) {
+  char counts[200];
   std::snprintf(counts, sizeof counts,
-                "%u element(s), %u annotation(s) added, %u skipped, %u warning(s)", r.elementsRead,
-                r.annotationsAdded, r.elementsSkipped, r.warnings);
-  return file + ": " + counts;
+                "%u element(s), %u annotation(s) added, %u skipped, %zu warning(s)", r.elementsRead,
+                r.annotationsAdded, r.elementsSkipped, warnings);
+  return file + ": " + counts + (notices != 0 ? ", " + std::to_string(notices) + " notice(s)" : "");
+}
+
+bool hasAstralCharacters(const std::vector<uint16_t>& text) {
+  return std::any_of(text.begin(), text.end(), [](uint16_t u) { return (u & 0xFC00) == 0xD800; });
 }
 
 // How the import of one annotation file went.
@@ -39,38 +51,60 @@ enum class Import {
              // "type" may hide a redaction), or doubtful redactions: never exported
 };
 
-// Imports the annotation file `text` named `file`, adding the redaction
-// ranges it gives to `redacted`.
-Import importText(uint64_t doc, const std::string& file, const std::string& text,
+// Imports the annotation file `text` named `file`, whose positions count
+// in `unit` unless it says otherwise, adding the redaction ranges it gives
+// to `redacted`. Every warning and notice is reported, so that a refusal
+// always says why; notices refuse only with --strict.
+Import importText(uint64_t doc, const std::string& file, const std::string& text, uint32_t unit,
                   const JobOptions& options, JobResult& result,
                   std::vector<std::pair<int64_t, int64_t>>& redacted) {
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
-  std::vector<std::string> warnings;
-  uint32_t rc = ANParseAnnosWithWarnings(
-      doc, text.data(), text.size(), &report,
-      [](void* context, const char* warning) {
-        static_cast<std::vector<std::string>*>(context)->push_back(warning);
-      },
-      &warnings);
+  std::vector<Diagnostic> heard;
+  ANNOPARSEOPTIONS parse{};
+  parse.size = sizeof parse;
+  parse.unit = unit;
+  parse.fn = [](void* context, uint32_t severity, const char* line) {
+    static_cast<std::vector<Diagnostic>*>(context)->push_back(Diagnostic{severity, line});
+  };
+  parse.context = &heard;
+  uint32_t rc = ANParseAnnosWithOptions(doc, text.data(), text.size(), &parse, &report);
+  std::string lines;
+  for (const Diagnostic& d : heard) lines += file + ": " + d.line + "\n";
   if (rc != ANERR_OK) {
-    result.messages += file + ": " +
+    result.messages += lines + file + ": " +
                        (report.message[0] != 0 ? std::string(report.message)
                                                : "import failed with code " + std::to_string(rc)) +
                        "\n";
     return Import::Refused;
   }
   result.annotations += report.annotationsAdded;
-  bool doubtful = report.warnings != 0 || report.elementsSkipped != 0;
-  if (options.check || doubtful) {
-    result.messages += reportLine(file, report) + "\n";
-    for (const std::string& warning : warnings) result.messages += file + ": " + warning + "\n";
+  const size_t notices =
+      static_cast<size_t>(std::count_if(heard.begin(), heard.end(), [](const Diagnostic& d) {
+        return d.severity == ANSEVERITY_NOTICE;
+      }));
+  const size_t warnings = heard.size() - notices;
+  bool doubtful = warnings != 0 || report.elementsSkipped != 0 || (options.strict && notices != 0);
+  if (options.check || !heard.empty())
+    result.messages += reportLine(file, report, warnings, notices) + "\n";
+  result.messages += lines;
+  std::vector<uint16_t> units;
+  std::string error;
+  if (!annofind::documentText(doc, units, error)) {
+    result.messages += file + ": its redactions cannot be checked (" + error + ")\n";
+    return Import::Refused;
   }
-  RedactionScan scan = scanRedactions(text);
+  RedactionScan scan = scanRedactions(text, units, unit);
   if (!scan.problem.empty()) {
     result.messages += file + ": " + scan.problem + "\n";
     return Import::Refused;
   }
+  if (options.check && !scan.namesUnit && unit == ANPOSUNIT_UTF16 && hasAstralCharacters(units))
+    result.messages += file +
+                       ": notice: the document has characters outside the Basic Multilingual "
+                       "Plane (an emoji, for one) and the file names no \"unit\": its positions "
+                       "count UTF-16 units, in which such a character counts 2; a file of Python "
+                       "string indices says \"unit\": \"codepoint\" (or use --unit codepoint)\n";
   redacted.insert(redacted.end(), scan.ranges.begin(), scan.ranges.end());
   if (!doubtful) return Import::Clean;
   if (report.elementsSkipped != 0) return Import::Refused;
@@ -89,7 +123,7 @@ Import importFile(uint64_t doc, const std::string& file, Origin origin, const Jo
     result.messages += error + "\n";
     return Import::Refused;
   }
-  return importText(doc, file, text, options, result, redacted);
+  return importText(doc, file, text, options.unit, options, result, redacted);
 }
 
 // Imports the annotations of the search options' hits. A search that fails
@@ -101,7 +135,8 @@ Import importFound(uint64_t doc, const std::string& document, const JobOptions& 
     result.messages += document + ": " + error + "\n";
     return Import::Refused;
   }
-  return importText(doc, document + " (search)", json, options, result, redacted);
+  // The searches write UTF-16 positions, whatever --unit says of the files.
+  return importText(doc, document + " (search)", json, ANPOSUNIT_UTF16, options, result, redacted);
 }
 
 std::string render(const ExportModel& model, const std::string& document,

@@ -21,10 +21,12 @@ enum class ReadAs { Auto, Text, Fixture };
 
 struct JobOptions {
   Format format = Format::Text;
-  bool color = false;      // ANSI colours in the text format
-  bool tags = false;       // build annotations from the document's tags
-  bool check = false;      // import and report only
-  bool keepGoing = false;  // import what can be imported
+  bool color = false;               // ANSI colours in the text format
+  bool tags = false;                // build annotations from the document's tags
+  bool check = false;               // import and report only
+  bool keepGoing = false;           // import what can be imported
+  bool strict = false;              // notices refuse a file as warnings do
+  uint32_t unit = ANPOSUNIT_UTF16;  // how the files' positions count, unless they say
   ReadAs readAs = ReadAs::Auto;
   HighlightStyleTable* styles = nullptr;  // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the

@@ -52,6 +52,11 @@ const char kUsage[] =
     "      --check                   import and report only; write no document\n"
     "      --keep-going              report every refused file; export despite\n"
     "                                warnings of files without redactions\n"
+    "      --strict                  refuse files with notices too (an unknown\n"
+    "                                member, a moved quote, a misspelt style)\n"
+    "      --unit utf16|codepoint|utf8\n"
+    "                                how positions of the files count when they do\n"
+    "                                not say (default utf16)\n"
     "\n"
     "Searches, whose hits are imported after the files:\n";
 
@@ -206,6 +211,8 @@ int main(int argc, char** argv) {
                                        {"styles", required_argument, nullptr, 's'},
                                        {"check", no_argument, nullptr, 'c'},
                                        {"keep-going", no_argument, nullptr, 'k'},
+                                       {"strict", no_argument, nullptr, 'S'},
+                                       {"unit", required_argument, nullptr, 'U'},
                                        {"annotations", required_argument, nullptr, 'a'},
                                        {"out-dir", required_argument, nullptr, 'd'},
                                        {"jobs", required_argument, nullptr, 'j'},
@@ -257,6 +264,20 @@ int main(int argc, char** argv) {
         break;
       case 'k':
         options.keepGoing = true;
+        break;
+      case 'S':
+        options.strict = true;
+        break;
+      case 'U':
+        if (std::strcmp(optarg, "utf16") == 0)
+          options.unit = ANPOSUNIT_UTF16;
+        else if (std::strcmp(optarg, "codepoint") == 0)
+          options.unit = ANPOSUNIT_CODEPOINT;
+        else if (std::strcmp(optarg, "utf8") == 0)
+          options.unit = ANPOSUNIT_UTF8;
+        else
+          return usageError(std::string("--unit takes utf16, codepoint or utf8, not '") + optarg +
+                            "'");
         break;
       case 'a':
         shared.push_back(optarg);

@@ -12,8 +12,9 @@
 namespace annoexport {
 
 struct RedactionScan {
-  bool any = false;     // the file holds a redaction (or may: it does not parse)
-  std::string problem;  // why its redactions cannot be trusted; empty when they can
+  bool any = false;        // the file holds a redaction (or may: it does not parse)
+  bool namesUnit = false;  // the file says how its positions count (wrapper or range "unit")
+  std::string problem;     // why its redactions cannot be trusted; empty when they can
   // The character ranges [acc, accend) that the file redacts; the export
   // checks that none of their characters is shown.
   std::vector<std::pair<int64_t, int64_t>> ranges;
@@ -21,8 +22,13 @@ struct RedactionScan {
 
 // Every character range of a redaction ("range", "compound" and "ttrects"
 // entries) must give "acc" (when present) and "accend" as whole numbers
-// (14 or 14.0), with "accend" greater than "acc".
-RedactionScan scanRedactions(const std::string& json);
+// (14 or 14.0), with "accend" greater than "acc", or a "quote" that `text`
+// (the document's, as the engine numbers it) holds at those offsets or
+// holds exactly once. Positions count as the range's "unit", the wrapper's
+// or `unit` (ANPOSUNIT_*) say; the ranges found are in UTF-16 units of
+// `text`. Zero bytes at the end of `json` are ignored.
+RedactionScan scanRedactions(const std::string& json, const std::vector<uint16_t>& text,
+                             uint32_t unit);
 
 }  // namespace annoexport
 
