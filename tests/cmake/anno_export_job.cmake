@@ -1,4 +1,9 @@
-# The in-process test of anno-export's job code links the tool's library,
+# The in-process tests of anno-export's job code link the tool's library,
 # and the module's objects (in testutil) again after it, for the library's
 # references to them.
-target_link_libraries(anno_export_job_test PRIVATE anno_export_job testutil)
+foreach(_test anno_export_job_test anno_export_scrub_test anno_export_redaction_test
+        anno_export_random_test)
+  if(TARGET ${_test})
+    target_link_libraries(${_test} PRIVATE anno_export_job testutil)
+  endif()
+endforeach()

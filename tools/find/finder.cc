@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unicode/uchar.h>
+
 #include "anno/engine.h"
 #include "anno/nuk/string.h"
 #include "anno/nuk/utf8_encoder.h"
@@ -58,6 +60,13 @@ void appendJsonString(std::string& out, const uint16_t* units, size_t length,
   scratch.resize(static_cast<size_t>(nuk::UTF8Encoder::encodedLength(units, n)));
   int written = nuk::UTF8Encoder::encode(&scratch[0], static_cast<int>(scratch.size()), units, n);
   appendJsonString(out, scratch.data(), static_cast<size_t>(written));
+}
+
+// Units a reader does not see: hidden text (0 in the document's text) and
+// the characters that show nothing (soft hyphen, zero-width characters,
+// bidi controls).
+bool unseen(uint16_t unit) {
+  return unit == 0 || u_hasBinaryProperty(unit, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 }  // namespace
@@ -160,8 +169,58 @@ bool Finder::compile(std::string& error) {
   return true;
 }
 
-bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
-                      std::string& error) const {
+std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
+                                             const std::vector<std::pair<size_t, size_t>>& hits,
+                                             const std::vector<size_t>& searchOf,
+                                             const Ranges& redacted) const {
+  // The redacted stretches as a reader sees them: the ranges given and
+  // the hits of the redacting searches, joined where they touch, overlap
+  // or only unseen units part them, and widened over the unseen units
+  // around them.
+  std::vector<std::pair<size_t, size_t>> stretches;
+  auto clamp = [&](int64_t v) {
+    return static_cast<size_t>(
+        std::min<int64_t>(std::max<int64_t>(v, 0), static_cast<int64_t>(text.size())));
+  };
+  for (const auto& [from, to] : redacted)
+    if (clamp(from) < clamp(to)) stretches.emplace_back(clamp(from), clamp(to));
+  for (size_t i = 0; i < hits.size(); ++i)
+    if (searches_[searchOf[i]]->action() == Action::Redact) stretches.push_back(hits[i]);
+  for (auto& [from, to] : stretches) {
+    while (from > 0 && unseen(text[from - 1])) --from;
+    while (to < text.size() && unseen(text[to])) ++to;
+  }
+  std::sort(stretches.begin(), stretches.end());
+  size_t kept = 0;
+  for (const auto& r : stretches) {
+    if (kept > 0 && r.first <= stretches[kept - 1].second)
+      stretches[kept - 1].second = std::max(stretches[kept - 1].second, r.second);
+    else
+      stretches[kept++] = r;
+  }
+  stretches.resize(kept);
+  std::vector<bool> meets(searches_.size(), false);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    auto after = std::lower_bound(
+        stretches.begin(), stretches.end(), hits[i].first,
+        [](const std::pair<size_t, size_t>& r, size_t at) { return r.second < at; });
+    if (after != stretches.end() && after->first <= hits[i].second) meets[searchOf[i]] = true;
+  }
+  std::vector<std::string> names;
+  size_t redacts = 0, highlights = 0;  // the place of each among its option's
+  for (size_t s = 0; s < searches_.size(); ++s) {
+    int code = wanted_[s].code;
+    size_t place = code == kRedact ? ++redacts : code == kHighlight ? ++highlights : 0;
+    if (code == kDetect || (code == kHighlight && !meets[s]))
+      names.push_back(searches_[s]->name());
+    else
+      names.push_back((code == kRedact ? "--redact #" : "--highlight #") + std::to_string(place));
+  }
+  return names;
+}
+
+bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+                      const Ranges& redacted) const {
   struct Found {
     Hit hit;
     size_t search, number;
@@ -178,6 +237,13 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.hit.start != b.hit.start ? a.hit.start < b.hit.start : a.search < b.search;
   });
+  std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<size_t> searchOf;
+  for (const Found& f : found) {
+    spans.emplace_back(f.hit.start, f.hit.end);
+    searchOf.push_back(f.search);
+  }
+  std::vector<std::string> names = searchNames(text, spans, searchOf, redacted);
 
   json = "[\n";
   std::string scratch;
@@ -199,7 +265,7 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
       appendJsonString(json, label_);
     }
     json += ", \"properties\": {\"search\": ";
-    appendJsonString(json, search.name());
+    appendJsonString(json, names[f.search]);
     json += ", \"hit\": \"" + std::to_string(f.number) + " of " + std::to_string(counts[f.search]) +
             "\"}}";
     json += i + 1 < found.size() ? ",\n" : "\n";
@@ -208,9 +274,10 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
   return true;
 }
 
-bool Finder::annotate(uint64_t doc, std::string& json, std::string& error) const {
+bool Finder::annotate(uint64_t doc, std::string& json, std::string& error,
+                      const Ranges& redacted) const {
   std::vector<uint16_t> text;
-  return documentText(doc, text, error) && annotate(text, json, error);
+  return documentText(doc, text, error) && annotate(text, json, error, redacted);
 }
 
 }  // namespace annofind
