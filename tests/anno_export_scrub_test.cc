@@ -96,6 +96,7 @@ TEST_P(ScrubReaderTest, ScrubsWhatAReaderReads) {
 const ScrubCase kScrubCases[] = {
     {"CaseFolded", {"Lindqvist"}, "LINDQVISTS", blocks(9) + "S"},
     {"InvisibleCharactersInside", {"Lindqvist"}, "Lind\xE2\x80\x8Bq\xC2\xADvist!", blocks(9) + "!"},
+    {"ShorterTextIsKept", {"Lindqvist"}, "Lindqvis", "Lindqvis"},
     {"DecomposedAccent",
      {"M\xC3\xBC"
       "ller"},

@@ -1,9 +1,10 @@
 # The in-process tests of anno-export's job code link the tool's library,
 # and the module's objects (in testutil) again after it, for the library's
-# references to them.
+# references to them; those that read outputs as a reader does, ICU.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 foreach(_test anno_export_job_test anno_export_scrub_test anno_export_redaction_test
         anno_export_random_test)
   if(TARGET ${_test})
-    target_link_libraries(${_test} PRIVATE anno_export_job testutil)
+    target_link_libraries(${_test} PRIVATE anno_export_job testutil ICU::uc ICU::i18n)
   endif()
 endforeach()
