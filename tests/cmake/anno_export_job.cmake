@@ -4,7 +4,5 @@
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 foreach(_test anno_export_job_test anno_export_scrub_test anno_export_redaction_test
         anno_export_random_test)
-  if(TARGET ${_test})
-    target_link_libraries(${_test} PRIVATE anno_export_job testutil ICU::uc ICU::i18n)
-  endif()
+  target_link_libraries(${_test} PRIVATE anno_export_job testutil ICU::uc ICU::i18n)
 endforeach()
