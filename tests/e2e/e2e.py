@@ -459,7 +459,7 @@ REDACTION_TABLE = {
          "comment": "Okafor's area"}]], ["Lindqvist", "Okafor"], "ok"),
 }
 
-FORMATS = (("html", "html"), ("text", "txt"), ("trace", "trace"))
+FORMATS = (("html", "html"), ("text", "txt"), ("trace", "trace"), ("json", "json"))
 
 
 def table_case(name, row):
