@@ -174,9 +174,8 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
                                              const std::vector<size_t>& searchOf,
                                              const Ranges& redacted) const {
   // The redacted stretches as a reader sees them: the ranges given and
-  // the hits of the redacting searches, joined where they touch, overlap
-  // or only unseen units part them, and widened over the unseen units
-  // around them.
+  // the hits of the redacting searches, widened over the unseen units
+  // around them, so that a hit meets one when they touch or overlap.
   std::vector<std::pair<size_t, size_t>> stretches;
   auto clamp = [&](int64_t v) {
     return static_cast<size_t>(
@@ -191,20 +190,18 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
     while (to < text.size() && unseen(text[to])) ++to;
   }
   std::sort(stretches.begin(), stretches.end());
-  size_t kept = 0;
-  for (const auto& r : stretches) {
-    if (kept > 0 && r.first <= stretches[kept - 1].second)
-      stretches[kept - 1].second = std::max(stretches[kept - 1].second, r.second);
-    else
-      stretches[kept++] = r;
-  }
-  stretches.resize(kept);
+  std::vector<size_t> reach;  // the furthest end of the stretches up to each
+  for (const auto& r : stretches)
+    reach.push_back(std::max(reach.empty() ? 0 : reach.back(), r.second));
   std::vector<bool> meets(searches_.size(), false);
   for (size_t i = 0; i < hits.size(); ++i) {
-    auto after = std::lower_bound(
-        stretches.begin(), stretches.end(), hits[i].first,
-        [](const std::pair<size_t, size_t>& r, size_t at) { return r.second < at; });
-    if (after != stretches.end() && after->first <= hits[i].second) meets[searchOf[i]] = true;
+    size_t before =
+        static_cast<size_t>(std::upper_bound(stretches.begin(), stretches.end(), hits[i].second,
+                                             [](size_t at, const std::pair<size_t, size_t>& r) {
+                                               return at < r.first;
+                                             }) -
+                            stretches.begin());
+    if (before > 0 && reach[before - 1] >= hits[i].first) meets[searchOf[i]] = true;
   }
   std::vector<std::string> names;
   size_t redacts = 0, highlights = 0;  // the place of each among its option's
