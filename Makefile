@@ -5,8 +5,8 @@
 # exact command and stops.
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
-            libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev python3 python3-jsonschema \
+            libsimdjson-dev libicu-dev libpcre2-dev libpsl-dev publicsuffix \
+            libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
             fonts-wqy-microhei fonts-noto-color-emoji
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

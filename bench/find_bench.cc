@@ -1,5 +1,6 @@
 // The search of anno-find and anno-export on a 5 MB text with 100,000
-// addresses: matching with its annotation file, and the import of that file
+// addresses: matching with its annotation file (the e-mail detector, and
+// every detector), and the import of that file
 // with the clean-up an export does at the end.
 #include <string>
 #include <vector>
@@ -25,18 +26,21 @@ std::string addressText() {
   return out;
 }
 
-annofind::Finder emailFinder() {
+annofind::Finder detectFinder(const char* detectors) {
   annofind::Finder f;
   std::string error;
-  f.take(annofind::kDetect, "email", error);
+  f.take(annofind::kDetect, detectors, error);
   f.compile(error);
   return f;
 }
 
-void BM_FindEmail(benchmark::State& state) {
+annofind::Finder emailFinder() { return detectFinder("email"); }
+
+// The annotation file of the detectors' hits, made again and again.
+void findWith(benchmark::State& state, const char* detectors) {
   anno_bench::BenchDoc doc(addressText());
   if (!doc.ok()) return state.SkipWithError(doc.error().c_str());
-  annofind::Finder finder = emailFinder();
+  annofind::Finder finder = detectFinder(detectors);
   std::string json, error;
   for (auto _ : state) {
     if (!finder.annotate(doc.handle(), json, error)) return state.SkipWithError(error.c_str());
@@ -44,7 +48,15 @@ void BM_FindEmail(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(json.size());
 }
+
+void BM_FindEmail(benchmark::State& state) { findWith(state, "email"); }
 BENCHMARK(BM_FindEmail)->Unit(benchmark::kMillisecond);
+
+// Every detector over the same text: the reader's text is built once.
+void BM_FindAllDetectors(benchmark::State& state) {
+  findWith(state, "email,phone,iban,card,ipv4,ipv6,url");
+}
+BENCHMARK(BM_FindAllDetectors)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAndClearFound(benchmark::State& state) {
   anno_bench::BenchDoc doc(addressText());

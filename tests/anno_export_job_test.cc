@@ -181,12 +181,18 @@ TEST_F(ExportJobTest, AFailingWalkWritesNothing) {
   fs::remove(output_);
   for (const char* service : {"DAGetAnno", "SYSNativeLock", "CHGetChangeItem"}) {
     uint64_t all = EngineCallCount(service);
+    // The job's steps before its walk, to count their own calls (--check
+    // walks too, as its status is the export's).
+    uint64_t doc = 0, record = 0;
+    ASSERT_EQ(ENGINE_OK, EngineOpenFileAs(document_.c_str(), ENGINE_READ_AUTO, &doc));
     EngineResetCallCounts();
-    // The import alone, to count its own calls.
-    JobOptions check = options_;
-    check.check = true;
-    ASSERT_EQ(0, runJob(document_, {annotations_}, output_, check).status);
+    ASSERT_EQ(ANERR_OK, ANInit(doc, nullptr, nullptr, 0));
+    ASSERT_EQ(ANERR_OK, GetAnnoFromDoc(doc, &record));
+    ASSERT_EQ(ANERR_OK, ANParseAnnos(doc, kAnnotations));
     uint64_t import = EngineCallCount(service);
+    ANClearUserData(doc);
+    ANDeInit(doc);
+    EngineCloseDocument(doc);
     EngineResetCallCounts();
     ASSERT_LT(import, all) << service;
     injectFault(service, static_cast<uint32_t>(import + (all - import) / 2));

@@ -1,13 +1,18 @@
 /* The public headers (the host contract's layout checks among them)
  * compiled as plain C99 with warnings as errors, linked
  * against the shared libraries: a document is opened, annotated and closed
- * through the C interface alone. */
+ * through the C interface alone. The program has globals of its own under
+ * the names of the module's exported data, which anno/anno.h must leave
+ * free. */
 #include <stdio.h>
 #include <string.h>
 
 #include "anno/anno.h"
 #include "anno/engine_testing.h"
 #include "anno/host.h"
+
+int version = 3;
+const char *cssNamedColors = "own";
 
 static int failures = 0;
 static int warningsHeard = 0;
@@ -32,7 +37,8 @@ int main(void) {
   ANNOTRACK track;
   ANNOPOS at;
 
-  CHECK(version[0] == '\0' && strncmp(version + 1, "NUK_VER=", 8) == 0);
+  CHECK(ANVersion()[0] >= '0' && ANVersion()[0] <= '9' && strchr(ANVersion(), '.') != NULL);
+  CHECK(version == 3 && strcmp(cssNamedColors, "own") == 0);
   CHECK(strcmp(ANResultText(ANERR_NOTFOUND), "not found: no such item, annotation or position") ==
         0);
   CHECK(strcmp(ANResultText(1u), "unknown result code") == 0);

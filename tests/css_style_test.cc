@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "anno/anno_data.h"
 #include "json/jpo_style.h"
 #include "json/json_parser.h"
 #include "util/testutil.h"

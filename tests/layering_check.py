@@ -1,30 +1,21 @@
 #!/usr/bin/env python3
 """Checks the include graph between the folders of src/: a file may include
-headers of its own folder and of the folders below it in LAYERS (the order
-docs/design.md gives), never of a folder above it, so the folders depend on
-each other one way. Every folder of src/ must be listed, and no file under
-platform/ may include a file of src/. Usage: layering_check.py SOURCE_DIR"""
+headers of its own folder and of the folders below it in src/rooms.txt (the
+rooms from the bottom up), never of a folder above it, so the folders
+depend on each other one way. Every folder of src/ must be listed, and no
+file under platform/ may include a file of src/.
+Usage: layering_check.py SOURCE_DIR"""
 import os
 import re
 import sys
 
-# The folders of src/, from the bottom up.
-LAYERS = [
-    "host",        # BlockLock over the host contract (include/anno/host.h)
-    "document",    # the per-document record, the guard at the C boundary
-    "containers",  # the hash map under every keyed table
-    "store",       # the list, its index and upkeep, the text store, user data
-    "tables",      # comments, properties, highlight styles
-    "mapping",     # chunker positions: sections and the position map
-    "text",        # the inserted text of a walk
-    "area",        # area annotations and their tracker
-    "cursor",      # the tracking cursor and its scan step
-    "query",       # find, get and the move events
-    "edit",        # clearing and copying
-    "add",         # record conversion, placement, ANAddAnno, the tag builder
-    "json",        # the JSON import and the CSS style parser
-    "lifecycle",   # ANInit / ANDeInit and the document settings
-]
+
+def rooms(src):
+    """The folders of src/, from the bottom up, as src/rooms.txt lists them."""
+    with open(os.path.join(src, "rooms.txt"), encoding="utf-8") as f:
+        return [line.split()[0] for line in f
+                if line.strip() and not line.startswith("#")]
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_EXT = (".h", ".cc", ".c")
@@ -42,10 +33,11 @@ def sources(root):
 def main():
     top = sys.argv[1]
     src = os.path.join(top, "src")
-    rank = {name: i for i, name in enumerate(LAYERS)}
+    layers = rooms(src)
+    rank = {name: i for i, name in enumerate(layers)}
     folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
-    errors = ["src/%s/ is not in the layer order" % d for d in folders if d not in rank]
-    errors += ["%s is in the layer order but not in src/" % d for d in LAYERS
+    errors = ["src/%s/ is not in src/rooms.txt" % d for d in folders if d not in rank]
+    errors += ["%s is in src/rooms.txt but not in src/" % d for d in layers
                if d not in folders]
 
     for folder in folders:

@@ -3,6 +3,7 @@
 // the engine numbers it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "finder.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 std::vector<uint16_t> units(const std::u16string& s) { return {s.begin(), s.end()}; }
 
@@ -102,6 +105,57 @@ annofind::Finder finder(const std::vector<std::pair<int, const char*>>& options)
   return f;
 }
 
+// Patterns run over the text a reader sees: hidden text (U+0000) and
+// invisible characters are taken out, so that what reads as one word is
+// found as one, and each hit takes in the stored positions inside it.
+struct SeenCase {
+  const char* name;
+  const char* pattern;
+  int modifier;  // kLiteral, kIgnoreCase, kWord, or 0
+  std::u16string text;
+  std::vector<std::pair<size_t, size_t>> hits;  // stored UTF-16 units
+};
+
+std::ostream& operator<<(std::ostream& out, const SeenCase& c) { return out << c.name; }
+
+class PatternSees : public ::testing::TestWithParam<SeenCase> {};
+
+TEST_P(PatternSees, FindsTheseStoredUnits) {
+  const SeenCase& c = GetParam();
+  std::vector<std::pair<int, const char*>> options = {{annofind::kRedact, c.pattern}};
+  if (c.modifier != 0) options.emplace_back(c.modifier, nullptr);
+  annofind::Finder f = finder(options);
+  std::vector<annofind::Finder::Found> found;
+  std::vector<size_t> counts;
+  std::string error;
+  ASSERT_TRUE(f.find(units(c.text), found, counts, error)) << error;
+  std::vector<std::pair<size_t, size_t>> got;
+  for (const annofind::Finder::Found& h : found) got.emplace_back(h.hit.start, h.hit.end);
+  EXPECT_EQ(c.hits, got);
+}
+
+std::string seenName(const ::testing::TestParamInfo<SeenCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, PatternSees,
+    ::testing::Values(
+        SeenCase{"HiddenSplit", "Lindqvist", 0, u"Ana Lind\0\0qvist"s, {{4, 15}}},
+        SeenCase{"JoinedByHidden", "AnaLindqvist", 0, u"Ana\0Lindqvist"s, {{0, 13}}},
+        // Hidden text after a match stays out of it.
+        SeenCase{"HiddenAfter", "Lind", 0, u"Lind\0\0 x"s, {{0, 4}}},
+        SeenCase{
+            "SoftHyphenInAWord", "Lindqvist", annofind::kWord, u"Lind\u00ADqvist's", {{0, 10}}},
+        SeenCase{"ZeroWidthInLiteral", "a.b", annofind::kLiteral, u"a\u200B.\u200Db", {{0, 5}}},
+        SeenCase{"BidiIsolates",
+                 "lindqvist",
+                 annofind::kIgnoreCase,
+                 u"\u2066LINDQVIST\u2069",
+                 {{1, 10}}},
+        // The reader sees one word, "Anana".
+        SeenCase{"WordThroughHidden", "Ana", annofind::kWord, u"Ana\0\0na"s, {}},
+        SeenCase{"AstralAfterHidden", ".", 0, u"\0\U0001F600\uFEFF"s, {{1, 3}}}),
+    seenName);
+
 TEST(FinderTest, WritesOneElementPerHitInDocumentOrder) {
   annofind::Finder f = finder({{annofind::kRedact, "x\"y"},
                                {annofind::kHighlight, "b"},
@@ -147,7 +201,7 @@ TEST(FinderTest, RefusesUnknownAndMissingDetectors) {
   annofind::Finder f;
   std::string error;
   EXPECT_FALSE(f.take(annofind::kDetect, "email,mail", error));
-  EXPECT_EQ("unknown detector 'mail' (email, phone, iban, card, ipv4, url)", error);
+  EXPECT_EQ("unknown detector 'mail' (email, phone, iban, card, ipv4, ipv6, url)", error);
   EXPECT_FALSE(f.take(annofind::kDetect, " , ", error));
   EXPECT_TRUE(f.empty());
 }

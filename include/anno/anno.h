@@ -22,6 +22,14 @@
  *   ANGetAnnoPropertyKeys (free it with ANFreeAnnoPropertyKeys).
  * - Texts are zero-terminated UTF-16 (uint16_t units) unless said otherwise.
  * - Calls for one document come from one thread at a time.
+ * - Failures: each function's comment names the codes it fails with. "The
+ *   document codes" are those of finding a document's record:
+ *   ANERR_BADPARAM for handle 0, the host's own code for a document it
+ *   does not know (the reference engine's is 15), ANERR_FAILED when the
+ *   document has no annotation record (ANInit was not called or did
+ *   nothing) or it cannot be pinned. Every function that answers a code
+ *   may also answer ANERR_ALLOCFAILED when memory runs out, and never lets
+ *   an exception out.
  */
 #ifndef ANNO_H
 #define ANNO_H
@@ -400,28 +408,51 @@ typedef int (*ANCALLBACK)(uint32_t message, uint32_t argument, void *record, uin
 /* ---- Document state ----------------------------------------------------- */
 
 /* Creates the document's annotation record and registers it with the
- * document. sharedStyles (may be null) stays the caller's. */
+ * document. sharedStyles (may be null) stays the caller's. Does nothing
+ * and answers ANERR_OK for document handle 0 and for a document without a
+ * chunker. Fails with the host's code when it does not know the document
+ * or will not keep the record, ANERR_ALLOCFAILED; nothing is left behind. */
 ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable *sharedStyles, ANCALLBACK fn,
                          uint64_t callbackData);
-/* Releases everything the record owns; ANERR_OK also without record. */
+/* Releases everything the record owns; ANERR_OK also without record. Fails
+ * with ANERR_BADPARAM (handle 0), the host's code for a document it does
+ * not know, ANERR_FAILED (the record or its list could not be pinned: it
+ * stays registered, whole, for a later call). */
 ANNO_API uint32_t ANDeInit(uint64_t doc);
-/* The host handle of the document's annotation record. */
+/* The host handle of the document's annotation record. Fails with
+ * ANERR_BADPARAM (handle 0 or null recordHandle), the host's code for a
+ * document it does not know, ANERR_FAILED (no record). */
 ANNO_API uint32_t GetAnnoFromDoc(uint64_t doc, uint64_t *recordHandle);
+/* Fails with ANERR_BADPARAM for every document without a usable record. */
 ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn, uint64_t callbackData);
 /* Non-zero (low 16 bits) hides the annotation list from tracking,
- * inserted-text queries and ANGetAnno. */
+ * inserted-text queries and ANGetAnno. Fails with the document codes. */
 ANNO_API uint32_t ANSuppressAnnos(uint64_t doc, int flag);
 /* Frees the user-data host blocks of the list entries (each shared block
- * once). */
+ * once). ANERR_OK also without record or list; fails with ANERR_BADPARAM
+ * (handle 0) only. */
 ANNO_API uint32_t ANClearUserData(uint64_t doc);
 
 /* ---- Positions ---------------------------------------------------------- */
 
-/* -1, 0 or 1: the order of two positions. Returns an int. */
+/* -1, 0 or 1: the order of two positions. Returns an int; both pointers
+ * must be valid. */
 ANNO_API int ANCompPos(const ANNOPOS *a, const ANNOPOS *b);
-/* 1 when pos is an inserted-text position, else 0. */
+/* 1 when pos is an inserted-text position, else 0 (also for null). */
 ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS *pos);
+/* Maps a character position to a chunker position or back, as
+ * rec->direction asks. Fails with ANERR_BADPARAM (null rec, a size other
+ * than 32, no direction bit, a document without record, handle 0),
+ * the host's code for a document it does not know, ANERR_NOTFOUND (a
+ * position or character the document does not have), 9 (the content
+ * library cannot seek there), ANERR_ALLOCFAILED, or the code of a failing
+ * chunker or content call. */
 ANNO_API uint32_t ANMapPosition(uint64_t doc, ANNOMAPPOS *rec);
+/* The chunker position after pos (inserted text not counted). Fails with
+ * ANERR_BADPARAM (null pos or next), the document codes, ANERR_NOTFOUND (at
+ * the end, or an item the document does not have), ANERR_FAILED (a
+ * character the item's numbering does not have, or a failing chunker
+ * call); *next is then all zero. */
 ANNO_API uint32_t ANNextChunkerPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next, uint32_t flags);
 /* The next anchor id (1, 2, ...), or 0 for a document without record. */
 ANNO_API uint32_t ANNextAnchorId(uint64_t doc);
@@ -429,14 +460,29 @@ ANNO_API uint32_t ANNextAnchorId(uint64_t doc);
 /* ---- Adding and removing ------------------------------------------------ */
 
 /* Adds one annotation; `type` counts by its low 16 bits, `record` is a
- * public record of that type whose first field is its size. */
+ * public record of that type whose first field is its size. Fails with
+ * ANERR_BADPARAM (type 0 or above 9, null record, a size the type does not
+ * have, an inserted-text start the place cannot take), the document codes,
+ * ANERR_NOTFOUND (a position the document does not have), ANERR_FAILED (an
+ * empty inserted text), the code of a failing chunker call, and
+ * ANERR_ALLOCFAILED (no memory, or the list is full; when the list could
+ * not grow after the entry went in, the entry stays). */
 ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type, const void *record);
-/* Builds highlights from the document's tags, once per document. */
+/* Builds highlights from the document's tags, once per document (later
+ * calls answer ANERR_OK). Fails with the document codes, ANERR_ALLOCFAILED;
+ * tags that cannot be read or placed are left out. */
 ANNO_API uint32_t ANBuildAnnos(uint64_t doc);
-/* Imports annotations from a zero-terminated JSON text. */
+/* Imports annotations from a zero-terminated JSON text. Fails with
+ * ANERR_BADPARAM (null text, text that is not JSON, an element or member
+ * the format refuses), the document codes, ANERR_NOTFOUND (a range or
+ * quote the document does not have), ANERR_ALLOCFAILED, ANERR_FAILED, and
+ * the codes of ANAddAnno for an element's annotation. The import stops at
+ * the first failing element; those before it stay added. */
 ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char *text);
 /* The same import over `length` bytes (need not be zero-terminated),
- * filling `report` (may be null) with what was found. */
+ * filling `report` (may be null) with what was found, the failing element
+ * and its line and column among it. Fails as ANParseAnnos does, and with
+ * ANERR_BADPARAM, before anything is read, for a report of another size. */
 ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text, size_t length,
                                          ANNOPARSEREPORT *report);
 /* Receives one warning of an import: a zero-terminated UTF-8 line such as
@@ -445,97 +491,148 @@ ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char *text, size_t 
 typedef void (*ANWARNINGFN)(void *context, const char *warning);
 /* ANParseAnnosWithReport that also hands every warning, in the order they
  * arose, to `fn` (may be null) before it returns, however many there are:
- * the report's message holds only as many as fit. */
+ * the report's message holds only as many as fit. Fails as
+ * ANParseAnnosWithReport does. */
 ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char *text, size_t length,
                                            ANNOPARSEREPORT *report, ANWARNINGFN fn, void *context);
+/* The type of section `sectionNumber` in *type. Fails with ANERR_BADPARAM
+ * (null type), ANERR_FAILED (no annotation record), the chunker's code
+ * for a section it does not have. */
 ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber, uint32_t *type);
 /* mode 0: entries whose annoId has bit 31 clear; 0x2000: annoId equals
  * key; 0x1000: annoId has every bit of key. Returns the last callback
- * result. */
+ * result (ANERR_OK without callback or entry); fails with the document
+ * codes, ANERR_FAILED (the list could not be pinned). */
 ANNO_API uint32_t ANClearAnnos(uint64_t doc, uint16_t mode, uint32_t key);
+/* Copies the list entries and the own highlight styles of src into dst.
+ * Fails with the document codes of either document; ANERR_ALLOCFAILED
+ * when the user data of some entry could not be copied: those entries are
+ * left out, the others copied. Entries dst's list refuses are left out. */
 ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src);
 
 /* ---- Tracking ----------------------------------------------------------- */
 
-/* 0 no tracking, 1 nothing active at or after pos, 2 tracking on. */
+/* 0 no tracking (also for null pointers, a document without record or
+ * list, suppressed annotations), 1 nothing active at or after pos, 2
+ * tracking on. */
 ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS *pos, ANNOTRACK *track);
-/* The ANTRACK_* flags of what changes at pos (0: nothing). */
+/* The ANTRACK_* flags of what changes at pos (0: nothing, and for every
+ * failure). */
 ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS *pos, ANNOTRACK *track);
-/* The next position to visit (inserted-text positions included); 25 at
- * the end; 18 when the walk cannot go on from pos (a position the
- * document does not have, or a failing step), never a position that is
- * not after pos. */
+/* The next position to visit (inserted-text positions included). Fails
+ * with ANERR_BADPARAM (null pos or next), ANERR_NOTFOUND (at the end, and
+ * for a document without record), ANERR_FAILED (the walk cannot go on
+ * from pos: a position the document does not have, or a failing step);
+ * never answers a position that is not after pos. */
 ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next, uint32_t flags);
+/* Always ANERR_OK; the walk state is the caller's. */
 ANNO_API uint32_t ANEndAnnoTrack(uint64_t doc, ANNOTRACK *track);
 
+/* Starts the inserted-text cache of a walk in *tt. Fails with
+ * ANERR_BADPARAM (null tt), ANERR_ALLOCFAILED, ANERR_FAILED (the new block
+ * could not be pinned); *tt then holds no cache. */
 ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t doc, ANNOTEXTTRACK *tt);
+/* Frees the cache. Fails with ANERR_BADPARAM (null tt) only. */
 ANNO_API uint32_t ANEndAnnoTextTrack(uint64_t doc, ANNOTEXTTRACK *tt);
+/* The next inserted-text position after pos. Fails with ANERR_BADPARAM
+ * (null pos or next), the document codes, ANERR_NOTFOUND (none follows). */
 ANNO_API uint32_t ANNextAnnoTextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next);
 /* 5 with the UTF-16 unit at pos in *ch; 6 at a single-position insertion
- * (0 stored); 25 when pos holds no inserted text. */
+ * (0 stored). Fails with ANERR_BADPARAM (a null pointer, handle 0, tt
+ * without cache), the document codes, ANERR_NOTFOUND (pos holds no
+ * inserted text, or the annotations are suppressed), ANERR_ALLOCFAILED or
+ * ANERR_FAILED (the cache could not grow or be pinned). */
 ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK *tt, const ANNOPOS *pos, uint16_t *ch);
 
 /* mode 1: records inside the query rectangle; 2: records with an edge in
- * its span; other: every record. Null without area list. */
+ * its span; other: every record. Null without query, record or area list,
+ * and when memory runs out. */
 ANNO_API AreaAnnoTracker *ANStartAreaAnnoTrack(uint64_t doc, const void *query, uint32_t mode);
 /* The next matching record (owned by the document), or null at the end. */
 ANNO_API const VTRANNOTYPES *ANNextAreaAnno(uint64_t doc, AreaAnnoTracker *t);
+/* Frees the tracker. Fails with ANERR_BADPARAM (null t) only. */
 ANNO_API uint32_t ANEndAreaAnnoTrack(uint64_t doc, AreaAnnoTracker *t);
 /* -1, 0 or 1: reading order (page, top, left, width, height) of two area
- * positions of five words. */
+ * positions of five words; null sorts first. */
 ANNO_API int ANCompAreaPos(const uint32_t *a, const uint32_t *b);
+/* *section gets the section where area position `page` (an area record's
+ * page word) starts. When the document's first section is of a paged type
+ * (0, 11, 12), area positions count pages as a reader does, from 0: the
+ * page's first section, continuation sections starting no page; otherwise
+ * they count sections: section `page` itself. Fails with ANERR_BADPARAM
+ * (null section), the document codes, ANERR_NOTFOUND (no such page or
+ * section) or a code of the engine's chunker. */
+ANNO_API uint32_t ANGetAreaSection(uint64_t doc, uint32_t page, uint32_t *section);
 
 /* ---- Queries and events ------------------------------------------------- */
 
+/* Finds an annotation of the list as find->mode asks and fills the out
+ * fields of *find. Fails with the document codes, ANERR_BADPARAM (null find
+ * or a size other than 72), ANERR_NOTFOUND (no such annotation, or no
+ * list). */
 ANNO_API uint32_t ANFindAnno(uint64_t doc, uint32_t flags, ANNOFIND *find);
-/* 2 when a record was copied into *out (an ANNOGETRECORD), 0 otherwise. */
+/* 2 when a record was copied into *out (an ANNOGETRECORD), 0 otherwise
+ * (also for every failure). */
 ANNO_API uint32_t ANGetAnno(uint64_t doc, uint32_t index, void *out);
 /* startSlot 0xFFFFFFFE: the list's head; 0xFFFFFFFF: none. Returns the
- * last callback result, 0 when none was called. */
+ * last callback result, 0 when none was called (also for every failure). */
 ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind, uint32_t startSlot,
                               const ANNOPOS *pos);
 
 /* ---- Comments and properties -------------------------------------------- */
 
+/* Stores (or replaces) the comment of anchor `id`. Fails with the document
+ * codes, ANERR_FAILED (null text: an earlier comment is then gone),
+ * ANERR_ALLOCFAILED. */
 ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id, const uint16_t *text);
+/* The comment of `id`, or null (none, or no record). */
 ANNO_API const uint16_t *ANGetComment(uint64_t doc, uint32_t id);
+/* Sets property `key` of anchor `id`. Fails with the document codes, ANERR_ALLOCFAILED. */
 ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id, const uint16_t *key,
                                     const uint16_t *value);
+/* The value of property `key` of `id`, or null (none, or no record). */
 ANNO_API const uint16_t *ANGetAnnoProperty(uint64_t doc, uint32_t id, const uint16_t *key);
 /* Returns the number of properties of `id` (0 also on failure). */
 ANNO_API uint32_t ANGetAnnoPropertyCount(uint64_t doc, uint32_t id);
-/* A new array of ANGetAnnoPropertyCount keys, or null; free it with
- * ANFreeAnnoPropertyKeys. The keys belong to the document. */
+/* A new array of ANGetAnnoPropertyCount keys, or null (none, no record, no
+ * memory); free it with ANFreeAnnoPropertyKeys. The keys belong to the
+ * document. */
 ANNO_API const ANPROPERTYKEY **ANGetAnnoPropertyKeys(uint64_t doc, uint32_t id);
 ANNO_API void ANFreeAnnoPropertyKeys(const ANPROPERTYKEY **keys);
 /* The zero-terminated UTF-16 characters of a property key, or of any text
- * object the module hands out (ANNOTRACK.label and .text). */
+ * object the module hands out (ANNOTRACK.label and .text); null for null. */
 ANNO_API const uint16_t *ANTextChars(const void *textObject);
 
 /* ---- Highlight styles --------------------------------------------------- */
 
+/* A new, empty shared style table in *table. Fails with ANERR_BADPARAM
+ * (null table), ANERR_ALLOCFAILED. */
 ANNO_API uint32_t ANInitGlobalHiliteStyles(HighlightStyleTable **table);
+/* Frees *table (null: nothing) and sets it to null. Fails with
+ * ANERR_BADPARAM (null table) only. */
 ANNO_API uint32_t ANDeInitGlobalHiliteStyles(HighlightStyleTable **table);
+/* Adds or replaces a style (size 28, or 24 for the older form). Fails with
+ * ANERR_BADPARAM (null table or style, another size), ANERR_ALLOCFAILED. */
 ANNO_API uint32_t ANAddGlobalHiliteStyle(HighlightStyleTable *table,
                                          const VTRANNOHILITESTYLE81 *style);
+/* Copies style `styleId` into *out (may be null). Fails with
+ * ANERR_BADPARAM (null table), ANERR_NOTFOUND (no such style). */
 ANNO_API uint32_t ANGetGlobalHiliteStyle(HighlightStyleTable *table, uint32_t styleId,
                                          VTRANNOHILITESTYLE81 *out);
+/* Adds or replaces a style of the document's own table. Fails with the
+ * document codes and as ANAddGlobalHiliteStyle does. */
 ANNO_API uint32_t ANAddHiliteStyle(uint64_t doc, const VTRANNOHILITESTYLE81 *style);
 /* Returns 1 when the style is defined (copied into out when not null), 0
- * otherwise; the document's own table is searched before the shared one. */
+ * otherwise (also for a document without record); the document's own
+ * table is searched before the shared one. */
 ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId, VTRANNOHILITESTYLE81 *out);
 
-/* ---- Exported data ------------------------------------------------------ */
+/* ---- Version ---------------------------------------------------------- */
 
-typedef struct ANCSSNAMEDCOLOR {
-  const char *name; /* lower case */
-  uint32_t color;   /* red in the low byte, transparency 0 */
-} ANCSSNAMEDCOLOR;
-
-#define ANCSS_NAMED_COLORS 140
-ANNO_API extern const ANCSSNAMEDCOLOR cssNamedColors[ANCSS_NAMED_COLORS];
-/* A zero byte followed by "NUK_VER=" and the version number. */
-ANNO_API extern const char *const version;
+/* The build's version number ("0.1.0"): a static zero-terminated text.
+ * The exported data (the version marker hosts look up by name, the CSS
+ * colour table, the import's maps) are declared in <anno/anno_data.h>. */
+ANNO_API const char *ANVersion(void);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include "anno/host.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "host/host_block.h"
 
 namespace {
 
@@ -36,23 +37,18 @@ constexpr uint32_t kBuiltRecordSize = 80;
 class TagList {
  public:
   explicit TagList(uint32_t count)
-      : handle_(count <= UINT32_MAX / kTagRecordSize ? SYSNativeAlloc(count * kTagRecordSize) : 0) {
-  }
-  ~TagList() {
-    if (handle_ != 0) SYSNativeFree(handle_);
-  }
-  TagList(const TagList&) = delete;
-  TagList& operator=(const TagList&) = delete;
+      : block_(count <= UINT32_MAX / kTagRecordSize ? HostBlock::allocate(count * kTagRecordSize)
+                                                    : HostBlock()) {}
 
   // The block's handle is its address on this host.
-  void* memory() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(handle_)); }
+  void* memory() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(block_.handle())); }
   uint32_t itemId(uint32_t i) const {
     return static_cast<const uint32_t*>(memory())[i * (kTagRecordSize / 4)];
   }
-  explicit operator bool() const { return handle_ != 0; }
+  explicit operator bool() const { return static_cast<bool>(block_); }
 
  private:
-  uint64_t handle_;
+  HostBlock block_;
 };
 
 // The ids of the closing item of the tag in `tagId` and of the item that

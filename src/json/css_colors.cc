@@ -1,7 +1,7 @@
 // cssNamedColors: the colour keywords of CSS Color Level 3 (the spellings
 // with "gray" only), in alphabetical order, as colours with red in the low
 // byte and transparency 0.
-#include "anno/anno.h"
+#include "anno/anno_data.h"
 
 extern "C" ANNO_API const ANCSSNAMEDCOLOR cssNamedColors[ANCSS_NAMED_COLORS] = {
     {"aliceblue", 0x00FFF8F0},

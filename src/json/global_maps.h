@@ -3,13 +3,9 @@
 #ifndef ANNO_JSON_GLOBAL_MAPS_H
 #define ANNO_JSON_GLOBAL_MAPS_H
 
-#include "anno/anno.h"
+// The maps are exported data, declared in the public anno_data.h
+// (g_cssColorMap, g_jsonStringMap); the key numbers are key_map.h's.
+#include "anno/anno_data.h"
 #include "anno/nuk/integer_trie.h"
-
-// CSS colour names (lower case) to colours; -1 for other names.
-ANNO_API extern nuk::IntegerTrie* g_cssColorMap;
-// Member names and keyword values of the JSON format to token numbers
-// (key_map.h); -1 for other names.
-ANNO_API extern nuk::IntegerTrie* g_jsonStringMap;
 
 #endif  // ANNO_JSON_GLOBAL_MAPS_H

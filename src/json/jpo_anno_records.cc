@@ -209,8 +209,8 @@ uint32_t JPOAnno::addAreaHighlightAnno(const JPORange* r) {
   if (!r->isRect) return fail(ANERR_BADPARAM, "the range is a character range, not an area");
   const bool pages = parser->usesPageNumbers();
   const int32_t place = pages ? r->page : r->section;
-  uint32_t sectionType = 0;
-  if (place < 0 || GetSectionType(doc, static_cast<uint32_t>(place), &sectionType) != ANERR_OK)
+  uint32_t section = 0;
+  if (place < 0 || ANGetAreaSection(doc, static_cast<uint32_t>(place), &section) != ANERR_OK)
     parser->report().warning(std::string("the area is on ") + (pages ? "page " : "section ") +
                              std::to_string(place) + ", which the document does not have" +
                              (pages ? " (pages count from 0)" : ""));

@@ -72,7 +72,7 @@ class ANNO_API JPORange : public JSONParserObject {
 
 // The ranges of a "ttrects" or "compound" list, in document order; the
 // list owns them.
-class ANNO_API RangeList : public nuk::LinkedList<JPORange*> {
+class RangeList : public nuk::LinkedList<JPORange*> {
  public:
   RangeList() = default;
   ~RangeList() override;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "anno/nuk/exception.h"
+#include "area/area_page.h"
 #include "json/jpo_style.h"
 #include "json/jpo_unknown.h"
 #include "json/parser_object.h"
@@ -18,9 +19,6 @@ namespace anno {
 namespace {
 
 constexpr int32_t kInitialStackCapacity = 32;
-
-// Section types whose area positions count pages.
-bool isPagedSectionType(uint32_t type) { return type == 0 || type == 11 || type == 12; }
 
 bool isBlank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 

@@ -86,8 +86,10 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
   // a time, so it is built in room the parser keeps for it, instead of an
   // allocation per element (on the heap only when the room is taken or too
   // small); destroyRoot frees it either way.
+  // (Hidden: an instantiation is the parser's own, not part of its exported
+  // methods.)
   template <class Handler>
-  JSONParserObject* makeRoot();
+  [[gnu::visibility("hidden")]] JSONParserObject* makeRoot();
 
   // Replaces the root handler (the only entry) by `typed` and destroys the
   // old one. REQUIRES: the caller is the root handler and then touches
@@ -150,7 +152,7 @@ class ANNO_API JSONAnnoParser : public nuk::NKJSON {
  private:
   // Hands one member to the top handler, by token or by name.
   template <class Value>
-  void dispatchMember(const char* key, const Value& value);
+  [[gnu::visibility("hidden")]] void dispatchMember(const char* key, const Value& value);
   void dispatchNull(const char* key);
   // After a member reached a root handler that has no "type" yet.
   void noteUntypedMember();

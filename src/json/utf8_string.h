@@ -10,7 +10,7 @@ namespace anno {
 
 // A new string (the caller owns it) holding `w` in UTF-8 (lone surrogates
 // become U+FFFD); null when the memory for it cannot be had.
-ANNO_API nuk::String* toUTF8String(const nuk::WString& w);
+nuk::String* toUTF8String(const nuk::WString& w);
 
 }  // namespace anno
 

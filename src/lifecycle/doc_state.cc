@@ -6,6 +6,7 @@
 #include "area/area_anno_list.h"
 #include "document/anno_doc.h"
 #include "document/guard.h"
+#include "host/host_block.h"
 #include "mapping/section_map.h"
 #include "store/list_block.h"
 #include "store/text_store.h"
@@ -94,20 +95,17 @@ extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedSty
     if (rc != ANERR_OK) return rc;
     if (chunker == 0) return ANERR_OK;
 
-    const uint64_t handle = SYSNativeAlloc(sizeof(ANNODOC));
-    if (handle == 0) return ANERR_ALLOCFAILED;
-    BlockLock<ANNODOC> rec(handle);
-    if (!rec) {
-      SYSNativeFree(handle);
-      return ANERR_ALLOCFAILED;
-    }
-    // Undoes everything on a failure before registration.
+    HostBlock block = HostBlock::allocate(sizeof(ANNODOC));
+    if (!block) return ANERR_ALLOCFAILED;
+    BlockLock<ANNODOC> rec(block.handle());
+    if (!rec) return ANERR_ALLOCFAILED;
+    // Undoes what the record holds on a failure before registration; the
+    // block itself goes with `block`.
     auto discard = [&] {
       releaseRecordContents(rec.get());
       rec.unlock();
-      SYSNativeFree(handle);
     };
-    fillRecord(rec.get(), handle, doc, chunker, sharedStyles, fn, callbackData);
+    fillRecord(rec.get(), block.handle(), doc, chunker, sharedStyles, fn, callbackData);
     try {
       createTables(rec.get());
     } catch (...) {
@@ -126,12 +124,13 @@ extern "C" ANNO_API uint32_t ANInit(uint64_t doc, HighlightStyleTable* sharedSty
     DAGetOption(docHandle, DAOPT_CHARFLAGS, &charFlags, &size);
     rec->charSet = (charFlags & kUnicodeTextFlag) != 0 ? CACHARSET_UNICODE : UTGetOSCharSet();
     rec.unlock();
-    rc = DASetAnno(docHandle, handle);
+    rc = DASetAnno(docHandle, block.handle());
     if (rc != ANERR_OK) {
-      rec.lock(handle);
+      rec.lock(block.handle());
       discard();
       return rc;
     }
+    block.release();  // the document holds the record now
     return ANERR_OK;
   });
 }

@@ -11,6 +11,7 @@
 
 #include "anno/host.h"
 #include "host/block_lock.h"
+#include "host/host_block.h"
 
 namespace {
 
@@ -21,22 +22,15 @@ namespace {
 class MapBlock {
  public:
   explicit MapBlock(uint64_t bytes)
-      : handle_(bytes != 0 && bytes <= UINT32_MAX ? SYSNativeAlloc(static_cast<uint32_t>(bytes))
-                                                  : 0) {
-    lock_.lock(handle_);
-  }
-  ~MapBlock() {
-    lock_.unlock();
-    if (handle_ != 0) SYSNativeFree(handle_);
-  }
-  MapBlock(const MapBlock&) = delete;
-  MapBlock& operator=(const MapBlock&) = delete;
+      : block_(bytes != 0 && bytes <= UINT32_MAX ? HostBlock::allocate(static_cast<uint32_t>(bytes))
+                                                 : HostBlock()),
+        lock_(block_.handle()) {}
 
   // Null when the block could not be allocated or pinned.
   unsigned char* get() const { return lock_.get(); }
 
  private:
-  uint64_t handle_;
+  HostBlock block_;  // freed after lock_ ends
   BlockLock<unsigned char> lock_;
 };
 

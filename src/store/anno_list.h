@@ -2,9 +2,42 @@
 // an array of entry slots, chained in position order. List types 1 to 7
 // live here; area types live in the AreaAnnoList.
 //
-// The list's rules (the chains, the order, the block index, the
-// inserted-text indices of a place) and which code keeps each are set out
-// in docs/design.md; checkList (store/list_check.h) checks them all.
+// Invariants (checkList, store/list_check.h, checks all of them but `full`
+// and names the one that fails; checkDocList adds (8); docs/design.md says
+// why they are so and which code keeps each):
+//
+// Chains. Entries link by slot number, not by address, because the block
+// moves when it grows; a slot stays its entry's for the entry's lifetime.
+// (1) The in-use chain runs from `head` along `next` to `tail`, doubly
+//     linked, and holds exactly `count` entries.
+// (2) The free chain runs from `freeHead` to `freeTail`, doubly linked, and
+//     holds exactly the other slots below `capacity`; slot `capacity` (the
+//     block's last) is never handed out.
+// (3) `full`, once growth failed or no slot was free, makes every
+//     insertion fail with ANERR_ALLOCFAILED until a removal clears it;
+//     `hasInserts` is set while the list holds an insertion (type 5 or 6),
+//     and stays set.
+//
+// Order along the in-use chain (ANCompPos; a place is (itemId, charId)):
+// (4) Places never decrease (comparePlaces, store/list_chain.h).
+// (5) Every start is at or after the first character of the entry before
+//     it, an insertion's first character being the first of its own
+//     characters (nothing that starts inside a place's inserted text
+//     stands behind an insertion whose characters all come after it).
+// (6) No entry ends before its start.
+//
+// Inserted text of a place (the insertions at it, in chain order):
+// (7) At most one insertion keeps the plain place as its start (kind 0),
+//     and it is the place's last; every other one starts at the
+//     inserted-text position just after its own characters (textIndex =
+//     the place's characters up to and including its own), its end one
+//     after its start.
+// (8) A type-5 entry's text is interned in the document's AnnoTextStore,
+//     whose use count includes the entry.
+//
+// Block index (list_index.h): for every block of 256 item ids that some
+// entry's item range touches, `index` maps the block to the first entry
+// in the chain that touches it; no other block is mapped.
 #ifndef ANNO_STORE_ANNO_LIST_H
 #define ANNO_STORE_ANNO_LIST_H
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/host_block.h"
 #include "store/anno_list.h"
 #include "store/list_block.h"
 #include "store/list_index.h"
@@ -61,13 +62,10 @@ uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
 }
 
 uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
-  const uint64_t handle = SYSNativeAlloc(listBlockSize(kInitialCapacity));
-  if (handle == 0) return ANERR_ALLOCFAILED;
-  list_.lock(handle);
-  if (!list_) {
-    SYSNativeFree(handle);
-    return ANERR_ALLOCFAILED;
-  }
+  HostBlock block = HostBlock::allocate(listBlockSize(kInitialCapacity));
+  if (!block) return ANERR_ALLOCFAILED;
+  list_.lock(block.handle());
+  if (!list_) return ANERR_ALLOCFAILED;
   std::memset(list(), 0, listBlockSize(kInitialCapacity));
   InternedText text;
   try {
@@ -89,7 +87,6 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
   } catch (...) {
     delete list()->index;
     list_.unlock();
-    SYSNativeFree(handle);
     throw;
   }
   if (text.get() != nullptr) adoptText(r, text.release());
@@ -99,7 +96,7 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
   }
   list()->freeHead = 1;
   list()->freeTail = kInitialCapacity - 1;
-  doc_->hList = handle;
+  doc_->hList = block.release();
   return ANERR_OK;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/host_block.h"
+
 bool hasUserDataBlock(uint16_t type) {
   return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_INSERTTEXT;
 }
@@ -89,14 +91,11 @@ void MadeBlocks::grow() {
 }
 
 uint64_t UserDataLedger::make(uint32_t size, const void* contents) {
-  const uint64_t handle = SYSNativeAlloc(size);
-  if (handle == 0) return 0;
+  HostBlock block = HostBlock::allocate(size);
+  if (!block) return 0;
   {
-    BlockLock<unsigned char> bytes(handle);
-    if (!bytes) {
-      SYSNativeFree(handle);
-      return 0;
-    }
+    BlockLock<unsigned char> bytes(block.handle());
+    if (!bytes) return 0;
     if (contents != nullptr) {
       std::memcpy(bytes.get(), contents, size);
     } else {
@@ -104,13 +103,8 @@ uint64_t UserDataLedger::make(uint32_t size, const void* contents) {
     }
     std::memcpy(bytes.get(), &size, sizeof size);
   }
-  try {
-    made_.insert(handle, size);
-  } catch (...) {
-    SYSNativeFree(handle);
-    throw;
-  }
-  return handle;
+  made_.insert(block.handle(), size);
+  return block.release();
 }
 
 void UserDataLedger::forget(uint64_t value) {

@@ -9,6 +9,7 @@
 #include "anno/nuk/string.h"
 #include "document/guard.h"
 #include "host/block_lock.h"
+#include "host/host_block.h"
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_index.h"
@@ -225,15 +226,12 @@ extern "C" ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
   return guardCall([&]() -> uint32_t {
     if (tt == nullptr) return ANERR_BADPARAM;
     std::memset(tt, 0, sizeof *tt);
-    const uint64_t handle =
-        SYSNativeAlloc(static_cast<uint32_t>(textCacheBlockSize(kTextCacheInitial)));
-    if (handle == 0) return ANERR_ALLOCFAILED;
+    HostBlock block =
+        HostBlock::allocate(static_cast<uint32_t>(textCacheBlockSize(kTextCacheInitial)));
+    if (!block) return ANERR_ALLOCFAILED;
     {
-      BlockLock<ANNOTEXTCACHE> cache(handle);
-      if (!cache) {
-        SYSNativeFree(handle);
-        return ANERR_FAILED;
-      }
+      BlockLock<ANNOTEXTCACHE> cache(block.handle());
+      if (!cache) return ANERR_FAILED;
       cache->head = cache->tail = kNone;
       cache->freeHead = 0;
       cache->used = 0;
@@ -244,7 +242,7 @@ extern "C" ANNO_API uint32_t ANStartAnnoTextTrack(uint64_t, ANNOTEXTTRACK* tt) {
       }
       slots[kTextCacheInitial - 1].next = kNone;
     }
-    tt->cache = handle;
+    tt->cache = block.release();
     return ANERR_OK;
   });
 }

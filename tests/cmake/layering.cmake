@@ -1,5 +1,5 @@
 # The folders of src/ include each other one way, in the order of
-# docs/design.md, and nothing under platform/ includes a file of src/.
+# src/rooms.txt, and nothing under platform/ includes a file of src/.
 add_test(NAME layering_check
   COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/layering_check.py
     ${PROJECT_SOURCE_DIR})

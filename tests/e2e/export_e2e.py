@@ -259,6 +259,194 @@ def styles_place(tool, work):
         expect(re.search("^anno-export: .*" + message, r.err, re.M), "expected %r" % message, r)
 
 
+# ---- Files that fail closed -----------------------------------------------------------------
+
+MEMO = "Call Ana Lindqvist today.\n"
+MEMO_REDACTION = '[{"type": "redaction", "range": {"acc": 5, "accend": 18}}]'
+
+
+def run_bounded(tool, args, what, **kwargs):
+    """A run that must end by itself: a tool that waits on a FIFO fails the
+    case instead of hanging the suite."""
+    import subprocess
+    try:
+        return tool.run(args, timeout=10, **kwargs)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s: anno-export did not finish within 10 s (waiting on a FIFO?)" % what)
+
+
+def companions_fail_closed(tool, work):
+    """A companion NAME.annotations.json that exists in any form is read or
+    refused, never taken as absent: the document is not exported and the
+    message names the companion and why."""
+    def dangling(path):
+        os.symlink("missing.json", path)
+
+    def looping(path):
+        os.symlink(os.path.basename(path), path)
+
+    def unreadable(path):
+        write(path, MEMO_REDACTION)
+        os.chmod(path, 0)
+
+    table = [
+        ("a dangling link", dangling, "is a symbolic link to a file that does not exist"),
+        ("a looping link", looping, "cannot open the file: Too many levels of symbolic links"),
+        ("a FIFO", os.mkfifo, "is a FIFO; a companion annotation file is read only when it is a regular file"),
+        ("a directory", os.mkdir, "is a directory, not an annotation file"),
+        ("a link to a device", lambda path: os.symlink("/dev/zero", path),
+         "is not a regular file; a companion annotation file is read only when it is a regular file"),
+        ("an unreadable file", unreadable, "cannot open the file: Permission denied"),
+    ]
+    for what, make, message in table:
+        if what == "an unreadable file" and os.geteuid() == 0:
+            continue  # root reads it whatever its mode
+        folder = os.path.join(work, what.replace(" ", "-"))
+        os.makedirs(folder)
+        doc = write(os.path.join(folder, "memo.txt"), MEMO)
+        companion = os.path.join(folder, "memo.annotations.json")
+        make(companion)
+        out = os.path.join(folder, "out")
+        r = run_bounded(tool, ["--out-dir", out, "-f", "text", doc], what)
+        expect_status(r, 1)
+        expect("%s: %s" % (companion, message) in r.err, "%s: expected %r" % (what, message), r)
+        expect(not os.path.exists(os.path.join(out, "memo.txt")), "%s: the document was exported" % what, r)
+    # A link to a regular file is read as that file.
+    folder = os.path.join(work, "linked")
+    os.makedirs(folder)
+    doc = write(os.path.join(folder, "memo.txt"), MEMO)
+    write(os.path.join(folder, "notes.json"), MEMO_REDACTION)
+    os.symlink("notes.json", os.path.join(folder, "memo.annotations.json"))
+    r = tool.run(["--out-dir", os.path.join(folder, "out"), "-f", "text", doc])
+    expect_status(r, 0)
+    expect("Call █████████████ today." in read_text(os.path.join(folder, "out", "memo.txt")),
+           "a companion that links to a regular file is read", r)
+
+
+def named_files_fail_closed(tool, work):
+    """An annotation file named on the command line: a dangling or looping
+    link is refused with its reason; a named FIFO is read."""
+    import threading
+    doc = write(os.path.join(work, "memo.txt"), MEMO)
+    os.symlink("missing.json", os.path.join(work, "dangling.json"))
+    os.symlink("looping.json", os.path.join(work, "looping.json"))
+    for name, message in (("dangling.json", "is a symbolic link to a file that does not exist"),
+                          ("looping.json", "Too many levels of symbolic links")):
+        r = tool.run(["-f", "text", doc, os.path.join(work, name)])
+        expect_status(r, 1)
+        expect(message in r.err and r.out == "", "%s: expected %r and no output" % (name, message), r)
+    fifo = os.path.join(work, "notes.fifo")
+    os.mkfifo(fifo)
+
+    def feed():
+        with open(fifo, "w", encoding="utf-8") as f:
+            f.write(MEMO_REDACTION)
+    writer = threading.Thread(target=feed, daemon=True)
+    writer.start()
+    r = run_bounded(tool, ["-f", "text", doc, fifo], "a named FIFO")
+    writer.join(5)
+    expect_status(r, 0)
+    expect(r.out == "--- page 1 ---\nCall █████████████ today.\n", "a named FIFO is read", r)
+
+
+def check_agrees_with_export(tool, work):
+    """--check answers what the export answers, since it takes the same
+    decisions up to the rendering."""
+    doc = write(os.path.join(work, "memo.txt"), MEMO)
+    table = [
+        ("a plain redaction", MEMO_REDACTION, 0),
+        ("a redaction whose range is given twice",
+         '[{"type": "redaction", "range": {"acc": 5, "accend": 18}, "range": {"acc": 0, "accend": 2}}]', 1),
+        ("a redaction out of the document", '[{"type": "redaction", "range": {"acc": 5, "accend": 900}}]', 1),
+    ]
+    for what, text, status in table:
+        notes = write(os.path.join(work, "notes.json"), text)
+        out = os.path.join(work, "out.txt")
+        checked = tool.run(["--check", doc, notes])
+        exported = tool.run(["-o", out, doc, notes])
+        expect(checked.returncode == exported.returncode == status,
+               "%s: --check exits %d, the export %d, expected %d"
+               % (what, checked.returncode, exported.returncode, status), exported)
+        if os.path.exists(out):
+            expect(status == 0 and "Lindqvist" not in read_text(out), "%s: the output" % what)
+            os.remove(out)
+
+
+# ---- Outputs that do no harm ---------------------------------------------------------------
+
+def output_same_as_input(tool, work):
+    """An output that is the same file as an input (by name, hard link or
+    symbolic link) is refused before anything is read; the input stays."""
+    doc = write(os.path.join(work, "memo.txt"), MEMO)
+    notes = write(os.path.join(work, "memo.notes.json"), MEMO_REDACTION)
+    os.link(doc, os.path.join(work, "hard.txt"))
+    os.symlink("memo.notes.json", os.path.join(work, "soft.json"))
+    table = [("memo.txt", "memo.txt"), ("memo.notes.json", "memo.notes.json"),
+             ("hard.txt", "memo.txt"), ("soft.json", "memo.notes.json")]
+    for output, input_name in table:
+        r = tool.run(["-f", "text", "-o", output, "memo.txt", "memo.notes.json"], cwd=work)
+        expect_status(r, 1)
+        expect("%s: is the same file as the input %s" % (output, input_name) in r.err,
+               "-o %s is refused as the input %s" % (output, input_name), r)
+        expect(read_text(doc) == MEMO and read_text(notes) == MEMO_REDACTION, "the inputs are unchanged", r)
+    write(os.path.join(work, "styles.json"), '{"styles": []}')
+    r = tool.run(["-f", "text", "-o", "styles.json", "--styles", "styles.json", "memo.txt"], cwd=work)
+    expect_status(r, 1)
+    expect("styles.json: is the same file as the input styles.json" in r.err, "the styles file is an input", r)
+    batch = os.path.join(work, "batch")
+    os.makedirs(batch)
+    write(os.path.join(batch, "memo.txt"), MEMO)
+    r = tool.run(["--out-dir", ".", "-f", "text", "memo.txt"], cwd=batch)
+    expect_status(r, 1)
+    expect(read_text(os.path.join(batch, "memo.txt")) == MEMO, "a batch output does not overwrite its document", r)
+
+
+def output_keeps_what_it_replaces(tool, work):
+    """A replaced regular file keeps its mode; a symbolic link stays a link
+    to the replaced file; /dev/null, a FIFO and /dev/stdout are written in
+    place (as root, /dev/null stays the device)."""
+    import stat
+    import threading
+    doc = write(os.path.join(work, "memo.txt"), MEMO)
+    notes = write(os.path.join(work, "notes.json"), MEMO_REDACTION)
+    want = "--- page 1 ---\nCall █████████████ today.\n"
+    private = write(os.path.join(work, "private.txt"), "old")
+    os.chmod(private, 0o600)
+    r = tool.run(["-o", private, doc, notes])
+    expect_status(r, 0)
+    expect(stat.S_IMODE(os.stat(private).st_mode) == 0o600 and read_text(private) == want,
+           "a 0600 output stays 0600: %o" % os.stat(private).st_mode, r)
+    write(os.path.join(work, "target.txt"), "old")
+    link = os.path.join(work, "link.txt")
+    os.symlink("target.txt", link)
+    r = tool.run(["-o", link, doc, notes])
+    expect_status(r, 0)
+    expect(os.path.islink(link) and read_text(os.path.join(work, "target.txt")) == want,
+           "the link stays and its file is replaced", r)
+    before = os.stat("/dev/null")
+    r = tool.run(["-f", "text", "-o", "/dev/null", doc, notes])
+    expect_status(r, 0)
+    after = os.stat("/dev/null")
+    expect(stat.S_ISCHR(after.st_mode) and after.st_rdev == before.st_rdev, "/dev/null is still the device", r)
+    expect(not [n for n in os.listdir("/dev") if n.startswith(".null.")], "no temporary file in /dev", r)
+    fifo = os.path.join(work, "out.fifo")
+    os.mkfifo(fifo)
+    got = []
+
+    def drain():
+        with open(fifo, encoding="utf-8") as f:
+            got.append(f.read())
+    reader = threading.Thread(target=drain, daemon=True)
+    reader.start()
+    r = run_bounded(tool, ["-f", "text", "-o", fifo, doc, notes], "a FIFO output")
+    reader.join(5)
+    expect_status(r, 0)
+    expect(got == [want] and stat.S_ISFIFO(os.lstat(fifo).st_mode), "the FIFO is written in place: %r" % got, r)
+    r = tool.run(["-f", "text", "-o", "/dev/stdout", doc, notes])
+    expect_status(r, 0)
+    expect(r.out == want, "-o /dev/stdout writes to standard output", r)
+
+
 CASES = {
     "pages.long_line": pages_long_line,
     "json.schema": json_schema,
@@ -267,6 +455,11 @@ CASES = {
     "batch.companions": batch_companions,
     "inputs.refused": inputs_refused,
     "styles.place": styles_place,
+    "inputs.companions_fail_closed": companions_fail_closed,
+    "inputs.named_fail_closed": named_files_fail_closed,
+    "inputs.check_agrees": check_agrees_with_export,
+    "outputs.same_as_input": output_same_as_input,
+    "outputs.keep_what_they_replace": output_keeps_what_it_replaces,
 }
 
 

@@ -60,6 +60,18 @@ def elements(result):
         raise Failure("anno-find wrote no JSON (%s)\n%s" % (e, result.describe()))
 
 
+def expect_imports_whole(tool, document, found, count):
+    """anno-find's file `found` for `document` imports without a warning,
+    every element added: its positions and quotes hold."""
+    annotations = os.path.splitext(document)[0] + ".annotations.json"
+    with open(annotations, "w", encoding="utf-8") as f:
+        f.write(found)
+    check = tool.run(["--check", document, annotations])
+    expect_status(check, 0)
+    expect("%d element(s), %d annotation(s) added, 0 skipped, 0 warning(s)" % (count, count)
+           in check.err, "the file imports whole", check)
+
+
 def detect_email(tool, work):
     path = write_contacts(work)
     r = find_tool(tool).run(["--detect", "email", path])
@@ -79,13 +91,7 @@ def detect_email(tool, work):
         expect(e["properties"] == {"search": "email", "hit": "%d of %d" % (n, len(found))},
                "properties of hit %d: %r" % (n, e["properties"]))
     # The same positions through the importer: no warning, every element added.
-    annotations = os.path.join(work, "contacts.annotations.json")
-    with open(annotations, "w", encoding="utf-8") as f:
-        f.write(r.out)
-    check = tool.run(["--check", path, annotations])
-    expect_status(check, 0)
-    expect("5 element(s), 5 annotation(s) added, 0 skipped, 0 warning(s)" in check.err,
-           "the file imports whole", check)
+    expect_imports_whole(tool, path, r.out, 5)
 
 
 def expect_no_address(text, what, result):
@@ -209,6 +215,41 @@ def search_fails_closed(tool, work):
     expect(not os.path.exists(out), "no page is written", r)
 
 
+# A fixture whose secrets a reader sees whole: an address split by hidden
+# text, one with a soft hyphen, a card number with no-break spaces and an
+# IPv6 address with an IPv4 tail.
+SPLIT_FIXTURE = {"sections": [[
+    "Mail ana.lind", {"text": "XX", "hidden": True}, "qvist@example.org or ",
+    "marek.no\u00advak@example.org; card 4111\u00a01111\u00a01111\u00a01111; ",
+    "host ::ffff:192.0.2.1 and 2001:db8::7.\n"]]}
+SPLIT_SECRETS = ["ana.lind", "qvist", "marek.no", "vak@", "4111", "1111", "::ffff", "192.0.2.1",
+                 "2001:db8"]
+
+
+def reader_view(tool, work):
+    """The detectors find what a reader sees joined; each range takes in the
+    hidden and invisible positions inside it, its quote imports, and no
+    output format shows a piece of a secret."""
+    path = os.path.join(work, "split-document.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(SPLIT_FIXTURE, f)
+    r = find_tool(tool).run(["--detect", "email,card,ipv4,ipv6", path])
+    expect_status(r, 0)
+    found = [(e["properties"]["search"], e["range"]["quote"]) for e in elements(r)]
+    want = [("email", "ana.lind\0\0qvist@example.org"), ("email", "marek.no\u00advak@example.org"),
+            ("card", "4111\u00a01111\u00a01111\u00a01111"), ("ipv6", "::ffff:192.0.2.1"),
+            ("ipv6", "2001:db8::7")]
+    expect(found == want, "found %r, want %r" % (found, want), r)
+    expect_imports_whole(tool, path, r.out, 5)
+    for fmt in ("html", "text", "trace", "json"):
+        out = os.path.join(work, "split." + fmt)
+        r = tool.run(["--detect", "email,card,ipv4,ipv6", "-f", fmt, "-o", out, path])
+        expect_status(r, 0)
+        text = read_text(out) + r.err
+        for secret in SPLIT_SECRETS:
+            expect(secret not in text, "the %s output shows %r" % (fmt, secret), r)
+
+
 CASES = {
     "detect-email": detect_email,
     "export-detect-email": export_detect_email,
@@ -217,6 +258,7 @@ CASES = {
     "usage": usage,
     "export-check": export_check,
     "search-fails-closed": search_fails_closed,
+    "reader-view": reader_view,
 }
 
 

@@ -1,54 +1,19 @@
 // One export job, from loading to writing.
 #include "export_job.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <sstream>
-#include <system_error>
 
 #include "anno/engine.h"
 #include "export_model.h"
 #include "finder.h"
+#include "input_file.h"
+#include "output_file.h"
 #include "redaction_scan.h"
 #include "render.h"
 
 namespace annoexport {
 namespace {
-
-bool readAll(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the file: " + std::generic_category().message(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
-// A directory or a device is no annotation file (reading one would throw
-// or never end); a pipe is read like a file.
-bool isReadableFile(const std::string& path, std::string& error) {
-  struct stat info;
-  if (path == "-" || stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) ||
-      S_ISFIFO(info.st_mode))
-    return true;
-  error = path + (S_ISDIR(info.st_mode) ? ": is a directory, not an annotation file"
-                                        : ": is a device or a socket, not an annotation file");
-  return false;
-}
 
 uint32_t redactionCount(const ExportModel& model) {
   uint32_t n = 0;
@@ -117,10 +82,10 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
   return Import::Doubtful;
 }
 
-Import importFile(uint64_t doc, const std::string& file, const JobOptions& options,
+Import importFile(uint64_t doc, const std::string& file, Origin origin, const JobOptions& options,
                   JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
   std::string text, error;
-  if (!isReadableFile(file, error) || !readAll(file, text, error)) {
+  if (!readAnnotationFile(file, origin, text, error)) {
     result.messages += error + "\n";
     return Import::Refused;
   }
@@ -159,44 +124,6 @@ std::string render(const ExportModel& model, const std::string& document,
   return out.str();
 }
 
-std::string cannotWrite(const std::string& path, int error) {
-  return path + ": cannot write the file: " + std::generic_category().message(error);
-}
-
-// Writes `data` to a temporary file next to `path` and renames it into
-// place, so that `path` never holds a partial output.
-bool writeFile(const std::string& path, const std::string& data, std::string& error) {
-  static std::atomic<unsigned> serial{0};
-  size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = dir + "." + path.substr(dir.size()) + "." + std::to_string(getpid()) + "-" +
-           std::to_string(serial++) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = cannotWrite(path, errno);
-    return false;
-  }
-  int failure = 0;
-  for (size_t done = 0; done < data.size() && failure == 0;) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno != EINTR) failure = errno;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    unlink(temp.c_str());
-    error = cannotWrite(path, failure);
-    return false;
-  }
-  return true;
-}
-
 // The first character of the files' redaction ranges that the export
 // would show, or -1.
 int64_t firstUnredacted(const ExportModel& model,
@@ -209,8 +136,22 @@ int64_t firstUnredacted(const ExportModel& model,
 }  // namespace
 
 JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
-                 const std::string& output, const JobOptions& options) {
+                 const std::string& output, const JobOptions& options,
+                 const std::vector<std::string>& companions) {
   JobResult result;
+  OutputFile out;
+  std::string error;
+  if (!options.check) {
+    std::vector<std::string> inputs = options.sharedInputs;
+    inputs.push_back(document);
+    inputs.insert(inputs.end(), annotationFiles.begin(), annotationFiles.end());
+    inputs.insert(inputs.end(), companions.begin(), companions.end());
+    if (!out.plan(output, inputs, error)) {
+      result.messages += error + "\n";
+      result.status = 1;
+      return result;
+    }
+  }
   uint64_t doc = 0;
   uint32_t readAs = options.readAs == ReadAs::Text      ? ENGINE_READ_TEXT
                     : options.readAs == ReadAs::Fixture ? ENGINE_READ_FIXTURE
@@ -242,47 +183,39 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     }
   }
   std::vector<std::pair<int64_t, int64_t>> redacted;  // as the files give them
-  for (size_t i = 0; i < annotationFiles.size() && (exportable || options.keepGoing); ++i) {
-    Import outcome = importFile(doc, annotationFiles[i], options, result, redacted);
+  auto take = [&](Import outcome) {
     if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
       exportable = false;
-  }
-  if (options.finder != nullptr && (exportable || options.keepGoing)) {
-    Import outcome = importFound(doc, document, options, result, redacted);
-    if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
+  };
+  std::vector<std::pair<const std::string*, Origin>> files;
+  for (const std::string& f : annotationFiles) files.emplace_back(&f, Origin::Named);
+  for (const std::string& f : companions) files.emplace_back(&f, Origin::Companion);
+  for (size_t i = 0; i < files.size() && (exportable || options.keepGoing); ++i)
+    take(importFile(doc, *files[i].first, files[i].second, options, result, redacted));
+  if (options.finder != nullptr && (exportable || options.keepGoing))
+    take(importFound(doc, document, options, result, redacted));
+  // --check stops only before the output is rendered: the walk and its
+  // checks decide its status as they decide the export's.
+  ExportModel model;
+  int64_t shown = -1;
+  if (!exportable) {
+    if (!options.check) result.messages += document + ": nothing is written\n";
+  } else if (uint32_t rc = collectExport(doc, model)) {
+    result.messages += document + ": the export could not be completed (code " +
+                       std::to_string(rc) + "); nothing is written\n";
+    exportable = false;
+  } else if ((shown = firstUnredacted(model, redacted)) >= 0) {
+    result.messages += document + ": character " + std::to_string(shown) +
+                       " of a redaction is not redacted; nothing is written\n";
+    exportable = false;
+  } else {
+    result.redactions = redactionCount(model);
+    if (!options.check && !out.write(render(model, document, options), error)) {
+      result.messages += error + "\n";
       exportable = false;
+    }
   }
   if (!exportable) result.status = 1;
-  if (!options.check && exportable) {
-    ExportModel model;
-    std::string error;
-    int64_t shown = -1;
-    if (uint32_t rc = collectExport(doc, model)) {
-      result.messages += document + ": the export could not be completed (code " +
-                         std::to_string(rc) + "); nothing is written\n";
-      result.status = 1;
-    } else if ((shown = firstUnredacted(model, redacted)) >= 0) {
-      result.messages += document + ": character " + std::to_string(shown) +
-                         " of a redaction is not redacted; nothing is written\n";
-      result.status = 1;
-    } else {
-      result.redactions = redactionCount(model);
-      if (output == "-") {
-        std::string data = render(model, document, options);
-        std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
-        std::cout.flush();
-        if (!std::cout) {
-          result.messages += "standard output: cannot write the output\n";
-          result.status = 1;
-        }
-      } else if (!writeFile(output, render(model, document, options), error)) {
-        result.messages += error + "\n";
-        result.status = 1;
-      }
-    }
-  } else if (!options.check) {
-    result.messages += document + ": nothing is written\n";
-  }
   ANClearUserData(doc);
   ANDeInit(doc);
   EngineCloseDocument(doc);

@@ -30,6 +30,8 @@ struct JobOptions {
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.
   const annofind::Finder* finder = nullptr;
+  // Files every job reads besides its own (--styles): no output may be one.
+  std::vector<std::string> sharedInputs;
 };
 
 struct JobResult {
@@ -39,10 +41,13 @@ struct JobResult {
   uint32_t redactions = 0;   // redactions in the export (text and areas)
 };
 
-// Exports `document` with `annotationFiles` to `output` ("-": standard
-// output). With options.check nothing is written.
+// Exports `document` with `annotationFiles` (named by the user) and then
+// `companions` (found beside the document: read only when they are regular
+// files) to `output` ("-": standard output). With options.check nothing is
+// written; every other decision, and so the status, is the export's.
 JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
-                 const std::string& output, const JobOptions& options);
+                 const std::string& output, const JobOptions& options,
+                 const std::vector<std::string>& companions = {});
 
 }  // namespace annoexport
 

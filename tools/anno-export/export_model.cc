@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 #include <unicode/uchar.h>
@@ -122,6 +123,7 @@ class Collector {
   }
 
   void finish() {
+    release();
     mergeClearChars();
     closeRedaction();
     model_.scrubber.build();
@@ -184,9 +186,12 @@ class Collector {
       if (charsSeen_[*chars + index]) return false;
       charsSeen_[*chars + index] = true;
       ++charsVisited_;
-      if (!item_.hidden)
+      if (!item_.hidden) {
         push(GlyphKind::Char, s.pos, item_.text[index]);
-      else if (look_.redacted || inRedaction(s.pos))
+        return true;
+      }
+      release();
+      if (look_.redacted || inRedaction(s.pos))
         extend(item_.text[index], Unit::Hidden, s.pos);
       else
         clear(s.pos);
@@ -204,15 +209,43 @@ class Collector {
     return after != redactions_.begin() && ANCompPos(&p, &(after - 1)->second) < 0;
   }
 
+  // A surrogate pair is one character: a redaction that covers either half
+  // covers both, so a high half waits for the glyph after it.
+  void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit) {
+    bool redacted = look_.redacted || inRedaction(p);
+    if (held_ && kind == GlyphKind::Char && unit >= 0xDC00 && unit < 0xE000 &&
+        (held_->redacted || redacted)) {
+      // Both halves in the look of the redacted one, so they make one run.
+      Look both = held_->redacted ? held_->look : look_;
+      held_->look = both;
+      held_->redacted = true;
+      release();
+      place(kind, p, unit, both, true);
+      return;
+    }
+    release();
+    if (kind == GlyphKind::Char && unit >= 0xD800 && unit < 0xDC00)
+      held_ = Held{p, unit, look_, redacted};
+    else
+      place(kind, p, unit, look_, redacted);
+  }
+
+  // The high half of a surrogate pair that waits, placed as it is.
+  void release() {
+    if (!held_) return;
+    Held h = *held_;
+    held_.reset();
+    place(GlyphKind::Char, h.pos, h.unit, h.look, h.redacted);
+  }
+
   // A redacted stretch runs on across adjacent and overlapping redactions,
   // objects, hidden text and characters a reader does not see: what a
   // reader sees as one. Other shown text outside a redaction ends it.
-  void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit) {
-    bool redacted = look_.redacted || inRedaction(p);
-    if (redacted == look_.redacted) {
-      model_.glyphs.push(kind, p.itemId >> 16, unit, look_);
+  void place(GlyphKind kind, const ANNOPOS& p, uint16_t unit, const Look& current, bool redacted) {
+    if (redacted == current.redacted) {
+      model_.glyphs.push(kind, p.itemId >> 16, unit, current);
     } else {
-      Look look = look_;
+      Look look = current;
       look.redacted = true;
       model_.glyphs.push(kind, p.itemId >> 16, unit, look);
     }
@@ -385,6 +418,13 @@ class Collector {
   };
   std::vector<StretchUnit> stretch_;
   bool lead_ = false;  // the stretch ends in a lead surrogate outside a redaction
+  struct Held {
+    ANNOPOS pos;
+    uint16_t unit;
+    Look look;
+    bool redacted;
+  };
+  std::optional<Held> held_;
   std::vector<TraceEntry> trace_;
   // Start and furthest end so far of every redaction, by start; and each
   // one's own end.
@@ -499,11 +539,22 @@ uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
   return 0;
 }
 
-void collectAreas(uint64_t doc, ExportModel& model) {
+// Each area on the section where its page starts (pages as the reader
+// counts them, continuations not counted); an area on a page the document
+// lacks on its last section.
+uint32_t collectAreas(uint64_t doc, ExportModel& model) {
   ANNOAREAQUERY query{};
   AreaAnnoTracker* tracker = ANStartAreaAnnoTrack(doc, &query, 0);
-  if (tracker == nullptr) return;
+  if (tracker == nullptr) return 0;
+  uint32_t rc = 0;
   while (const VTRANNOTYPES* rec = ANNextAreaAnno(doc, tracker)) {
+    uint32_t section = 0;
+    rc = ANGetAreaSection(doc, rec->area.page, &section);
+    if (rc == ANERR_NOTFOUND || section >= model.sections.size()) {
+      rc = 0;
+      section = static_cast<uint32_t>(model.sections.size() - 1);
+    }
+    if (rc != 0) break;
     AnnoInfo a;
     a.record = *rec;
     a.type = static_cast<uint16_t>(rec->area.areaType);
@@ -516,11 +567,10 @@ void collectAreas(uint64_t doc, ExportModel& model) {
       a.stampSource = stampSource(doc, rec->area.ext.stampName);
     }
     readSideTables(doc, a);
-    uint32_t page = rec->area.page;
-    if (page >= model.sections.size()) page = static_cast<uint32_t>(model.sections.size() - 1);
-    model.sections[page].areas.push_back(std::move(a));
+    model.sections[section].areas.push_back(std::move(a));
   }
   ANEndAreaAnnoTrack(doc, tracker);
+  return rc;
 }
 
 }  // namespace
@@ -535,8 +585,7 @@ uint32_t collectExport(uint64_t doc, ExportModel& model) {
   if (rc != 0) return rc;
   if (!collector.complete()) return ANERR_FAILED;
   collector.finish();
-  collectAreas(doc, model);
-  return 0;
+  return collectAreas(doc, model);
 }
 
 int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to) {

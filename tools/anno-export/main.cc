@@ -23,6 +23,7 @@
 #include "anno/anno.h"
 #include "export_job.h"
 #include "finder.h"
+#include "input_file.h"
 #include "styles_file.h"
 
 using annoexport::Format;
@@ -61,7 +62,8 @@ const char kUsageBatch[] =
     "      --out-dir DIR             (batch) write DIR/NAME.html (or .txt, .trace)\n"
     "                                for each DOCUMENT; DOCUMENT's companion file\n"
     "                                NAME.annotations.json is imported when present,\n"
-    "                                NAME with and without its last extension\n"
+    "                                NAME with and without its last extension (one\n"
+    "                                that is no regular file refuses the document)\n"
     "  -j, --jobs N                  (batch) export N documents at a time\n"
     "  -h, --help                    show this help\n"
     "  -V, --version                 show the version\n"
@@ -128,8 +130,9 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// DOCUMENT's own annotation files that exist: NAME.annotations.json for NAME
-// without and with its last extension.
+// DOCUMENT's own annotation files: NAME.annotations.json for NAME without
+// and with its last extension, when anything has that name (a dangling
+// link too: reading it refuses the document rather than skipping it).
 std::vector<std::string> companions(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -137,7 +140,7 @@ std::vector<std::string> companions(const std::string& path) {
   std::vector<std::string> found;
   for (const std::string& stem : {baseName(path), name}) {
     std::string candidate = dir + stem + ".annotations.json";
-    if ((found.empty() || found.back() != candidate) && access(candidate.c_str(), F_OK) == 0)
+    if ((found.empty() || found.back() != candidate) && annoexport::pathExists(candidate))
       found.push_back(candidate);
   }
   return found;
@@ -167,10 +170,7 @@ int runBatch(const std::vector<std::string>& documents, const std::vector<std::s
   auto worker = [&] {
     for (size_t i; (i = next++) < documents.size();) {
       const std::string& doc = documents[i];
-      std::vector<std::string> files = shared;
-      for (const std::string& own : companions(doc)) files.push_back(own);
-      const std::string& out = outputs[i];
-      JobResult r = annoexport::runJob(doc, files, out, options);
+      JobResult r = annoexport::runJob(doc, shared, outputs[i], options, companions(doc));
       if (r.status != 0) ++failed;
       size_t n = ++done;
       std::lock_guard<std::mutex> lock(errMutex);
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
         std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
         return 0;
       case 'V':
-        std::cout << "anno-export " << (version + 9) << "\n";
+        std::cout << "anno-export " << ANVersion() << "\n";
         return 0;
       case ':':
         return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     options.finder = &finder;
   }
   if (!stylesPath.empty()) {
+    options.sharedInputs.push_back(stylesPath);
     if (!annoexport::loadStyles(stylesPath, &options.styles, error)) {
       std::cerr << "anno-export: " << error << "\n";
       return 1;

@@ -44,8 +44,13 @@ std::string runText(const Glyphs& glyphs, size_t from, size_t to) {
       if (!(unit >= 0xDC00 && unit < 0xE000)) out += "\xE2\x96\x88";
       continue;
     }
+    // A pair that a run boundary cuts (a highlight's end between its
+    // halves) is written whole with the run of its high half.
     uint32_t cp = unit;
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to && glyphs.unit(i + 1) >= 0xDC00 &&
+    if (i == from && i > 0 && cp >= 0xDC00 && cp < 0xE000 && glyphs.unit(i - 1) >= 0xD800 &&
+        glyphs.unit(i - 1) < 0xDC00)
+      continue;
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < glyphs.size() && glyphs.unit(i + 1) >= 0xDC00 &&
         glyphs.unit(i + 1) < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs.unit(i + 1) - 0xDC00);
       ++i;

@@ -7,16 +7,19 @@
 // #rrggbb.
 #include "styles_file.h"
 
-#include <anno/nuk/exception.h>
-#include <anno/nuk/json.h>
 #include <simdjson.h>
 
 #include <cstdio>
 #include <string_view>
 #include <utility>
 
+#include "json_place.h"
+
 namespace annoexport {
 namespace {
+
+using annotools::placeOf;
+using annotools::syntaxFault;
 
 bool parseHex(std::string_view text, uint32_t& bgr) {
   auto digit = [](char c) -> int {
@@ -43,35 +46,6 @@ bool parseHex(std::string_view text, uint32_t& bgr) {
   uint32_t r = v[0] * 16 + v[1], g = v[2] * 16 + v[3], b = v[4] * 16 + v[5];
   bgr = r | g << 8 | b << 16;
   return true;
-}
-
-// "line L, column C" of a place in `text`; columns count characters.
-std::string placeOf(const simdjson::padded_string& text, const char* at) {
-  size_t offset = static_cast<size_t>(at - text.data());
-  if (offset > text.size()) offset = text.size();
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < offset; ++i) {
-    unsigned char c = static_cast<unsigned char>(text.data()[i]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// "line L, column C: <what is wrong>" of a text the parser refused, from
-// the JSON reader's grammar check; `fallback` when that check finds the
-// text well formed.
-std::string syntaxFault(const simdjson::padded_string& text, const std::string& fallback) {
-  try {
-    nuk::JSONReader::check(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  } catch (const nuk::Exception& e) {
-    return e.message();
-  }
-  return fallback;
 }
 
 // A refusal: what is wrong and where it starts.

@@ -1,7 +1,7 @@
 // anno-find: loads a document with the reference engine, matches patterns
-// and detectors on its text as the engine numbers it, and writes an
-// annotation file of highlights and redactions for anno-export or any
-// other consumer of the format.
+// and detectors on the text a reader sees, and writes an annotation file
+// of highlights and redactions for anno-export or any other consumer of
+// the format.
 #include <getopt.h>
 
 #include <cstdio>
@@ -19,8 +19,10 @@ const char kUsage[] =
     "\n"
     "Writes an annotation file (JSON) with a highlight or a redaction for every\n"
     "match in DOCUMENT (plain text or a JSON fixture; - reads standard input).\n"
-    "Positions count UTF-16 units of the document's text; each range carries\n"
-    "the text found as its quote.\n"
+    "The search runs over the text a reader sees, without hidden text and\n"
+    "invisible characters; positions count UTF-16 units of the document's text,\n"
+    "each range takes in the hidden and invisible positions inside it, and its\n"
+    "quote is the document's text of the range.\n"
     "\n";
 
 const char kUsageEnd[] =

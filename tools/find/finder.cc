@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <unicode/uchar.h>
-
 #include "anno/engine.h"
 #include "anno/nuk/string.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "reader_text.h"
 
 namespace annofind {
 
@@ -16,7 +15,7 @@ const char kOptionsHelp[] =
     "      --redact PATTERN          redact every match of PATTERN\n"
     "      --detect LIST             redact what the detectors of LIST find\n"
     "                                (comma-separated: email, phone, iban, card,\n"
-    "                                ipv4, url)\n"
+    "                                ipv4, ipv6, url)\n"
     "      --literal                 PATTERNs are plain text\n"
     "      --ignore-case             PATTERNs ignore case (Unicode case folding)\n"
     "      --word                    PATTERNs match whole words only\n"
@@ -60,13 +59,6 @@ void appendJsonString(std::string& out, const uint16_t* units, size_t length,
   scratch.resize(static_cast<size_t>(nuk::UTF8Encoder::encodedLength(units, n)));
   int written = nuk::UTF8Encoder::encode(&scratch[0], static_cast<int>(scratch.size()), units, n);
   appendJsonString(out, scratch.data(), static_cast<size_t>(written));
-}
-
-// Units a reader does not see: hidden text (0 in the document's text) and
-// the characters that show nothing (soft hyphen, zero-width characters,
-// bidi controls).
-bool unseen(uint16_t unit) {
-  return unit == 0 || u_hasBinaryProperty(unit, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 }  // namespace
@@ -170,8 +162,7 @@ bool Finder::compile(std::string& error) {
 }
 
 std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
-                                             const std::vector<std::pair<size_t, size_t>>& hits,
-                                             const std::vector<size_t>& searchOf,
+                                             const std::vector<Found>& found,
                                              const Ranges& redacted) const {
   // The redacted stretches as a reader sees them: the ranges given and
   // the hits of the redacting searches, widened over the unseen units
@@ -183,8 +174,9 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
   };
   for (const auto& [from, to] : redacted)
     if (clamp(from) < clamp(to)) stretches.emplace_back(clamp(from), clamp(to));
-  for (size_t i = 0; i < hits.size(); ++i)
-    if (searches_[searchOf[i]]->action() == Action::Redact) stretches.push_back(hits[i]);
+  for (const Found& f : found)
+    if (searches_[f.search]->action() == Action::Redact)
+      stretches.emplace_back(f.hit.start, f.hit.end);
   for (auto& [from, to] : stretches) {
     while (from > 0 && unseen(text[from - 1])) --from;
     while (to < text.size() && unseen(text[to])) ++to;
@@ -194,14 +186,14 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
   for (const auto& r : stretches)
     reach.push_back(std::max(reach.empty() ? 0 : reach.back(), r.second));
   std::vector<bool> meets(searches_.size(), false);
-  for (size_t i = 0; i < hits.size(); ++i) {
+  for (const Found& f : found) {
     size_t before =
-        static_cast<size_t>(std::upper_bound(stretches.begin(), stretches.end(), hits[i].second,
+        static_cast<size_t>(std::upper_bound(stretches.begin(), stretches.end(), f.hit.end,
                                              [](size_t at, const std::pair<size_t, size_t>& r) {
                                                return at < r.first;
                                              }) -
                             stretches.begin());
-    if (before > 0 && reach[before - 1] >= hits[i].first) meets[searchOf[i]] = true;
+    if (before > 0 && reach[before - 1] >= f.hit.start) meets[f.search] = true;
   }
   std::vector<std::string> names;
   size_t redacts = 0, highlights = 0;  // the place of each among its option's
@@ -216,31 +208,50 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
   return names;
 }
 
-bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
-                      const Ranges& redacted) const {
-  struct Found {
-    Hit hit;
-    size_t search, number;
-  };
-  std::vector<Found> found;
-  std::vector<size_t> counts;
+bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
+                  std::vector<size_t>& counts, std::string& error) const {
+  // Each form of the reader's text is built once, when a search needs it.
+  std::unique_ptr<ReaderText> views[2];
+  std::vector<Found> all;
+  std::vector<size_t> rank(searches_.size(), 0);
   std::vector<Hit> hits;
   for (size_t s = 0; s < searches_.size(); ++s) {
+    const bool detector = wanted_[s].code == kDetect;
+    if (detector) rank[s] = detectorRank(*findDetector(wanted_[s].value.c_str()));
+    std::unique_ptr<ReaderText>& view = views[detector ? 1 : 0];
+    if (view == nullptr) view.reset(new ReaderText(text, detector ? Fold::Detectors : Fold::None));
     hits.clear();
-    if (!searches_[s]->findAll(text.data(), text.size(), hits, error)) return false;
-    counts.push_back(hits.size());
-    for (size_t n = 0; n < hits.size(); ++n) found.push_back({hits[n], s, n + 1});
+    if (!searches_[s]->findAll(view->data(), view->size(), hits, error)) return false;
+    for (const Hit& h : hits) all.push_back({view->stored(h), s, 0});
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.hit.start != b.hit.start ? a.hit.start < b.hit.start : a.search < b.search;
+  // Document order; of hits that start together the longer first, then
+  // the detector of lower rank.
+  std::sort(all.begin(), all.end(), [&](const Found& a, const Found& b) {
+    if (a.hit.start != b.hit.start) return a.hit.start < b.hit.start;
+    if (a.hit.end != b.hit.end) return a.hit.end > b.hit.end;
+    return rank[a.search] != rank[b.search] ? rank[a.search] < rank[b.search] : a.search < b.search;
   });
-  std::vector<std::pair<size_t, size_t>> spans;
-  std::vector<size_t> searchOf;
-  for (const Found& f : found) {
-    spans.emplace_back(f.hit.start, f.hit.end);
-    searchOf.push_back(f.search);
+  // One detector per stretch: a detector's hit within another's goes (a
+  // detector's own hits never overlap).
+  found.clear();
+  counts.assign(searches_.size(), 0);
+  size_t detected = 0;  // the end of the detectors' hits so far
+  for (const Found& f : all) {
+    if (wanted_[f.search].code == kDetect) {
+      if (f.hit.end <= detected) continue;
+      detected = f.hit.end;
+    }
+    found.push_back({f.hit, f.search, ++counts[f.search]});
   }
-  std::vector<std::string> names = searchNames(text, spans, searchOf, redacted);
+  return true;
+}
+
+bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+                      const Ranges& redacted) const {
+  std::vector<Found> found;
+  std::vector<size_t> counts;
+  if (!find(text, found, counts, error)) return false;
+  std::vector<std::string> names = searchNames(text, found, redacted);
 
   json = "[\n";
   std::string scratch;

@@ -60,9 +60,24 @@ class Finder {
   // True when no search was asked for.
   bool empty() const { return wanted_.empty(); }
 
+  // A hit: stored positions of the text, the search that found it (its
+  // place among the searches asked for) and its number among that
+  // search's hits, from 1.
+  struct Found {
+    Hit hit;
+    size_t search, number;
+  };
+  // Every hit of every search in `text` (see documentText), in document
+  // order, with counts[s] the number of hits of search s. Searches run
+  // over the reader's text (see reader_text.h), and a hit takes in the
+  // hidden and invisible positions inside it. Of two detectors that claim
+  // a stretch, one keeps it: the one whose hit is wider, or of two alike
+  // the first in detectorNames(). False with a message when a search
+  // stopped.
+  bool find(const std::vector<uint16_t>& text, std::vector<Found>& found,
+            std::vector<size_t>& counts, std::string& error) const;
   // Character ranges [from, to) redacted by other means than the searches.
   using Ranges = std::vector<std::pair<int64_t, int64_t>>;
-
   // The annotation file (a JSON array, one element a line) of every hit of
   // every search in `text`, in document order: "hl-text" elements for
   // highlights, "redaction" for the rest, with the label and the
@@ -78,11 +93,9 @@ class Finder {
                 const Ranges& redacted = {}) const;
 
  private:
-  // The "search" property of each search, for `hits` (as [start, end)
-  // with the search of each in `searchOf`).
+  // The "search" property of each search, for the hits `found`.
   std::vector<std::string> searchNames(const std::vector<uint16_t>& text,
-                                       const std::vector<std::pair<size_t, size_t>>& hits,
-                                       const std::vector<size_t>& searchOf,
+                                       const std::vector<Found>& found,
                                        const Ranges& redacted) const;
 
   struct Wanted {

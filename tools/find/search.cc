@@ -48,8 +48,8 @@ struct Search::Compiled {
   ~Compiled() { pcre2_code_free(code); }
 };
 
-Search::Search(Action action, std::string name, Check check)
-    : action_(action), name_(std::move(name)), check_(check), code_(new Compiled) {}
+Search::Search(Action action, std::string name, Check check, Split split)
+    : action_(action), name_(std::move(name)), check_(check), split_(split), code_(new Compiled) {}
 
 Search::~Search() = default;
 
@@ -83,7 +83,7 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
 
 std::unique_ptr<Search> Search::pattern(Action action, const std::string& pattern,
                                         const PatternOptions& options, std::string& error) {
-  std::unique_ptr<Search> s(new Search(action, pattern, nullptr));
+  std::unique_ptr<Search> s(new Search(action, pattern, nullptr, nullptr));
   std::vector<uint16_t> units = utf16(pattern);
   if (options.literal) units = quoted(units);
   uint32_t flags = options.ignoreCase ? PCRE2_CASELESS : 0;
@@ -93,7 +93,8 @@ std::unique_ptr<Search> Search::pattern(Action action, const std::string& patter
 }
 
 std::unique_ptr<Search> Search::detector(const Detector& detector, std::string& error) {
-  std::unique_ptr<Search> s(new Search(Action::Redact, detector.name, detector.check));
+  std::unique_ptr<Search> s(
+      new Search(Action::Redact, detector.name, detector.check, detector.split));
   std::string text = detector.pattern;
   if (detector.check != nullptr) text = "(?:" + text + ")(?C1)";
   if (!s->compile(utf16(text), 0, 0, error)) return nullptr;
@@ -123,8 +124,16 @@ bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits
       break;
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
-    hits.push_back({ovector[0], ovector[1]});
-    at = ovector[1];
+    const size_t start = ovector[0], end = ovector[1];
+    if (split_ == nullptr) {
+      hits.push_back({start, end});
+    } else {
+      const size_t first = hits.size();
+      split_(text + start, end - start, hits);
+      for (size_t i = first; i < hits.size(); ++i)
+        hits[i] = {start + hits[i].start, start + hits[i].end};
+    }
+    at = end;
   }
   pcre2_jit_stack_free(stack);
   pcre2_match_context_free(context);

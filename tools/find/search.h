@@ -44,20 +44,21 @@ class Search {
   const std::string& name() const { return name_; }
 
   // Appends every match in `text` (non-empty, not overlapping, in order),
-  // in one pass. False with a message when matching stopped (a match
-  // limit).
+  // in one pass; a detector that splits its matches appends their parts.
+  // False with a message when matching stopped (a match limit).
   bool findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                std::string& error) const;
 
  private:
   struct Compiled;
-  Search(Action action, std::string name, Check check);
+  Search(Action action, std::string name, Check check, Split split);
   bool compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                std::string& error);
 
   Action action_;
   std::string name_;
   Check check_;
+  Split split_;
   std::unique_ptr<Compiled> code_;
 };
 
