@@ -11,7 +11,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             fonts-wqy-microhei fonts-noto-color-emoji
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader
+FUZZ_TARGETS := import css api loader scrub
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 

@@ -1,8 +1,8 @@
 // anno-export's job code driven in-process: every host service call of an
 // import and an export fails in turn, and the job then either writes an
 // output without the redacted text or writes nothing and answers 1. Also
-// the output file's replacement, the scrubber's matcher, the export
-// model's runs and the renderers over them.
+// the output file's replacement, the export model's runs and the renderers
+// over them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,7 +21,6 @@
 #include "export_job.h"
 #include "export_model.h"
 #include "render.h"
-#include "scrub.h"
 #include "util/testutil.h"
 
 namespace {
@@ -36,7 +35,6 @@ using annoexport::JobOptions;
 using annoexport::JobResult;
 using annoexport::Look;
 using annoexport::runJob;
-using annoexport::Scrubber;
 
 // Two pages with an object and hidden text inside redacted words, adjacent
 // redactions, comments, labels, properties and a stamp naming the words.
@@ -219,68 +217,6 @@ TEST_F(ExportJobTest, AnOutputThatCannotBeReplacedNamesItsCause) {
   EXPECT_EQ(0, r.status) << r.messages;
   EXPECT_NE("old", readFile(output_));
   expectSound(r, "output replaced");
-}
-
-// The Aho–Corasick matcher against a direct search of every pattern at
-// every position, on random texts over a few letters.
-TEST(ScrubberTest, MatchesWhatADirectSearchFinds) {
-  std::mt19937 rng(7);
-  const std::string letters = "abc ";
-  auto random = [&](size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) s += letters[rng() % letters.size()];
-    return s;
-  };
-  for (int round = 0; round < 200; ++round) {
-    std::vector<std::string> words;
-    Scrubber scrubber;
-    for (int i = 0; i < 6; ++i) {
-      std::string w;
-      while (w.empty() || w.find(' ') != std::string::npos) w = random(1 + rng() % 4);
-      words.push_back(w);
-      scrubber.add(w);
-    }
-    scrubber.build();
-    std::string text = random(40);
-    std::vector<bool> hide(text.size());
-    for (const std::string& w : words) {
-      for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
-        bool token = (at == 0 || text[at - 1] == ' ') &&
-                     (at + w.size() == text.size() || text[at + w.size()] == ' ');
-        if (w.size() >= 3 || token)
-          for (size_t k = 0; k < w.size(); ++k) hide[at + k] = true;
-      }
-    }
-    std::string want;
-    for (size_t i = 0; i < text.size(); ++i)
-      want += hide[i] ? std::string("\xE2\x96\x88") : std::string(1, text[i]);
-    ASSERT_EQ(want, scrubber.scrub(text)) << "text '" << text << "'";
-  }
-}
-
-TEST(ScrubberTest, ComparesWhatAReaderSees) {
-  Scrubber s;
-  s.add("Lindqvist");
-  s.add("M\xC3\xBCller");  // NFC
-  s.add("7");
-  s.build();
-  struct {
-    const char* text;
-    const char* want;
-  } cases[] = {
-      {"LINDQVISTS",
-       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88S"},
-      {"Lind\xE2\x80\x8Bq\xC2\xADvist!",
-       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"
-       "\xE2\x96\x88!"},
-      {"Mu\xCC\x88ller",
-       "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88"},
-      {"pin 7, not 17", "pin \xE2\x96\x88, not 17"},
-      {"Lindqvis", "Lindqvis"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.want, s.scrub(c.text)) << c.text;
 }
 
 // The glyphs against a plain list of them: random kinds and units, sections

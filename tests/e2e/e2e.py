@@ -459,7 +459,7 @@ REDACTION_TABLE = {
          "comment": "Okafor's area"}]], ["Lindqvist", "Okafor"], "ok"),
 }
 
-FORMATS = (("html", "html"), ("text", "txt"), ("trace", "trace"))
+FORMATS = (("html", "html"), ("text", "txt"), ("trace", "trace"), ("json", "json"))
 
 
 def table_case(name, row):
@@ -522,8 +522,8 @@ for _name, _row in REDACTION_TABLE.items():
 
 @case("text.control-characters")
 def text_control_characters(tool, work):
-    """Control characters of annotation texts reach no terminal: the text
-    format shows them as \\xHH."""
+    """Control characters of annotation texts reach no terminal: every
+    free text carries a space for each."""
     annos = write(os.path.join(work, "annos.json"), json.dumps([
         note("title\x1b]0;pwned\x07 clear\x1b[2J c1\u009b31m", label="lab\x1b[5m",
              properties={"k\x1b": "v\x0d"}),
@@ -535,8 +535,7 @@ def text_control_characters(tool, work):
     expect_status(r, 0)
     expect("\x1b" not in r.out and "\x9b" not in r.out and "\r" not in r.out,
            "raw control characters in the text output", r)
-    for shown in (r"title\x1b]0;pwned\x07 clear\x1b[2J c1\x9b31m", r"lab\x1b[5m",
-                  r"k\x1b=v\x0d", r'"seal\x1b[1m"'):
+    for shown in ("title ]0;pwned  clear [2J c1 31m", "lab [5m", "k =v ", '"seal [1m"'):
         expect(shown in r.out, "the text output lacks %r" % shown, r)
     r = tool.run_tty([doc, annos])
     expect_status(r, 0)

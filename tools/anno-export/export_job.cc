@@ -131,7 +131,7 @@ Import importFile(uint64_t doc, const std::string& file, Origin origin, const Jo
 Import importFound(uint64_t doc, const std::string& document, const JobOptions& options,
                    JobResult& result, std::vector<std::pair<int64_t, int64_t>>& redacted) {
   std::string json, error;
-  if (!options.finder->annotate(doc, json, error)) {
+  if (!options.finder->annotate(doc, json, error, redacted)) {
     result.messages += document + ": " + error + "\n";
     return Import::Refused;
   }

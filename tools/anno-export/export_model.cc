@@ -8,6 +8,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "anno/engine.h"
 #include "anno/nuk/utf8_encoder.h"
 #include "export_loop.h"
@@ -98,6 +101,7 @@ class Collector {
         redactions_.emplace_back(out.anno.list.start, out.anno.list.end);
     std::sort(redactions_.begin(), redactions_.end(),
               [](const auto& a, const auto& b) { return ANCompPos(&a.first, &b.first) < 0; });
+    for (const auto& r : redactions_) redactionEnds_.push_back(r.second);
     for (size_t i = 1; i < redactions_.size(); ++i)
       if (ANCompPos(&redactions_[i].second, &redactions_[i - 1].second) < 0)
         redactions_[i].second = redactions_[i - 1].second;
@@ -188,7 +192,7 @@ class Collector {
       }
       release();
       if (look_.redacted || inRedaction(s.pos))
-        stretch_.emplace_back(item_.text[index], Unit::Hidden);
+        extend(item_.text[index], Unit::Hidden, s.pos);
       else
         clear(s.pos);
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
@@ -235,7 +239,8 @@ class Collector {
   }
 
   // A redacted stretch runs on across adjacent and overlapping redactions,
-  // objects and hidden text; shown text outside a redaction ends it.
+  // objects, hidden text and characters a reader does not see: what a
+  // reader sees as one. Other shown text outside a redaction ends it.
   void place(GlyphKind kind, const ANNOPOS& p, uint16_t unit, const Look& current, bool redacted) {
     if (redacted == current.redacted) {
       model_.glyphs.push(kind, p.itemId >> 16, unit, current);
@@ -246,12 +251,39 @@ class Collector {
     }
     if (kind == GlyphKind::InsertMark) return;
     if (kind == GlyphKind::Char && !redacted) clear(p);
-    if (!redacted)
+    if (redacted)
+      extend(kind == GlyphKind::Object ? 0 : unit,
+             kind == GlyphKind::Object ? Unit::Object : Unit::Shown, p);
+    else if (kind != GlyphKind::Char || !unseen(unit, p))
       closeRedaction();
-    else if (kind == GlyphKind::Object)
-      stretch_.emplace_back(0, Unit::Object);
-    else
-      stretch_.emplace_back(unit, Unit::Shown);
+  }
+
+  void extend(uint16_t unit, Unit how, const ANNOPOS& p) {
+    if (lead_) closeRedaction();  // the lead surrogate before shows
+    stretch_.push_back({unit, how, p});
+  }
+
+  // Whether a shown unit outside a redaction is one a reader does not see
+  // (it then joins the stretch); a lead surrogate waits for its trail.
+  bool unseen(uint16_t unit, const ANNOPOS& p) {
+    if (stretch_.empty()) return false;
+    if (U16_IS_LEAD(unit)) {
+      if (lead_) return false;
+      lead_ = true;
+      stretch_.push_back({unit, Unit::Shown, p});
+      return true;
+    }
+    UChar32 c = unit;
+    if (lead_) {
+      if (!U16_IS_TRAIL(unit)) return false;
+      c = U16_GET_SUPPLEMENTARY(stretch_.back().unit, unit);
+      if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
+      lead_ = false;
+    } else if (U16_IS_TRAIL(unit) || !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+      return false;
+    }
+    stretch_.push_back({unit, Unit::Shown, p});
+    return true;
   }
 
   void clear(const ANNOPOS& p) {
@@ -317,27 +349,59 @@ class Collector {
   }
 
   // The text a redacted stretch covered, in each form a reader may know it
-  // by: whole with its hidden text, as shown, and in the pieces between
-  // objects. The output never shows any of them.
+  // by, and the same for the part of it each redaction covers: the output
+  // never shows any of them.
   void closeRedaction() {
+    if (lead_) stretch_.pop_back();  // a shown character, not the stretch's
+    lead_ = false;
     if (stretch_.empty()) return;
+    addForms(0, stretch_.size());
+    const ANNOPOS first = stretch_.front().pos, last = stretch_.back().pos;
+    auto byPos = [](const StretchUnit& u, const ANNOPOS& p) { return ANCompPos(&u.pos, &p) < 0; };
+    std::vector<std::pair<size_t, size_t>> parts;
+    auto after = std::upper_bound(
+        redactions_.begin(), redactions_.end(), last,
+        [](const ANNOPOS& pos, const auto& r) { return ANCompPos(&pos, &r.first) < 0; });
+    // Back from the last redaction that starts in the stretch, while the
+    // furthest end so far still reaches into it.
+    for (size_t i = static_cast<size_t>(after - redactions_.begin());
+         i-- > 0 && ANCompPos(&redactions_[i].second, &first) > 0;) {
+      if (ANCompPos(&redactionEnds_[i], &first) <= 0) continue;
+      size_t from = static_cast<size_t>(
+          std::lower_bound(stretch_.begin(), stretch_.end(), redactions_[i].first, byPos) -
+          stretch_.begin());
+      size_t to = static_cast<size_t>(
+          std::lower_bound(stretch_.begin(), stretch_.end(), redactionEnds_[i], byPos) -
+          stretch_.begin());
+      if (from < to && to - from < stretch_.size()) parts.emplace_back(from, to);
+    }
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    for (const auto& [from, to] : parts) addForms(from, to);
+    stretch_.clear();
+  }
+
+  // Units [from, to) of the stretch: with its hidden text, as shown, and
+  // the shown pieces between objects.
+  void addForms(size_t from, size_t to) {
     std::vector<uint16_t> whole, shown, piece;
     bool objects = false;
-    for (const auto& [unit, how] : stretch_) {
-      if (how == Unit::Object) {
+    for (size_t k = from; k < to; ++k) {
+      const StretchUnit& u = stretch_[k];
+      if (u.how == Unit::Object) {
         model_.scrubber.add(utf8(piece.data(), piece.size()));
         piece.clear();
         objects = true;
         continue;
       }
-      whole.push_back(unit);
-      piece.push_back(unit);
-      if (how == Unit::Shown) shown.push_back(unit);
+      whole.push_back(u.unit);
+      if (u.how != Unit::Shown) continue;
+      shown.push_back(u.unit);
+      piece.push_back(u.unit);
     }
     if (objects) model_.scrubber.add(utf8(piece.data(), piece.size()));
     model_.scrubber.add(utf8(whole.data(), whole.size()));
     if (shown.size() != whole.size()) model_.scrubber.add(utf8(shown.data(), shown.size()));
-    stretch_.clear();
   }
 
   std::string format(const TraceEntry& e) const;
@@ -347,7 +411,13 @@ class Collector {
   Look look_;
   uint32_t itemId_ = ANPOS_NONE;
   ENGINEITEM item_{};
-  std::vector<std::pair<uint16_t, Unit>> stretch_;
+  struct StretchUnit {
+    uint16_t unit;
+    Unit how;
+    ANNOPOS pos;
+  };
+  std::vector<StretchUnit> stretch_;
+  bool lead_ = false;  // the stretch ends in a lead surrogate outside a redaction
   struct Held {
     ANNOPOS pos;
     uint16_t unit;
@@ -356,7 +426,10 @@ class Collector {
   };
   std::optional<Held> held_;
   std::vector<TraceEntry> trace_;
+  // Start and furthest end so far of every redaction, by start; and each
+  // one's own end.
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
+  std::vector<ANNOPOS> redactionEnds_;
   std::unordered_map<int, size_t> slots_;  // list slot -> index in model_.highlights
   // Per section and item, where charsSeen_ holds the item's characters.
   std::vector<std::vector<uint32_t>> charsAt_;

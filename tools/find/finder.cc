@@ -161,6 +161,53 @@ bool Finder::compile(std::string& error) {
   return true;
 }
 
+std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
+                                             const std::vector<Found>& found,
+                                             const Ranges& redacted) const {
+  // The redacted stretches as a reader sees them: the ranges given and
+  // the hits of the redacting searches, widened over the unseen units
+  // around them, so that a hit meets one when they touch or overlap.
+  std::vector<std::pair<size_t, size_t>> stretches;
+  auto clamp = [&](int64_t v) {
+    return static_cast<size_t>(
+        std::min<int64_t>(std::max<int64_t>(v, 0), static_cast<int64_t>(text.size())));
+  };
+  for (const auto& [from, to] : redacted)
+    if (clamp(from) < clamp(to)) stretches.emplace_back(clamp(from), clamp(to));
+  for (const Found& f : found)
+    if (searches_[f.search]->action() == Action::Redact)
+      stretches.emplace_back(f.hit.start, f.hit.end);
+  for (auto& [from, to] : stretches) {
+    while (from > 0 && unseen(text[from - 1])) --from;
+    while (to < text.size() && unseen(text[to])) ++to;
+  }
+  std::sort(stretches.begin(), stretches.end());
+  std::vector<size_t> reach;  // the furthest end of the stretches up to each
+  for (const auto& r : stretches)
+    reach.push_back(std::max(reach.empty() ? 0 : reach.back(), r.second));
+  std::vector<bool> meets(searches_.size(), false);
+  for (const Found& f : found) {
+    size_t before =
+        static_cast<size_t>(std::upper_bound(stretches.begin(), stretches.end(), f.hit.end,
+                                             [](size_t at, const std::pair<size_t, size_t>& r) {
+                                               return at < r.first;
+                                             }) -
+                            stretches.begin());
+    if (before > 0 && reach[before - 1] >= f.hit.start) meets[f.search] = true;
+  }
+  std::vector<std::string> names;
+  size_t redacts = 0, highlights = 0;  // the place of each among its option's
+  for (size_t s = 0; s < searches_.size(); ++s) {
+    int code = wanted_[s].code;
+    size_t place = code == kRedact ? ++redacts : code == kHighlight ? ++highlights : 0;
+    if (code == kDetect || (code == kHighlight && !meets[s]))
+      names.push_back(searches_[s]->name());
+    else
+      names.push_back((code == kRedact ? "--redact #" : "--highlight #") + std::to_string(place));
+  }
+  return names;
+}
+
 bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
                   std::vector<size_t>& counts, std::string& error) const {
   // Each form of the reader's text is built once, when a search needs it.
@@ -199,11 +246,12 @@ bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
   return true;
 }
 
-bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
-                      std::string& error) const {
+bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+                      const Ranges& redacted) const {
   std::vector<Found> found;
   std::vector<size_t> counts;
   if (!find(text, found, counts, error)) return false;
+  std::vector<std::string> names = searchNames(text, found, redacted);
 
   json = "[\n";
   std::string scratch;
@@ -225,7 +273,7 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
       appendJsonString(json, label_);
     }
     json += ", \"properties\": {\"search\": ";
-    appendJsonString(json, search.name());
+    appendJsonString(json, names[f.search]);
     json += ", \"hit\": \"" + std::to_string(f.number) + " of " + std::to_string(counts[f.search]) +
             "\"}}";
     json += i + 1 < found.size() ? ",\n" : "\n";
@@ -234,9 +282,10 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json,
   return true;
 }
 
-bool Finder::annotate(uint64_t doc, std::string& json, std::string& error) const {
+bool Finder::annotate(uint64_t doc, std::string& json, std::string& error,
+                      const Ranges& redacted) const {
   std::vector<uint16_t> text;
-  return documentText(doc, text, error) && annotate(text, json, error);
+  return documentText(doc, text, error) && annotate(text, json, error, redacted);
 }
 
 }  // namespace annofind

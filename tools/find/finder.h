@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search.h"
@@ -75,16 +76,28 @@ class Finder {
   // stopped.
   bool find(const std::vector<uint16_t>& text, std::vector<Found>& found,
             std::vector<size_t>& counts, std::string& error) const;
+  // Character ranges [from, to) redacted by other means than the searches.
+  using Ranges = std::vector<std::pair<int64_t, int64_t>>;
   // The annotation file (a JSON array, one element a line) of every hit of
   // every search in `text`, in document order: "hl-text" elements for
   // highlights, "redaction" for the rest, with the label and the
-  // properties "search" and "hit" ("N of M"). False with a message when a
-  // search stopped.
-  bool annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error) const;
+  // properties "search" and "hit" ("N of M"). "search" is the detector's
+  // name, or the pattern of a highlight none of whose hits meets a
+  // redacted stretch (of `redacted` or of a search); else the option and
+  // its place among its kind ("--redact #1"), since a pattern that found
+  // redacted text tells it. False with a message when a search stopped.
+  bool annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+                const Ranges& redacted = {}) const;
   // The same for an open document's text (see documentText).
-  bool annotate(uint64_t doc, std::string& json, std::string& error) const;
+  bool annotate(uint64_t doc, std::string& json, std::string& error,
+                const Ranges& redacted = {}) const;
 
  private:
+  // The "search" property of each search, for the hits `found`.
+  std::vector<std::string> searchNames(const std::vector<uint16_t>& text,
+                                       const std::vector<Found>& found,
+                                       const Ranges& redacted) const;
+
   struct Wanted {
     int code;           // kHighlight, kRedact or kDetect
     std::string value;  // the pattern or the detector's name

@@ -30,6 +30,10 @@ UChar32 detectorForm(UChar32 c) {
 
 }  // namespace
 
+bool unseen(uint32_t c) {
+  return c == 0 || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold)
     : stored_(stored), units_(stored.size()), origin_(stored.size()) {
   // Never longer than the stored text: a character keeps its units or
@@ -45,7 +49,7 @@ ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold)
     }
     if (U16_IS_LEAD(c) && at < stored.size() && U16_IS_TRAIL(stored[at]))
       c = U16_GET_SUPPLEMENTARY(c, stored[at++]);
-    if (c == 0 || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    if (unseen(static_cast<uint32_t>(c))) continue;
     if (fold == Fold::Detectors) c = detectorForm(c);
     if (U_IS_BMP(c)) {
       units_[n] = static_cast<uint16_t>(c);

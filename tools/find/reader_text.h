@@ -23,6 +23,9 @@ enum class Fold {
               // hyphens and minus signs of numbers as '-': what detectors read
 };
 
+// Whether a reader sees nothing of `c`: hidden text or a default ignorable.
+bool unseen(uint32_t c);
+
 class ReaderText {
  public:
   // Built once per document, in one pass over `stored`.
