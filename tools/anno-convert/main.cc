@@ -15,6 +15,7 @@
 
 #include "annotation_writer.h"
 #include "producer_results.h"
+#include "usage.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ const char kUsage[] =
     "Exit status: 0 success, 1 the results were refused, 2 usage error.\n";
 
 int usageError(const std::string& message) {
-  std::cerr << "anno-convert: " << message << "\n"
-            << "Try 'anno-convert --help' for more information.\n";
-  return 2;
+  return annotools::usageError("anno-convert", message);
 }
 
 void addNames(std::vector<std::string>& names, const std::string& list) {

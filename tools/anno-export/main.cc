@@ -25,6 +25,7 @@
 #include "finder.h"
 #include "input_file.h"
 #include "styles_file.h"
+#include "usage.h"
 
 using annoexport::Format;
 using annoexport::JobOptions;
@@ -76,11 +77,7 @@ const char kUsageBatch[] =
     "Exit status: 0 success, 1 an input was refused, 2 usage error or bad pattern.\n"
     "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
 
-int usageError(const std::string& message) {
-  std::cerr << "anno-export: " << message << "\n"
-            << "Try 'anno-export --help' for more information.\n";
-  return 2;
-}
+int usageError(const std::string& message) { return annotools::usageError("anno-export", message); }
 
 bool parseFormat(const char* text, Format& format) {
   if (std::strcmp(text, "html") == 0)

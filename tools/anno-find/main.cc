@@ -11,6 +11,7 @@
 
 #include "anno/engine.h"
 #include "finder.h"
+#include "usage.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ const char kUsageEnd[] =
     "\n"
     "Exit status: 0 success, 1 an input was refused, 2 usage error or bad pattern.\n";
 
-int usageError(const std::string& message) {
-  std::cerr << "anno-find: " << message << "\n"
-            << "Try 'anno-find --help' for more information.\n";
-  return 2;
-}
+int usageError(const std::string& message) { return annotools::usageError("anno-find", message); }
 
 // The document's annotation file; false with a message.
 bool find(const std::string& document, const annofind::Finder& finder, std::string& json,

@@ -6,6 +6,7 @@
 #include "anno/engine.h"
 #include "anno/nuk/string.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "json_text.h"
 #include "reader_text.h"
 
 namespace annofind {
@@ -29,28 +30,6 @@ namespace {
 // written stays valid JSON.
 std::string wellFormed(const char* text) { return nuk::WString(text).toString().chars(); }
 
-void appendJsonString(std::string& out, const char* text, size_t length) {
-  out += '"';
-  for (size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
-void appendJsonString(std::string& out, const std::string& text) {
-  appendJsonString(out, text.data(), text.size());
-}
-
 // Units of the document's text as a JSON string (hits hold no lone
 // surrogate: PCRE2 never matches one).
 void appendJsonString(std::string& out, const uint16_t* units, size_t length,
@@ -58,7 +37,7 @@ void appendJsonString(std::string& out, const uint16_t* units, size_t length,
   int n = static_cast<int>(length);
   scratch.resize(static_cast<size_t>(nuk::UTF8Encoder::encodedLength(units, n)));
   int written = nuk::UTF8Encoder::encode(&scratch[0], static_cast<int>(scratch.size()), units, n);
-  appendJsonString(out, scratch.data(), static_cast<size_t>(written));
+  annotools::appendJsonString(out, scratch.data(), static_cast<size_t>(written));
 }
 
 }  // namespace
@@ -266,14 +245,14 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std:
     json += "}";
     if (highlight) {
       json += ", \"style\": ";
-      appendJsonString(json, style_);
+      annotools::appendJsonString(json, style_);
     }
     if (!label_.empty()) {
       json += ", \"label\": ";
-      appendJsonString(json, label_);
+      annotools::appendJsonString(json, label_);
     }
     json += ", \"properties\": {\"search\": ";
-    appendJsonString(json, names[f.search]);
+    annotools::appendJsonString(json, names[f.search]);
     json += ", \"hit\": \"" + std::to_string(f.number) + " of " + std::to_string(counts[f.search]) +
             "\"}}";
     json += i + 1 < found.size() ? ",\n" : "\n";
