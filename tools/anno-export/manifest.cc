@@ -114,8 +114,7 @@ class Reader {
  public:
   Reader(const std::string& path, const JobDefaults& defaults, BatchPlan& plan)
       : path_(path), defaults_(defaults), plan_(plan) {
-    fs::path dir = fs::path(path).parent_path();
-    dir_ = dir.empty() ? fs::path(".") : dir;
+    dir_ = fs::path(path).parent_path();
   }
 
   bool read(std::string& error);
@@ -129,13 +128,13 @@ class Reader {
   bool finderOf(const std::vector<SearchOption>& options, const annofind::Finder*& finder,
                 std::string& error);
   std::string resolve(const std::string& name) const {
-    return fs::path(name).is_absolute() ? name : (dir_ / name).string();
+    return fs::path(name).is_absolute() || dir_.empty() ? name : (dir_ / name).string();
   }
 
   const std::string& path_;
   const JobDefaults& defaults_;
   BatchPlan& plan_;
-  fs::path dir_;
+  fs::path dir_;  // the manifest's folder, "" for the current one
   std::map<std::string, const annofind::Finder*> finders_;
   simdjson::ondemand::parser parser_;
 };
