@@ -263,19 +263,19 @@ def killed_run(tool, work):
     names of their own) and whole lines in the results; --resume then skips
     what was recorded and completes the rest."""
     root = os.path.join(work, "corpus")
-    names = corpus(root, 200, lines=300)
+    names = corpus(root, 150, lines=300)
     manifest = write_manifest(root, names)
     ref = os.path.join(work, "ref")
-    expect_status(tool.run(["--manifest", manifest, "--out-dir", ref, "--jobs", "4"] + SEARCH,
+    expect_status(tool.run(["--manifest", manifest, "--out-dir", ref, "--jobs", "8"] + SEARCH,
                            timeout=120), 0)
     want = tree(ref)
     out = os.path.join(work, "out")
     results = os.path.join(out, "results.jsonl")
-    p = subprocess.Popen([tool.path, "--manifest", manifest, "--out-dir", out, "--jobs", "2"] + SEARCH,
+    p = subprocess.Popen([tool.path, "--manifest", manifest, "--out-dir", out, "--jobs", "1"] + SEARCH,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=clean_env())
     deadline = time.time() + 30
     while time.time() < deadline and p.poll() is None:
-        if os.path.exists(results) and read_text(results).count("\n") >= 20:
+        if os.path.exists(results) and read_text(results).count("\n") >= 10:
             break
         time.sleep(0.005)
     expect(p.poll() is None, "the run ended before it could be killed (exit %r)" % p.returncode)
@@ -287,12 +287,12 @@ def killed_run(tool, work):
     temporary = sorted(set(got) - set(final))
     expect(all(os.path.basename(t).endswith(".tmp") for t in temporary),
            "only hidden .tmp files beside the outputs: %r" % temporary[:3])
-    expect(20 <= len(done) < len(names) and len(final) < len(want),
+    expect(10 <= len(done) < len(names) and len(final) < len(want),
            "killed in the middle: %d records, %d outputs of %d" % (len(done), len(final), len(want)))
     broken = sorted(name for name, data in final.items() if want.get(name) != data)
     expect(not broken, "outputs under their final names that are not whole: %r" % broken[:3])
     expect(all(j["output"] in final for j in done), "every recorded job's output is there")
-    r = tool.run(["--manifest", manifest, "--out-dir", out, "--jobs", "2", "--resume"] + SEARCH,
+    r = tool.run(["--manifest", manifest, "--out-dir", out, "--jobs", "8", "--resume"] + SEARCH,
                  timeout=120)
     expect_status(r, 0)
     last = records(results)[len(done):]

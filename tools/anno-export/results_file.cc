@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <simdjson.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,10 +66,11 @@ std::string recordLine(const JobRecord& r) {
 
 bool readRecords(const std::string& path, std::map<std::string, JobRecord>& records,
                  std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (errno == ENOENT) return true;
-    error = path + ": cannot read the results: " + std::generic_category().message(errno);
+    error = path + ": cannot read the results";
     return false;
   }
   std::stringstream whole;
