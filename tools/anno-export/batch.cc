@@ -125,13 +125,19 @@ bool nameOutputs(BatchPlan& plan, const BatchSettings& settings, std::string& er
       absoluteNormal(resultsPath(settings)).lexically_relative(outDir).string();
   std::map<std::string, const BatchJob*> taken, documents;
   for (const BatchJob& job : plan.jobs) documents.emplace(absoluteNormal(job.document), &job);
+  // Every problem is told, up to a screenful, so that one run shows what to fix.
+  const size_t kShown = 20;
+  size_t problems = 0;
+  auto refuse = [&](const std::string& why) {
+    if (problems++ < kShown) error += why + "\n";
+  };
   for (BatchJob& job : plan.jobs) {
     if (job.output.empty()) {
       fs::path below = absoluteNormal(job.document).lexically_relative(top);
       if (below.empty() || *below.begin() == "..") {
-        error = whereFrom(job) + ": the document is not below the root " + top.string() +
-                (!job.origin.empty() ? "; give --root or the job's \"output\"" : "; give --root");
-        return false;
+        refuse(whereFrom(job) + ": the document is not below the root " + top.string() +
+               (!job.origin.empty() ? "; give --root or the job's \"output\"" : "; give --root"));
+        continue;
       }
       job.output = (below.parent_path() / baseName(below.filename().string())).string() +
                    formatExtension(job.options.format);
@@ -140,26 +146,22 @@ bool nameOutputs(BatchPlan& plan, const BatchSettings& settings, std::string& er
     // Checked by name here, as the files may not exist yet; the job itself
     // refuses an output that is one of its own inputs.
     auto other = documents.find((outDir / job.output).lexically_normal());
-    if (other != documents.end() && other->second != &job) {
-      error = whereFrom(job) + ": its output " + job.output + " is the document of " +
-              whereFrom(*other->second) + "; nothing is run";
-      return false;
-    }
-    if (job.output == resultsName) {
-      error = whereFrom(job) + ": its output " + job.output + " is the results file";
-      return false;
-    }
     auto [at, fresh] = taken.emplace(job.output, &job);
-    if (!fresh) {
-      error = "both " + whereFrom(*at->second) + " and " + whereFrom(job) + " would write " +
-              job.output + "; nothing is run (" +
-              (!job.origin.empty() ? "name another \"output\" for one of them"
-                             : "export one of them apart, or name the outputs in a manifest") +
-              ")";
-      return false;
-    }
+    if (other != documents.end() && other->second != &job)
+      refuse(whereFrom(job) + ": its output " + job.output + " is the document of " +
+             whereFrom(*other->second));
+    else if (job.output == resultsName)
+      refuse(whereFrom(job) + ": its output " + job.output + " is the results file");
+    else if (!fresh)
+      refuse("both " + whereFrom(*at->second) + " and " + whereFrom(job) + " would write " +
+             job.output);
   }
-  return true;
+  if (problems == 0) return true;
+  if (problems > kShown) error += "... and " + std::to_string(problems - kShown) + " more\n";
+  error += "nothing is run: " + std::to_string(problems) +
+           " output(s) refused (name the outputs of such jobs with \"output\" in a manifest, "
+           "or export them apart)";
+  return false;
 }
 
 std::string resultsPath(const BatchSettings& settings) {

@@ -19,7 +19,7 @@ struct BatchJob {
   std::vector<std::string> annotations;  // named annotation files, in order
   std::string output;                    // relative to the output folder; "" until named
   JobOptions options;
-  std::string key;  // what else decides the output (options as given), for the hash
+  std::string key;     // what else decides the output (options as given), for the hash
   std::string origin;  // "MANIFEST: line N", "" for a document of the command line
 };
 
@@ -49,7 +49,8 @@ BatchPlan commandLineJobs(const std::vector<std::string>& documents,
 // its last extension replaced by the format's (a/b/copyright:
 // a/b/copyright.html). False with `error` for a document outside the
 // root, for two jobs that would write one file, and for an output that is
-// the results file or another job's document; nothing has run then.
+// the results file or another job's document: `error` has a line for each
+// (the first 20) and a last one that sums them up; nothing has run then.
 bool nameOutputs(BatchPlan& plan, const BatchSettings& settings, std::string& error);
 
 // Runs this shard's jobs: 0 when each was exported (or skipped), 1 when

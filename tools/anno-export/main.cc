@@ -6,6 +6,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,7 +133,10 @@ int runBatchOf(const std::vector<std::string>& documents, const std::string& man
     if (settings.root.empty()) settings.root = ".";
   }
   if (!annoexport::nameOutputs(plan, settings, error)) {
-    std::cerr << "anno-export: " << error << "\n";
+    for (size_t from = 0, to; from < error.size(); from = to + 1) {
+      to = std::min(error.find('\n', from), error.size());
+      std::cerr << "anno-export: " << error.substr(from, to - from) << "\n";
+    }
     return 2;
   }
   return annoexport::runBatch(plan, settings);
