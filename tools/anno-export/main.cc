@@ -26,8 +26,10 @@
 using annoexport::BatchPlan;
 using annoexport::BatchSettings;
 using annoexport::Format;
+using annoexport::formatOfName;
 using annoexport::JobOptions;
 using annoexport::JobResult;
+using annoexport::parseFormat;
 
 namespace {
 
@@ -99,7 +101,8 @@ int usageError(const std::string& message) {
 enum BatchOption { kRoot = 0x200, kManifest, kShard, kResume, kResults };
 
 bool isBatchControl(int c) {
-  return c == 'd' || c == 'j' || c == kRoot || c == kShard || c == kResume || c == kResults;
+  return c == 'd' || c == 'j' || c == kRoot || c == kManifest || c == kShard || c == kResume ||
+         c == kResults;
 }
 
 // "I/N" with 0 <= I < N.
@@ -183,7 +186,7 @@ int main(int argc, char** argv) {
       key += "\n" + std::to_string(c) + "=" + (optarg != nullptr ? optarg : "");
     switch (c) {
       case 'f':
-        if (!annoexport::parseFormat(optarg, options.format))
+        if (!parseFormat(optarg, options.format))
           return usageError(std::string("unknown format '") + optarg +
                             "' (html, text, trace or json)");
         formatGiven = true;
@@ -276,9 +279,7 @@ int main(int argc, char** argv) {
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
   if (!formatGiven)
-    options.format = batch           ? Format::Html
-                     : output != "-" ? annoexport::formatOfName(output)
-                                     : Format::Text;
+    options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
   options.color = options.format == Format::Text && output == "-" && isatty(STDOUT_FILENO) &&
                   std::getenv("NO_COLOR") == nullptr;
 
