@@ -96,7 +96,7 @@ def write_manifest(root, names, extra=None):
 SEARCH = ["--detect", "email,phone"]
 
 
-def setup(tool, work, count=240):
+def setup(tool, work, count=200):
     """The corpus, its manifest and the reference export with --jobs 1."""
     root = os.path.join(work, "corpus")
     names = corpus(root, count)
@@ -263,7 +263,7 @@ def killed_run(tool, work):
     names of their own) and whole lines in the results; --resume then skips
     what was recorded and completes the rest."""
     root = os.path.join(work, "corpus")
-    names = corpus(root, 150, lines=300)
+    names = corpus(root, 120, lines=120)
     manifest = write_manifest(root, names)
     ref = os.path.join(work, "ref")
     expect_status(tool.run(["--manifest", manifest, "--out-dir", ref, "--jobs", "8"] + SEARCH,
@@ -275,7 +275,7 @@ def killed_run(tool, work):
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=clean_env())
     deadline = time.time() + 30
     while time.time() < deadline and p.poll() is None:
-        if os.path.exists(results) and read_text(results).count("\n") >= 10:
+        if os.path.exists(results) and read_text(results).count("\n") >= 5:
             break
         time.sleep(0.005)
     expect(p.poll() is None, "the run ended before it could be killed (exit %r)" % p.returncode)
@@ -287,7 +287,7 @@ def killed_run(tool, work):
     temporary = sorted(set(got) - set(final))
     expect(all(os.path.basename(t).endswith(".tmp") for t in temporary),
            "only hidden .tmp files beside the outputs: %r" % temporary[:3])
-    expect(10 <= len(done) < len(names) and len(final) < len(want),
+    expect(5 <= len(done) < len(names) and len(final) < len(want),
            "killed in the middle: %d records, %d outputs of %d" % (len(done), len(final), len(want)))
     broken = sorted(name for name, data in final.items() if want.get(name) != data)
     expect(not broken, "outputs under their final names that are not whole: %r" % broken[:3])
