@@ -1,6 +1,7 @@
 // anno-export's files: which annotation files are read and which refused
-// (by kind and by how the tool came to them), and how an output is planned
-// and written (kept modes, links, devices, outputs that are inputs).
+// (by kind and by how the tool came to them), how an output is planned
+// and written (kept modes, links, devices, outputs that are inputs), and
+// the batch's results file and job hash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "input_file.h"
+#include "job_hash.h"
 #include "output_file.h"
+#include "results_file.h"
 #include "util/param_names.h"
 
 namespace {
@@ -167,6 +171,92 @@ TEST_F(FilesTest, ADirectoryIsNoOutput) {
   std::string error;
   EXPECT_FALSE(file.plan(dir_.string(), {}, error));
   EXPECT_EQ(dir_.string() + ": cannot write the file: Is a directory", error);
+}
+
+// A record of any file name is one line of JSON that reads back: bytes that
+// are no UTF-8 become U+FFFD, quotes and newlines are escaped.
+TEST_F(FilesTest, ARecordIsOneLineThatReadsBack) {
+  annoexport::JobRecord r;
+  r.job = 7;
+  r.document = "a/\xff\xfeodd \"name\".txt";
+  r.status = "ok";
+  r.output = "a/\xc3\xa9t\xc3.html";
+  r.annotations = 3;
+  r.redactions = 1;
+  r.message = "first\nsecond\n";
+  r.hash = "0123456789abcdef";
+  std::string line = annoexport::recordLine(r);
+  ASSERT_EQ(line.find('\n'), line.size() - 1) << line;
+  EXPECT_NE(line.find("\"document\": \"a/\xEF\xBF\xBD\xEF\xBF\xBD"
+                      "odd \\\"name\\\".txt\""),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find(R"("message": "first\u000asecond")"), std::string::npos) << line;
+  std::ofstream(dir_ / "results.jsonl") << line;
+  std::map<std::string, annoexport::JobRecord> records;
+  std::string error;
+  ASSERT_TRUE(annoexport::readRecords((dir_ / "results.jsonl").string(), records, error)) << error;
+  ASSERT_EQ(records.size(), 1u);
+  const annoexport::JobRecord& back = records.begin()->second;
+  EXPECT_EQ(back.output, "a/\xc3\xa9t\xEF\xBF\xBD.html");
+  EXPECT_EQ(back.hash, r.hash);
+  EXPECT_EQ(back.annotations, 3u);
+  EXPECT_EQ(back.redactions, 1u);
+}
+
+// What a resumed run may skip by: the last word on each output counts, a
+// failure ends an earlier success, and a line cut short is passed over.
+TEST_F(FilesTest, RecordsToSkipByAreTheLastWholeOnes) {
+  auto record = [](const std::string& output, const std::string& status, const std::string& hash) {
+    annoexport::JobRecord r;
+    r.output = output;
+    r.status = status;
+    r.hash = hash;
+    return annoexport::recordLine(r);
+  };
+  std::string cut = record("d.html", "ok", "dddd");
+  std::ofstream(dir_ / "results.jsonl")
+      << record("a.html", "ok", "aaaa") << record("b.html", "ok", "bbbb")
+      << record("b.html", "failed", "bbbb") << record("c.html", "ok", "") << "not json\n"
+      << record("a.html", "skipped", "a2a2") << cut.substr(0, cut.size() - 3);
+  std::map<std::string, annoexport::JobRecord> records;
+  std::string error;
+  ASSERT_TRUE(annoexport::readRecords((dir_ / "results.jsonl").string(), records, error)) << error;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records["a.html"].hash, "a2a2");
+  records.clear();
+  EXPECT_TRUE(annoexport::readRecords((dir_ / "absent.jsonl").string(), records, error));
+  EXPECT_TRUE(records.empty());
+}
+
+// The hash tells a change of any byte, of a name, or of where a text ends;
+// a FIFO is not read (its bytes belong to the export) and leaves no hash.
+TEST_F(FilesTest, TheJobHashSeesEveryChange) {
+  auto hashOf = [&](const std::string& options, const std::string& content, bool* read = nullptr) {
+    std::ofstream(dir_ / "doc.txt", std::ios::trunc) << content;
+    annoexport::JobHash h;
+    h.add(options);
+    bool ok = h.addFile((dir_ / "doc.txt").string());
+    if (read != nullptr) *read = ok;
+    return h.hex();
+  };
+  bool read = false;
+  std::string base = hashOf("-f html", "Some text.\n", &read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(base.size(), 16u);
+  EXPECT_EQ(hashOf("-f html", "Some text.\n"), base);
+  EXPECT_NE(hashOf("-f html", "Some text!\n"), base);
+  EXPECT_NE(hashOf("-f htm", "lSome text.\n"), base);
+  EXPECT_NE(hashOf("-f text", "Some text.\n"), base);
+  annoexport::JobHash a, b;
+  a.add("ab");
+  a.add("c");
+  b.add("a");
+  b.add("bc");
+  EXPECT_NE(a.hex(), b.hex());
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  annoexport::JobHash f;
+  EXPECT_FALSE(f.addFile((dir_ / "fifo").string()));
 }
 
 }  // namespace

@@ -511,7 +511,7 @@ def table_case(name, row):
                 written = os.path.join(batch, "letter." + ext)
                 check(r, read_text(written) if os.path.exists(written) else None,
                       "batch " + what)
-                expect(set(os.listdir(batch)) <= {"letter." + ext},
+                expect(set(os.listdir(batch)) <= {"letter." + ext, RESULTS},
                        "batch %s: stray files %r" % (what, os.listdir(batch)), r)
     return run
 
@@ -780,6 +780,7 @@ def batch_setup(work):
     return paths, shared
 
 
+RESULTS = "results.jsonl"  # a batch's record of its jobs, in its output folder
 SUMMARY = r"^anno-export: exported (\d+) of (\d+) document\(s\) to (\S+) in \d+\.\d\d s( \(some failed\))?$"
 
 
@@ -792,7 +793,7 @@ def batch(tool, work):
     m = re.search(SUMMARY, r.err, re.M)
     expect(m and m.group(1) == m.group(2) == "5" and m.group(3) == out and not m.group(4),
            "summary line 'exported 5 of 5 document(s) to DIR'", r)
-    expect(sorted(os.listdir(out)) == sorted(n.rsplit(".", 1)[0] + ".trace" for n in BATCH_DOCS),
+    expect(sorted(os.listdir(out)) == sorted([RESULTS] + [n.rsplit(".", 1)[0] + ".trace" for n in BATCH_DOCS]),
            "one NAME.trace per document: %r" % os.listdir(out))
     for path in paths:
         name = os.path.basename(path).rsplit(".", 1)[0]
@@ -811,7 +812,8 @@ def batch(tool, work):
     r = tool.run(["--out-dir", os.path.join(work, "html")] + paths)
     expect_status(r, 0)
     expect(sorted(os.listdir(os.path.join(work, "html"))) ==
-           sorted(n.rsplit(".", 1)[0] + ".html" for n in BATCH_DOCS), "html is the batch default")
+           sorted([RESULTS] + [n.rsplit(".", 1)[0] + ".html" for n in BATCH_DOCS]),
+           "html is the batch default")
 
 
 @case("batch.failures")
@@ -826,7 +828,11 @@ def batch_failures(tool, work):
     expect(m and m.group(1) == "5" and m.group(2) == "7" and m.group(4),
            "summary 'exported 5 of 7 document(s) ... (some failed)'", r)
     expect("broken.txt: " in r.err and "absent.txt: " in r.err, "both failures are named", r)
-    expect(len(os.listdir(out)) == 5, "the good documents are still exported: %r" % os.listdir(out))
+    # absent.txt is beside docs/: the outputs mirror the folders below their common one
+    written = sorted(os.path.relpath(os.path.join(d, n), out)
+                     for d, _, names in os.walk(out) for n in names if n != RESULTS)
+    expect(written == ["docs/" + n.rsplit(".", 1)[0] + ".txt" for n in sorted(BATCH_DOCS)],
+           "the good documents are still exported: %r" % written)
 
 
 if __name__ == "__main__":

@@ -13,8 +13,8 @@ import re
 import sys
 
 from e2e import write
-from e2e_util import (EXAMPLES, REDACTED_WORDS, SOURCE, Failure, expect, expect_status, main,
-                      read_text)
+from e2e_util import (EXAMPLES, FIXTURES, REDACTED_WORDS, SOURCE, Failure, expect, expect_status,
+                      main, read_text)
 
 SCHEMA = os.path.join(SOURCE, "docs", "export-format.schema.json")
 FORMAT_DOC = os.path.join(SOURCE, "docs", "export-format.md")
@@ -202,8 +202,9 @@ def batch_companions(tool, work):
                  [os.path.join(docs, n) for n in ("a.txt", "b.txt", "c.md", "d.txt")])
     expect_status(r, 0)
     for name, annos, redactions in (("a.txt", 1, 0), ("b.txt", 1, 1), ("c.md", 2, 1), ("d.txt", 0, 0)):
-        line = "anno-export: %s: %d annotation(s) imported, %d redaction(s) applied" % (
-            os.path.join(docs, name), annos, redactions)
+        line = "anno-export: %s -> %s: %d annotation(s) imported, %d redaction(s) applied" % (
+            os.path.join(docs, name), os.path.join(out, name.rsplit(".", 1)[0] + ".txt"), annos,
+            redactions)
         expect(line in r.err.splitlines(), "the summary has %r" % line, r)
     expect("[[Alph]]" in read_text(os.path.join(out, "a.txt")), "a.txt.annotations.json was imported")
     expect("Bravo ████" in read_text(os.path.join(out, "b.txt")), "b.annotations.json was imported")
@@ -232,7 +233,12 @@ def inputs_refused(tool, work):
         expect(not os.path.exists(out), "nothing is written for a refused input", r)
     r = tool.run(["--out-dir", os.path.join(work, "batch"), "-f", "text", folder, "highlights.txt"])
     expect_status(r, 1)
-    expect("Is a directory" in r.err and os.listdir(os.path.join(work, "batch")) == ["highlights.txt"],
+    batch = os.path.join(work, "batch")
+    written = [os.path.join(d, n) for d, _, names in os.walk(batch) for n in names]
+    mirrored = os.path.relpath(os.path.join(FIXTURES, "highlights.txt"),
+                               os.path.commonpath([folder, FIXTURES]))
+    expect("Is a directory" in r.err and
+           sorted(written) == sorted(os.path.join(batch, n) for n in (mirrored, "results.jsonl")),
            "in a batch the other documents are still exported", r)
 
 

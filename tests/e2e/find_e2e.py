@@ -9,6 +9,7 @@ Usage: find_e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
 
 import json
 import os
+import shutil
 import sys
 
 from e2e_util import Failure, expect, expect_status, main, read_text
@@ -190,10 +191,13 @@ def export_check(tool, work):
     expect(path + " (search): 5 element(s), 5 annotation(s) added, 0 skipped, 0 warning(s)"
            in r.err, "the search is reported", r)
     out = os.path.join(work, "out")
-    r = tool.run(["--out-dir", out, "--jobs", "2", "-f", "text", "--detect", "email", path,
-                  path])
+    copies = []
+    for folder in ("a", "b"):
+        os.makedirs(os.path.join(work, folder))
+        copies.append(shutil.copy(path, os.path.join(work, folder)))
+    r = tool.run(["--out-dir", out, "--jobs", "2", "-f", "text", "--detect", "email"] + copies)
     expect_status(r, 0)
-    for name in ("contacts.txt", "contacts-2.txt"):
+    for name in ("a/contacts.txt", "b/contacts.txt"):
         expect_no_address(read_text(os.path.join(out, name)), name, r)
 
 

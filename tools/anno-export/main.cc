@@ -1,41 +1,43 @@
 // anno-export: the reference export filter. It loads a document with the
 // reference engine, imports annotation files, and writes the document with
 // its annotations applied as html, text or a trace; --check only imports and
-// reports; --jobs/--out-dir export many documents in parallel threads;
+// reports; --out-dir/--manifest export many documents (batch.h);
 // --highlight, --redact and --detect add the hits of a search.
 #include <getopt.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cctype>
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "anno/anno.h"
+#include "batch.h"
 #include "export_job.h"
 #include "finder.h"
-#include "input_file.h"
+#include "format_name.h"
+#include "manifest.h"
 #include "styles_file.h"
 #include "usage.h"
 
+using annoexport::BatchPlan;
+using annoexport::BatchSettings;
 using annoexport::Format;
+using annoexport::formatOfName;
 using annoexport::JobOptions;
 using annoexport::JobResult;
+using annoexport::parseFormat;
 
 namespace {
 
 const char kUsage[] =
     "Usage: anno-export [options] DOCUMENT [ANNOTATIONS.json ...]\n"
     "       anno-export [options] --out-dir DIR [--jobs N] DOCUMENT ...\n"
+    "       anno-export [options] --out-dir DIR --manifest FILE [--shard I/N] [--resume]\n"
     "\n"
     "Writes DOCUMENT (plain text or a JSON fixture; - reads standard input)\n"
     "with the annotations of the given files applied.\n"
@@ -64,139 +66,85 @@ const char kUsage[] =
 // After the search options.
 const char kUsageBatch[] =
     "\n"
-    "  -a, --annotations FILE        (batch) import FILE into every document\n"
-    "      --out-dir DIR             (batch) write DIR/NAME.html (or .txt, .trace)\n"
-    "                                for each DOCUMENT; DOCUMENT's companion file\n"
-    "                                NAME.annotations.json is imported when present,\n"
-    "                                NAME with and without its last extension (one\n"
-    "                                that is no regular file refuses the document)\n"
-    "  -j, --jobs N                  (batch) export N documents at a time\n"
+    "Batch (many documents; each line on standard error says IN -> OUT):\n"
+    "  -a, --annotations FILE        import FILE into every document\n"
+    "      --out-dir DIR             write each DOCUMENT to DIR/PATH/NAME.html (or\n"
+    "                                .txt, .trace, .json): PATH/NAME is its path below\n"
+    "                                the root, its last extension replaced. Its\n"
+    "                                companion NAME.annotations.json is imported when\n"
+    "                                present, NAME with and without its last extension\n"
+    "                                (one that is no regular file refuses the document).\n"
+    "                                Two documents with one output are refused\n"
+    "      --root DIR                the root of the output paths (default: the\n"
+    "                                documents' common folder; the manifest's folder)\n"
+    "  -j, --jobs N                  export N documents at a time\n"
+    "      --manifest FILE           take the jobs of FILE, one JSON object a line:\n"
+    "                                {\"document\": \"a/report.txt\", \"annotations\":\n"
+    "                                [\"a/report.json\"], \"format\": \"html\", \"detect\":\n"
+    "                                \"email\"}; members as the long options (output,\n"
+    "                                relative to DIR, too); paths relative to FILE\n"
+    "      --shard I/N               run every N-th job from the I-th (I from 0)\n"
+    "      --results FILE            write a JSON line per job to FILE (default:\n"
+    "                                DIR/results.jsonl, DIR/results-I-of-N.jsonl)\n"
+    "      --resume                  skip a job whose inputs and options hash as its\n"
+    "                                record in the results says, and whose output is there\n"
     "  -h, --help                    show this help\n"
     "  -V, --version                 show the version\n"
     "\n"
-    "Exit status: 0 success, 1 an input was refused, 2 usage error or bad pattern.\n"
+    "Exit status: 0 success, 1 an input was refused (in a batch: a job failed, the\n"
+    "others are done), 2 usage error, bad pattern, bad manifest or two jobs with\n"
+    "one output (nothing is run).\n"
     "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
 
 int usageError(const std::string& message) { return annotools::usageError("anno-export", message); }
 
-bool parseFormat(const char* text, Format& format) {
-  if (std::strcmp(text, "html") == 0)
-    format = Format::Html;
-  else if (std::strcmp(text, "text") == 0)
-    format = Format::Text;
-  else if (std::strcmp(text, "trace") == 0)
-    format = Format::Trace;
-  else if (std::strcmp(text, "json") == 0)
-    format = Format::Json;
-  else
-    return false;
+// The batch options: they choose and schedule the jobs, and have no part in
+// what a job writes (so none is in the hash of a job's inputs).
+enum BatchOption { kRoot = 0x200, kManifest, kShard, kResume, kResults };
+
+bool isBatchControl(int c) {
+  return c == 'd' || c == 'j' || c == kRoot || c == kManifest || c == kShard || c == kResume ||
+         c == kResults;
+}
+
+// "I/N" with 0 <= I < N.
+bool parseShard(const char* text, unsigned& shard, unsigned& shards) {
+  char *slash = nullptr, *end = nullptr;
+  long i = std::strtol(text, &slash, 10);
+  if (slash == text || *slash != '/') return false;
+  long n = std::strtol(slash + 1, &end, 10);
+  if (end == slash + 1 || *end != 0 || i < 0 || n < 1 || i >= n || n > 1000000) return false;
+  shard = static_cast<unsigned>(i);
+  shards = static_cast<unsigned>(n);
   return true;
 }
 
-const char* extension(Format f) {
-  switch (f) {
-    case Format::Html:
-      return ".html";
-    case Format::Text:
-      return ".txt";
-    case Format::Trace:
-      return ".trace";
-    case Format::Json:
-      return ".json";
-  }
-  return "";
-}
-
-// The format an output file's name asks for; html when it names none.
-Format formatOfName(const std::string& path) {
-  static const struct {
-    const char* ext;
-    Format format;
-  } kNames[] = {{".html", Format::Html},
-                {".htm", Format::Html},
-                {".txt", Format::Text},
-                {".trace", Format::Trace},
-                {".json", Format::Json}};
-  size_t dot = path.find_last_of("./");
-  std::string ext = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (const auto& n : kNames)
-    if (ext == n.ext) return n.format;
-  return Format::Html;
-}
-
-std::string baseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// DOCUMENT's own annotation files: NAME.annotations.json for NAME without
-// and with its last extension, when anything has that name (a dangling
-// link too: reading it refuses the document rather than skipping it).
-std::vector<std::string> companions(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string name = path.substr(dir.size());
-  std::vector<std::string> found;
-  for (const std::string& stem : {baseName(path), name}) {
-    std::string candidate = dir + stem + ".annotations.json";
-    if ((found.empty() || found.back() != candidate) && annoexport::pathExists(candidate))
-      found.push_back(candidate);
-  }
-  return found;
-}
-
-int runBatch(const std::vector<std::string>& documents, const std::vector<std::string>& shared,
-             const std::string& outDir, unsigned jobs, const JobOptions& options) {
-  std::error_code made;
-  std::filesystem::create_directories(outDir, made);
-  if (made) {
-    std::cerr << "anno-export: " << outDir << ": cannot create the directory (" << made.message()
-              << ")\n";
-    return 1;
-  }
-  // One output a document; documents of the same name get NAME-2, NAME-3...
-  std::vector<std::string> outputs;
-  std::set<std::string> taken;
-  for (const std::string& doc : documents) {
-    std::string name = baseName(doc);
-    for (int n = 2; !taken.insert(name).second; ++n) name = baseName(doc) + "-" + std::to_string(n);
-    outputs.push_back(outDir + "/" + name + extension(options.format));
-  }
-  std::atomic<size_t> next{0}, done{0}, failed{0};
-  std::mutex errMutex;
-  bool progress = isatty(STDERR_FILENO) != 0;
-  auto start = std::chrono::steady_clock::now();
-  auto worker = [&] {
-    for (size_t i; (i = next++) < documents.size();) {
-      const std::string& doc = documents[i];
-      JobResult r = annoexport::runJob(doc, shared, outputs[i], options, companions(doc));
-      if (r.status != 0) ++failed;
-      size_t n = ++done;
-      std::lock_guard<std::mutex> lock(errMutex);
-      if (progress) std::cerr << "\r\x1b[K";
-      std::cerr << r.messages;
-      if (r.status == 0 && !options.check)
-        std::cerr << "anno-export: " << doc << ": " << r.annotations << " annotation(s) imported, "
-                  << r.redactions << " redaction(s) applied\n";
-      if (progress) {
-        size_t width = 30, filled = width * n / documents.size();
-        std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
-                  << n << "/" << documents.size() << std::flush;
-      }
+// Plans the batch of the command line's documents or the manifest's jobs,
+// names the outputs, and runs this shard. 2 when the plan is refused.
+int runBatchOf(const std::vector<std::string>& documents, const std::string& manifest,
+               const annoexport::JobDefaults& defaults, BatchSettings settings) {
+  BatchPlan plan;
+  std::string error;
+  if (manifest.empty()) {
+    plan = annoexport::commandLineJobs(documents, defaults.annotations, defaults.options,
+                                       defaults.key);
+  } else {
+    if (!annoexport::readManifest(manifest, defaults, plan, error)) {
+      std::cerr << "anno-export: " << error << "\n";
+      return 2;
     }
-  };
-  std::vector<std::thread> threads;
-  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
-  for (auto& t : threads) t.join();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (progress) std::cerr << "\r\x1b[K";
-  std::fprintf(stderr, "anno-export: exported %zu of %zu document(s) to %s in %.2f s%s\n",
-               documents.size() - failed.load(), documents.size(), outDir.c_str(), seconds,
-               failed ? " (some failed)" : "");
-  return failed ? 1 : 0;
+    // The manifest's own folder, so that a job added elsewhere renames no output.
+    if (settings.root.empty()) settings.root = std::filesystem::path(manifest).parent_path();
+    if (settings.root.empty()) settings.root = ".";
+  }
+  if (!annoexport::nameOutputs(plan, settings, error)) {
+    for (size_t from = 0, to; from < error.size(); from = to + 1) {
+      to = std::min(error.find('\n', from), error.size());
+      std::cerr << "anno-export: " << error.substr(from, to - from) << "\n";
+    }
+    return 2;
+  }
+  return annoexport::runBatch(plan, settings);
 }
 
 }  // namespace
@@ -215,6 +163,11 @@ int main(int argc, char** argv) {
                                        {"jobs", required_argument, nullptr, 'j'},
                                        {"as", required_argument, nullptr, 'r'},
                                        {"plain", no_argument, nullptr, 'p'},
+                                       {"root", required_argument, nullptr, kRoot},
+                                       {"manifest", required_argument, nullptr, kManifest},
+                                       {"shard", required_argument, nullptr, kShard},
+                                       {"resume", no_argument, nullptr, kResume},
+                                       {"results", required_argument, nullptr, kResults},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
@@ -223,12 +176,18 @@ int main(int argc, char** argv) {
   annofind::Finder finder;
   std::string error;
   bool formatGiven = false;
-  std::string output = "-", stylesPath, outDir;
+  std::string output = "-", stylesPath, outDir, manifest;
   std::vector<std::string> shared;
   long jobs = 0;
+  BatchSettings settings;
+  // The options as given, but the batch's own: part of each job's hash.
+  std::string key = std::string("anno-export ") + (version + 9);
+  std::vector<annoexport::SearchOption> searches;  // for the manifest's jobs
   int c;
   opterr = 0;
   while ((c = getopt_long(argc, argv, ":f:o:a:j:hV", longOptions, nullptr)) != -1) {
+    if (!isBatchControl(c))
+      key += "\n" + std::to_string(c) + "=" + (optarg != nullptr ? optarg : "");
     switch (c) {
       case 'f':
         if (!parseFormat(optarg, options.format))
@@ -290,6 +249,23 @@ int main(int argc, char** argv) {
                             "'");
         break;
       }
+      case kRoot:
+        settings.root = optarg;
+        break;
+      case kManifest:
+        manifest = optarg;
+        break;
+      case kShard:
+        if (!parseShard(optarg, settings.shard, settings.shards))
+          return usageError(std::string("--shard takes I/N with I from 0 to N-1, not '") + optarg +
+                            "'");
+        break;
+      case kResume:
+        settings.resume = true;
+        break;
+      case kResults:
+        settings.results = optarg;
+        break;
       case 'h':
         std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
         return 0;
@@ -302,12 +278,21 @@ int main(int argc, char** argv) {
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
         if (!finder.take(c, optarg, error)) return usageError(error);
+        searches.push_back({c, optarg != nullptr ? optarg : ""});
     }
   }
   std::vector<std::string> args(argv + optind, argv + argc);
-  if (args.empty()) return usageError("no DOCUMENT given");
-  bool batch = !outDir.empty() || jobs > 0;
-  if (batch && outDir.empty()) return usageError("--jobs needs --out-dir");
+  if (args.empty() && manifest.empty()) return usageError("no DOCUMENT given");
+  if (!args.empty() && !manifest.empty()) return usageError("--manifest takes no DOCUMENT");
+  bool batch = !outDir.empty() || jobs > 0 || !manifest.empty();
+  for (const auto& [given, name] : {std::pair<bool, const char*>{jobs > 0, "--jobs"},
+                                    {!manifest.empty(), "--manifest"},
+                                    {settings.shards > 1, "--shard"},
+                                    {settings.resume, "--resume"},
+                                    {!settings.results.empty(), "--results"},
+                                    {!settings.root.empty(), "--root"}})
+    if (given && outDir.empty()) return usageError(std::string(name) + " needs --out-dir");
+  if (settings.resume && options.check) return usageError("--resume cannot be used with --check");
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
@@ -332,7 +317,9 @@ int main(int argc, char** argv) {
   }
   int status;
   if (batch) {
-    status = runBatch(args, shared, outDir, jobs > 0 ? static_cast<unsigned>(jobs) : 1, options);
+    settings.outDir = outDir;
+    settings.threads = jobs > 0 ? static_cast<unsigned>(jobs) : 1;
+    status = runBatchOf(args, manifest, {options, shared, searches, key}, settings);
   } else {
     std::vector<std::string> files(args.begin() + 1, args.end());
     JobResult r = annoexport::runJob(args[0], files, output, options);

@@ -1,0 +1,45 @@
+// One table of the formats' names and extensions.
+#include "format_name.h"
+
+#include <cctype>
+
+namespace annoexport {
+namespace {
+
+const struct {
+  const char* name;  // null: an extension read only
+  const char* ext;
+  Format format;
+} kFormats[] = {{"html", ".html", Format::Html},
+                {nullptr, ".htm", Format::Html},
+                {"text", ".txt", Format::Text},
+                {"trace", ".trace", Format::Trace},
+                {"json", ".json", Format::Json}};
+
+}  // namespace
+
+bool parseFormat(const std::string& name, Format& format) {
+  for (const auto& f : kFormats)
+    if (f.name != nullptr && name == f.name) {
+      format = f.format;
+      return true;
+    }
+  return false;
+}
+
+const char* formatExtension(Format format) {
+  for (const auto& f : kFormats)
+    if (f.name != nullptr && f.format == format) return f.ext;
+  return "";
+}
+
+Format formatOfName(const std::string& path) {
+  size_t dot = path.find_last_of("./");
+  std::string ext = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const auto& f : kFormats)
+    if (ext == f.ext) return f.format;
+  return Format::Html;
+}
+
+}  // namespace annoexport

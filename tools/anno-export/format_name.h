@@ -1,0 +1,22 @@
+// The output formats by name and by file extension, for the command line,
+// the manifest and the names of batch outputs.
+#ifndef ANNO_EXPORT_FORMAT_NAME_H
+#define ANNO_EXPORT_FORMAT_NAME_H
+
+#include <string>
+
+#include "export_job.h"
+
+namespace annoexport {
+
+// The format called `name` (html, text, trace, json); false for another.
+bool parseFormat(const std::string& name, Format& format);
+// The extension of a file of `format`: ".html", ".txt", ".trace", ".json".
+const char* formatExtension(Format format);
+// The format an output file's name asks for by its extension (in any
+// case; .htm too); html when it names none.
+Format formatOfName(const std::string& path);
+
+}  // namespace annoexport
+
+#endif  // ANNO_EXPORT_FORMAT_NAME_H
