@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   long jobs = 0;
   BatchSettings settings;
   // The options as given, but the batch's own: part of each job's hash.
-  std::string key = std::string("anno-export ") + (version + 9);
+  std::string key = std::string("anno-export ") + ANVersion();
   std::vector<annoexport::SearchOption> searches;  // for the manifest's jobs
   int c;
   opterr = 0;
