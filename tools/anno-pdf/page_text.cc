@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// writePage: poppler's reading order (flows, blocks, lines, words) with the
+// visibility PageRecorder worked out for the glyphs under each word.
+#include "page_text.h"
+
+#include <algorithm>
+
+#include "ocr.h"
+
+namespace anno_pdf {
+
+namespace {
+
+// The hidden reason of the glyphs a word was made of (the first found), or
+// null; marks them as placed.
+const char* reasonOf(const TextWord* word, std::vector<Glyph>& glyphs, std::vector<bool>& placed) {
+  int first = word->getCharPos();
+  int last = first + word->getCharLen();
+  auto it = std::lower_bound(glyphs.begin(), glyphs.end(), first,
+                             [](const Glyph& g, int pos) { return g.charPos + g.bytes <= pos; });
+  const char* reason = nullptr;
+  for (; it != glyphs.end() && it->charPos < last; ++it) {
+    placed[static_cast<size_t>(it - glyphs.begin())] = true;
+    if (reason == nullptr) reason = it->reason;
+  }
+  return reason;
+}
+
+bool blank(const std::vector<unsigned>& text) {
+  for (unsigned c : text) {
+    bool space = c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 ||
+                 (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x3000 || c == 0xFEFF;
+    if (!space) return false;
+  }
+  return true;
+}
+
+// Words of the page in reading order; returns how many.
+size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
+  std::vector<Glyph>& glyphs = recorder.glyphs();
+  std::vector<bool> placed(glyphs.size(), false);
+  const Box& crop = recorder.cropBox();
+  size_t count = 0;
+  std::vector<unsigned> text;
+  std::vector<Box> boxes;
+  for (const TextFlow* flow = recorder.getFlows(); flow; flow = flow->getNext()) {
+    for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext()) {
+      for (const TextLine* line = block->getLines(); line; line = line->getNext()) {
+        for (const TextWord* word = line->getWords(); word; word = word->getNext()) {
+          text.clear();
+          boxes.clear();
+          for (int i = 0; i < word->getLength(); ++i) {
+            Box box;
+            word->getCharBBox(i, &box.x0, &box.y0, &box.x1, &box.y1);
+            box.x0 -= crop.x0;
+            box.x1 -= crop.x0;
+            box.y0 -= crop.y0;
+            box.y1 -= crop.y0;
+            text.push_back(*word->getChar(i));
+            boxes.push_back(box);
+          }
+          if (text.empty()) continue;
+          const char* after = word->getNext() ? (word->hasSpaceAfter() ? "space" : "none")
+                                              : (line->getNext() ? "line" : "block");
+          const char* reason = reasonOf(word, glyphs, placed);
+          out.word(reason ? reason : "visible", after, text, boxes);
+          ++count;
+        }
+      }
+    }
+  }
+  // Glyphs the reading order left out (drawn beyond the page, or more than
+  // it keeps): hidden text, so that nothing drawn is lost.
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const Glyph& glyph = glyphs[i];
+    if (placed[i] || glyph.text.empty() || blank(glyph.text)) continue;
+    double x = glyph.cx - crop.x0, y = glyph.cy - crop.y0;
+    std::vector<Box> around(glyph.text.size(), Box{x - 2, y - 2, x + 2, y + 2});
+    out.word(glyph.reason ? glyph.reason : "unplaced", "space", glyph.text, around);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void writePage(PDFDoc& doc, int number, PageRecorder& recorder, OcrEngine* ocr, AnswerWriter& out) {
+  Page* page = doc.getPage(number);
+  if (page == nullptr) {
+    out.page(number, 0, 0);
+    return;
+  }
+  recorder.setCropBox(*page->getCropBox());
+  // The media box, uncropped: text outside the crop box is read too.
+  doc.displayPageSlice(&recorder, number, 72, 72, 0, true, false, false, -1, -1, -1, -1);
+  classifyGlyphs(recorder);
+  const Box& crop = recorder.cropBox();
+  double width = crop.x1 - crop.x0, height = crop.y1 - crop.y0;
+  out.page(number, width, height);
+  size_t words = writeWords(recorder, out);
+  double imageArea = 0;
+  for (const Shape& shape : recorder.shapes()) {
+    if (!shape.image) continue;
+    Box box{shape.box.x0 - crop.x0, shape.box.y0 - crop.y0, shape.box.x1 - crop.x0,
+            shape.box.y1 - crop.y0};
+    out.image(box);
+    double w = std::min(box.x1, width) - std::max(box.x0, 0.0);
+    double h = std::min(box.y1, height) - std::max(box.y0, 0.0);
+    if (w > 0 && h > 0) imageArea = std::max(imageArea, w * h);
+  }
+  bool scanned = words == 0 && imageArea >= 0.25 * width * height;
+  if (!scanned) return;
+  if (ocr == nullptr) {
+    out.scan();
+    return;
+  }
+  out.ocr(ocr->lang());
+  ocr->readPage(doc, number, out);
+}
+
+}  // namespace anno_pdf
