@@ -89,7 +89,14 @@ std::string openError(const PDFDoc& doc, bool passwordGiven) {
     return passwordGiven ? "encrypted PDF: the password is wrong"
                          : "encrypted PDF: give its password with --password";
   }
-  return "not a readable PDF (poppler error " + std::to_string(doc.getErrorCode()) + ")";
+  switch (doc.getErrorCode()) {
+    case errBadCatalog:
+      return "damaged PDF: its catalog cannot be read";
+    case errDamaged:
+      return "damaged PDF: no cross-reference table or trailer could be found";
+    default:
+      return "not a readable PDF (poppler error " + std::to_string(doc.getErrorCode()) + ")";
+  }
 }
 
 int run(const Options& options, anno_pdf::AnswerWriter& out) {
