@@ -230,7 +230,7 @@ PdfAnswer parsePdfAnswer(std::string_view answer) {
     }
     if (declaredPages < 0) {
       if (kind != "anno-pdf") line.fail("not an answer of anno-pdf");
-      if (line.count(1) != 1) line.fail("an answer of another version");
+      if (line.raw() != "1") line.fail("an answer of another version");
       declaredPages = line.count(kMaxPages);
       line.done();
       continue;
