@@ -10,9 +10,9 @@
 
 namespace {
 
+using readers::parsePdfAnswer;
 using readers::PdfAfter;
 using readers::PdfHidden;
-using readers::parsePdfAnswer;
 
 const char kAnswer[] =
     "anno-pdf 1 2\n"

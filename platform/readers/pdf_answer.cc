@@ -219,7 +219,8 @@ PdfAnswer parsePdfAnswer(std::string_view answer) {
     std::string_view kind = line.raw();
     if (kind == "refused") {
       result.refusal = line.text();
-      if (result.refusal.empty() || !validUtf8(result.refusal)) result.refusal = "(no reason given)";
+      if (result.refusal.empty() || !validUtf8(result.refusal))
+        result.refusal = "(no reason given)";
       line.done();
       continue;
     }
@@ -262,7 +263,8 @@ PdfAnswer parsePdfAnswer(std::string_view answer) {
       result.properties.push_back(std::move(property));
       continue;
     }
-    if (result.pages.empty()) line.fail("\"" + std::string(kind.substr(0, 20)) + "\" before any page");
+    if (result.pages.empty())
+      line.fail("\"" + std::string(kind.substr(0, 20)) + "\" before any page");
     PdfPage& page = result.pages.back();
     if (kind == "word") {
       page.words.push_back(parseWord(line));
@@ -282,7 +284,8 @@ PdfAnswer parsePdfAnswer(std::string_view answer) {
   }
   if (!result.refusal.empty()) return result;
   if (declaredPages < 0) throw PdfAnswerError("an empty answer");
-  if (!ended) throw PdfAnswerError("line " + std::to_string(lineNumber) + ": cut short (no \"end\")");
+  if (!ended)
+    throw PdfAnswerError("line " + std::to_string(lineNumber) + ": cut short (no \"end\")");
   if (static_cast<int>(result.pages.size()) != declaredPages) {
     throw PdfAnswerError("the answer holds " + std::to_string(result.pages.size()) + " of " +
                          std::to_string(declaredPages) + " pages");

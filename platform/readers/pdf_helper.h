@@ -12,10 +12,10 @@
 namespace readers {
 
 struct HelperLimits {
-  unsigned cpuSeconds = 120;              // RLIMIT_CPU of the child
-  size_t memoryBytes = size_t{2} << 30;   // RLIMIT_AS of the child
-  size_t outputBytes = size_t{512} << 20; // standard output read at most
-  unsigned timeoutSeconds = 300;          // wall clock, then SIGKILL
+  unsigned cpuSeconds = 120;               // RLIMIT_CPU of the child
+  size_t memoryBytes = size_t{2} << 30;    // RLIMIT_AS of the child
+  size_t outputBytes = size_t{512} << 20;  // standard output read at most
+  unsigned timeoutSeconds = 300;           // wall clock, then SIGKILL
 };
 
 // The limits, with ANNO_PDF_CPU_SECONDS, ANNO_PDF_MEMORY_MB,
@@ -29,13 +29,13 @@ HelperLimits helperLimitsFromEnvironment();
 std::string findPdfHelper();
 
 struct HelperRun {
-  std::string out;           // its standard output (at most outputBytes)
-  std::string err;           // the first 4 KiB of its standard error
-  int exitStatus = -1;       // when it exited
-  int signal = 0;            // when a signal ended it (SIGXCPU: the CPU limit)
-  bool timedOut = false;     // killed at the timeout
-  bool outputCut = false;    // killed for writing more than outputBytes
-  std::string startError;    // non-empty: it could not be started
+  std::string out;         // its standard output (at most outputBytes)
+  std::string err;         // the first 4 KiB of its standard error
+  int exitStatus = -1;     // when it exited
+  int signal = 0;          // when a signal ended it (SIGXCPU: the CPU limit)
+  bool timedOut = false;   // killed at the timeout
+  bool outputCut = false;  // killed for writing more than outputBytes
+  std::string startError;  // non-empty: it could not be started
 };
 
 // Runs `program args...` with `input` on its standard input.

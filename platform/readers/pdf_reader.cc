@@ -105,8 +105,7 @@ void addProperty(DocumentBuilder& builder, const PdfProperty& property) {
 void buildDocument(const PdfAnswer& answer, DocumentBuilder& builder) {
   for (const PdfPage& page : answer.pages) {
     if (page.scan) {
-      throw LoadError("page " + std::to_string(page.number) +
-                      " has no text layer; --ocr reads it");
+      throw LoadError("page " + std::to_string(page.number) + " has no text layer; --ocr reads it");
     }
     builder.startSection(ENGINE_SECTION_BODY);
     builder.setSectionSize(page.width, page.height);
@@ -121,7 +120,6 @@ void buildDocument(const PdfAnswer& answer, DocumentBuilder& builder) {
 }
 
 }  // namespace
-
 
 void readPdf(const Source& source, DocumentBuilder& builder) {
   std::string helper = findPdfHelper();

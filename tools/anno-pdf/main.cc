@@ -50,8 +50,12 @@ bool parseArgs(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if ((arg == "--password" || arg == "--ocr-lang") && i + 1 < argc) {
-      (arg == "--password" ? options->password : options->ocrLang) = argv[++i];
-      if (arg == "--ocr-lang") options->ocr = true;
+      if (arg == "--password") {
+        options->password = argv[++i];
+      } else {
+        options->ocrLang = argv[++i];
+        options->ocr = true;
+      }
     } else if (arg == "--ocr") {
       options->ocr = true;
     } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {

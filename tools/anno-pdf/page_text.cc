@@ -70,15 +70,31 @@ size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
     }
   }
   // Glyphs the reading order left out (drawn beyond the page, or more than
-  // it keeps): hidden text, so that nothing drawn is lost.
+  // it keeps): hidden text, so that nothing drawn is lost. Glyphs drawn one
+  // after the other with the same reason make one word.
+  std::vector<unsigned> run;
+  std::vector<Box> runBoxes;
+  const char* runReason = nullptr;
+  auto flush = [&] {
+    if (!run.empty()) out.word(runReason, "space", run, runBoxes);
+    count += run.empty() ? 0 : 1;
+    run.clear();
+    runBoxes.clear();
+  };
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const Glyph& glyph = glyphs[i];
-    if (placed[i] || glyph.text.empty() || blank(glyph.text)) continue;
+    if (placed[i] || glyph.text.empty() || blank(glyph.text)) {
+      flush();
+      continue;
+    }
+    const char* reason = glyph.reason ? glyph.reason : "unplaced";
+    if (reason != runReason) flush();
+    runReason = reason;
     double x = glyph.cx - crop.x0, y = glyph.cy - crop.y0;
-    std::vector<Box> around(glyph.text.size(), Box{x - 2, y - 2, x + 2, y + 2});
-    out.word(glyph.reason ? glyph.reason : "unplaced", "space", glyph.text, around);
-    ++count;
+    run.insert(run.end(), glyph.text.begin(), glyph.text.end());
+    runBoxes.insert(runBoxes.end(), glyph.text.size(), Box{x - 2, y - 2, x + 2, y + 2});
   }
+  flush();
   return count;
 }
 
