@@ -8,7 +8,10 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
             libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
-            fonts-wqy-microhei fonts-noto-color-emoji
+            fonts-wqy-microhei fonts-noto-color-emoji \
+            libpoppler-dev libpoppler-private-dev libpoppler-cpp-dev poppler-data \
+            poppler-utils libtesseract-dev libleptonica-dev tesseract-ocr-eng \
+            libcairo2-dev python3-cairo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := import css api loader

@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 from e2e_util import Failure, Result, clean_env, expect, expect_status, main
-from pdf_make import (cairo_pdf, filled_rect, hand_pdf, image_square, scanned_pdf,
+from pdf_make import (cairo_pdf, encrypted_pdf, filled_rect, hand_pdf, image_square, scanned_pdf,
                       text_line, xmp_packet)
 
 CASES = {}
@@ -211,12 +211,9 @@ def helper_properties(tool, work):
 
 @case("pdf.helper.encrypted")
 def helper_encrypted(tool, work):
-    plain = text_pdf(os.path.join(work, "plain.pdf"))
     locked = os.path.join(work, "locked.pdf")
-    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
-                    "-sOwnerPassword=owner", "-sUserPassword=secret", "-dEncryptionR=3",
-                    "-dKeyLength=128", "-sOutputFile=" + locked, plain], check=True,
-                   stdout=subprocess.DEVNULL, timeout=60)
+    with open(locked, "wb") as f:
+        f.write(encrypted_pdf([(72, 700, "Behind the password.")], "secret", "owner"))
     r = run_helper(tool, [locked])
     expect_status(r, 1)
     expect("encrypted PDF: give its password with --password" in r.err, "the refusal", r)
@@ -224,8 +221,10 @@ def helper_encrypted(tool, work):
     r = run_helper(tool, ["--password", "wrong", locked])
     expect_status(r, 1)
     expect("the password is wrong" in r.err, "a wrong password", r)
-    pages, _ = answer_of(run_helper(tool, ["--password", "secret", locked]))
-    expect("Alpha beta gamma." in page_text(pages[0]), "read with its password: %r" % pages)
+    for password in ("secret", "owner"):
+        pages, _ = answer_of(run_helper(tool, ["--password", password, locked]))
+        expect(page_text(pages[0]) == "Behind the password.\n",
+               "read with the password %r: %r" % (password, pages))
 
 
 @case("pdf.helper.scan")

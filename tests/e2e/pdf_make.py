@@ -195,3 +195,54 @@ def scanned_pdf(path, lines, dpi=200):
 
 def compressed(data):
     return zlib.compress(data)
+
+
+# ---- Encryption (the standard security handler, revision 2: RC4, 40 bits) ----
+
+_PAD = bytes.fromhex("28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a")
+
+
+def _rc4(key, data):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) % 256
+        s[i], s[j] = s[j], s[i]
+    out, i, j = bytearray(), 0, 0
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + s[i]) % 256
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) % 256])
+    return bytes(out)
+
+
+def encrypted_pdf(lines, user, owner):
+    """One page of `lines` ((x, y, text) in user space), encrypted so that
+    it opens only with `user` or `owner` as password."""
+    import hashlib
+    doc_id = hashlib.md5(b"anno test").digest()
+    padded = lambda pw: (pw.encode("latin-1") + _PAD)[:32]
+    o_entry = _rc4(hashlib.md5(padded(owner)).digest()[:5], padded(user))
+    permissions = -4
+    key = hashlib.md5(padded(user) + o_entry + permissions.to_bytes(4, "little", signed=True) +
+                      doc_id).digest()[:5]
+    u_entry = _rc4(key, _PAD)
+    pdf = HandPdf()
+    catalog = pdf.reserve()
+    tree = pdf.reserve()
+    font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    content = b"".join(text_line(x, y, text) for x, y, text in lines)
+    number = len(pdf.objects) + 1
+    object_key = hashlib.md5(key + number.to_bytes(3, "little") + b"\0\0").digest()[:10]
+    pdf.stream(_rc4(object_key, content))
+    page = pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Resources << /Font "
+                   "<< /F1 %d 0 R >> >> /Contents %d 0 R >>" % (tree, font, number))
+    pdf.set(tree, "<< /Type /Pages /Kids [%d 0 R] /Count 1 >>" % page)
+    pdf.set(catalog, "<< /Type /Catalog /Pages %d 0 R >>" % tree)
+    encrypt = pdf.add(b"<< /Filter /Standard /V 1 /R 2 /O <" + o_entry.hex().encode() +
+                      b"> /U <" + u_entry.hex().encode() + b"> /P %d >>" % permissions)
+    data = pdf.build(catalog)
+    trailer = b"/Encrypt %d 0 R /ID [<%s> <%s>] /Root" % (encrypt, doc_id.hex().encode(),
+                                                          doc_id.hex().encode())
+    return data.replace(b"/Root", trailer, 1)
