@@ -6,6 +6,7 @@
 #include <poppler/UTF.h>
 #include <poppler/goo/gmem.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace anno_pdf {
@@ -66,10 +67,20 @@ void AnswerWriter::field(const std::string& text) {
 }
 
 void AnswerWriter::number(double value) {
-  if (!std::isfinite(value)) value = 0;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, " %.2f", value);
-  line_ += buffer;
+  // Hundredths, written by hand: printf's %.2f was half of the helper's time.
+  if (!std::isfinite(value) || std::fabs(value) > 1e12) value = 0;
+  long long hundredths = std::llround(value * 100);
+  line_ += ' ';
+  if (hundredths < 0) {
+    line_ += '-';
+    hundredths = -hundredths;
+  }
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+  line_.append(digits, end);
+  line_ += '.';
+  line_ += static_cast<char>('0' + hundredths % 100 / 10);
+  line_ += static_cast<char>('0' + hundredths % 10);
 }
 
 void AnswerWriter::header(int pages) {
