@@ -151,6 +151,7 @@ PdfHidden hiddenNamed(const LineParser& line, std::string_view name) {
   if (name == "colour") return PdfHidden::kColour;
   if (name == "covered") return PdfHidden::kCovered;
   if (name == "outside") return PdfHidden::kOutside;
+  if (name == "layer") return PdfHidden::kLayer;
   if (name == "unplaced") return PdfHidden::kUnplaced;
   line.fail("unknown visibility \"" + std::string(name.substr(0, 40)) + "\"");
 }

@@ -31,6 +31,7 @@ enum class PdfHidden : uint8_t {
   kColour,     // in the colour of what lies beneath it
   kCovered,    // an opaque rectangle or image drawn over it
   kOutside,    // outside the crop box
+  kLayer,      // in an optional-content group (a layer) a viewer hides at first
   kUnplaced,   // drawn, but left out of the reading order
 };
 

@@ -8,16 +8,15 @@ nothing of any hidden place.
 Usage: pdf_e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
 """
 
-import copy
-import json
 import os
 import random
 import re
 import subprocess
 import sys
 
-from e2e_util import Failure, Result, clean_env, expect, expect_status, main
-from pdf_make import (cairo_pdf, encrypted_pdf, filled_rect, hand_pdf, image_square, scanned_pdf,
+from e2e_util import Result, clean_env, expect, expect_status, main
+from pdf_make import (cairo_pdf, encrypted_pdf, filled_rect, hand_pdf, image_square,
+                      in_hidden_layer, scanned_pdf,
                       text_line, xmp_packet)
 
 CASES = {}
@@ -110,6 +109,8 @@ HIDDEN = [
     ("under.image@hidden.example", text_line(72, 560, "under.image@hidden.example") +
      image_square(70, 556, 240, 16), "covered"),
     ("outside.crop@hidden.example", text_line(72, 50, "outside.crop@hidden.example"), "outside"),
+    ("draft.layer@hidden.example", in_hidden_layer(text_line(72, 540, "draft.layer@hidden.example")),
+     "layer"),
     ("beyond.page@hidden.example", text_line(700, 400, "beyond.page@hidden.example"), "outside"),
 ]
 HIDDEN_PHONE = "+1 202 555 0147"

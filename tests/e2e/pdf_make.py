@@ -23,6 +23,11 @@ def filled_rect(x, y, w, h, colour=(0, 0, 0)):
     return b"q %g %g %g rg %g %g %g %g re f Q\n" % (colour + (x, y, w, h))
 
 
+def in_hidden_layer(content):
+    """Content in the optional-content group that hand_pdf switches off."""
+    return b"/OC /L1 BDC\n" + content + b"EMC\n"
+
+
 def image_square(x, y, w, h, grey=0x80):
     """An opaque 2x2 grey image drawn on (x, y, w, h)."""
     data = bytes([grey]) * 4
@@ -78,6 +83,8 @@ def hand_pdf(pages, info=None, xmp=None, outline=(), fields=(), size=(612, 792))
     tree = pdf.reserve()
     font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                    "/Encoding /WinAnsiEncoding >>")
+    # One layer, hidden when the document opens (in_hidden_layer).
+    layer = pdf.add("<< /Type /OCG /Name (Draft notes) >>")
     kids, widgets = [], []
     for page in pages:
         number = pdf.reserve()
@@ -100,13 +107,14 @@ def hand_pdf(pages, info=None, xmp=None, outline=(), fields=(), size=(612, 792))
                 annots.append(widget)
         crop = page.get("crop")
         pdf.set(number, ("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %g %g] %s"
-                         "/Resources << /Font << /F1 %d 0 R >> >> /Contents %d 0 R %s>>") % (
+                         "/Resources << /Font << /F1 %d 0 R >> /Properties << /L1 %d 0 R >> >> "
+                         "/Contents %d 0 R %s>>") % (
             tree, size[0], size[1], "/CropBox [%g %g %g %g] " % crop if crop else "", font,
-            content, "/Annots [%s] " % " ".join("%d 0 R" % a for a in annots) if annots else ""))
+            layer, content, "/Annots [%s] " % " ".join("%d 0 R" % a for a in annots) if annots else ""))
         kids.append(number)
     pdf.set(tree, "<< /Type /Pages /Kids [%s] /Count %d >>" % (
         " ".join("%d 0 R" % k for k in kids), len(kids)))
-    extra = ""
+    extra = " /OCProperties << /OCGs [%d 0 R] /D << /OFF [%d 0 R] >> >>" % (layer, layer)
     if xmp:
         extra += " /Metadata %d 0 R" % pdf.stream(xmp.encode("utf-8"),
                                                  b"/Type /Metadata /Subtype /XML ")

@@ -3,7 +3,12 @@
 // visibility PageRecorder worked out for the glyphs under each word.
 #include "page_text.h"
 
+#include <poppler/OptionalContent.h>
+
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 #include "ocr.h"
 
@@ -98,6 +103,55 @@ size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
   return count;
 }
 
+// Where a glyph was drawn and what it was: the same in two drawings of a
+// page.
+using GlyphKey = std::tuple<long, long, unsigned>;
+
+GlyphKey keyOf(const Glyph& glyph) {
+  return GlyphKey(std::lround(glyph.cx * 4), std::lround(glyph.cy * 4),
+                  glyph.text.empty() ? 0u : glyph.text[0]);
+}
+
+// The optional-content groups (layers) a viewer hides at first.
+std::vector<OptionalContentGroup*> layersOff(PDFDoc& doc) {
+  std::vector<OptionalContentGroup*> off;
+  const OCGs* groups = doc.getOptContentConfig();
+  if (groups == nullptr) return off;
+  for (const auto& entry : groups->getOCGs()) {
+    if (entry.second->getState() == OptionalContentGroup::Off) off.push_back(entry.second.get());
+  }
+  return off;
+}
+
+void drawPage(PDFDoc& doc, int number, PageRecorder& recorder) {
+  // The media box, uncropped: text outside the crop box is read too.
+  doc.displayPageSlice(&recorder, number, 72, 72, 0, true, false, false, -1, -1, -1, -1);
+}
+
+// Draws the page with every layer shown, and marks as hidden ("layer")
+// each glyph that the page drawn as a viewer first shows it lacks.
+void drawWithHiddenLayers(PDFDoc& doc, int number, PageRecorder& recorder,
+                          const std::vector<OptionalContentGroup*>& off) {
+  std::map<GlyphKey, int> shown;
+  {
+    PageRecorder viewer;
+    viewer.setCropBox(*doc.getPage(number)->getCropBox());
+    drawPage(doc, number, viewer);
+    for (const Glyph& glyph : viewer.glyphs()) ++shown[keyOf(glyph)];
+  }
+  for (OptionalContentGroup* group : off) group->setState(OptionalContentGroup::On);
+  drawPage(doc, number, recorder);
+  for (OptionalContentGroup* group : off) group->setState(OptionalContentGroup::Off);
+  for (Glyph& glyph : recorder.glyphs()) {
+    auto it = shown.find(keyOf(glyph));
+    if (it != shown.end() && it->second > 0) {
+      --it->second;
+    } else {
+      glyph.reason = "layer";
+    }
+  }
+}
+
 }  // namespace
 
 void writePage(PDFDoc& doc, int number, PageRecorder& recorder, OcrEngine* ocr, AnswerWriter& out) {
@@ -107,8 +161,12 @@ void writePage(PDFDoc& doc, int number, PageRecorder& recorder, OcrEngine* ocr, 
     return;
   }
   recorder.setCropBox(*page->getCropBox());
-  // The media box, uncropped: text outside the crop box is read too.
-  doc.displayPageSlice(&recorder, number, 72, 72, 0, true, false, false, -1, -1, -1, -1);
+  std::vector<OptionalContentGroup*> off = layersOff(doc);
+  if (off.empty()) {
+    drawPage(doc, number, recorder);
+  } else {
+    drawWithHiddenLayers(doc, number, recorder, off);
+  }
   classifyGlyphs(recorder);
   const Box& crop = recorder.cropBox();
   double width = crop.x1 - crop.x0, height = crop.y1 - crop.y0;
