@@ -66,6 +66,14 @@ int main(void) {
     CHECK(ANClearUserData(doc) == ANERR_OK);
   }
 
+  {
+    /* A text document has no geometry. */
+    ENGINEBOX box;
+    double width = 0, height = 0;
+    CHECK(EngineSectionSize(doc, 0, &width, &height) == ENGINE_ENOTFOUND);
+    CHECK(EngineCharBox(doc, 0, &box) == ENGINE_ENOTFOUND);
+  }
+
   CHECK(ANDeInit(doc) == ANERR_OK);
   CHECK(EngineCloseDocument(doc) == ENGINE_OK);
   CHECK(EngineLiveBlocks() == 0);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "page_geometry.h"
+
 namespace engine {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;  // "no id" in every id field
@@ -113,6 +115,9 @@ class Document {
   std::map<uint32_t, std::vector<uint8_t>> options;
   // A deque keeps the strings where they are while items are added.
   std::map<uint32_t, std::deque<OptionItem>> optionItems;
+  // By section: page sizes and character boxes, for documents whose reader
+  // gave any (page_geometry.h); empty otherwise.
+  std::vector<SectionGeometry> geometry;
 
   uint32_t sectionCount() const { return static_cast<uint32_t>(sections.size()); }
   uint32_t totalChars() const;

@@ -82,6 +82,24 @@ ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM *ite
 /* Sets a 32-bit document option (as DAGetOption reads it). */
 ENGINE_API uint32_t EngineSetOption(uint64_t doc, uint32_t optionId, uint32_t value);
 
+/* ---- Geometry of paged documents (PDF) ---------------------------------- */
+
+/* A box in points (72 per inch) from the top left corner of its page, x to
+ * the right, y downwards. */
+typedef struct ENGINEBOX {
+  double left, top, right, bottom;
+} ENGINEBOX;
+
+/* The page size of section `section` in points. ENGINE_ENOTFOUND when the
+ * section has none (its reader knows no page size: every format but PDF). */
+ENGINE_API uint32_t EngineSectionSize(uint64_t doc, uint32_t section, double *width,
+                                      double *height);
+/* The box of the character at document position `pos` (as ENGINEITEM's
+ * firstPos counts them). ENGINE_ENOTFOUND when it has none: a document
+ * without geometry, a space or line break the reader added between words,
+ * a position beyond the document. */
+ENGINE_API uint32_t EngineCharBox(uint64_t doc, uint32_t pos, ENGINEBOX *box);
+
 /* ---- Option items added by the module ----------------------------------- */
 
 ENGINE_API uint32_t EngineOptionItemCount(uint64_t doc, uint32_t optionId);
