@@ -104,4 +104,13 @@ const uint16_t* Document::textOf(uint32_t id) const {
   return section.text.data() + it.firstChar;
 }
 
+const std::string* Document::objectName(uint32_t id) const {
+  if (!hasItem(id)) return nullptr;
+  const auto& names = sections[sectionOf(id)].objectNames;
+  uint32_t index = indexOf(id);
+  auto it = std::lower_bound(names.begin(), names.end(), index,
+                             [](const auto& entry, uint32_t i) { return entry.first < i; });
+  return it != names.end() && it->first == index ? &it->second : nullptr;
+}
+
 }  // namespace engine

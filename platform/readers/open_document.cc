@@ -1,0 +1,52 @@
+// readDocument: the path every source takes into the builder.
+#include "open_document.h"
+
+#include <string>
+
+#include "reader_table.h"
+
+namespace readers {
+
+namespace {
+
+const Reader& chooseReader(const OpenRequest& request, std::string_view bytes) {
+  if (request.format.empty()) return bestReader(bytes, request.name);
+  const Reader* named = readerNamed(request.format);
+  if (named == nullptr) {
+    throw UnknownName("unknown format '" + std::string(request.format) + "'; this build reads " +
+                      readableFormats());
+  }
+  return *named;
+}
+
+}  // namespace
+
+void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
+  std::string decoded;  // the source as UTF-8, when it was not
+  std::string_view bytes = request.bytes;
+  size_t markLength = 0;
+  const char* mark = byteOrderMark(bytes, &markLength);
+  // Text in UTF-16 says so: decoded before the bids, which read UTF-8.
+  if (request.encoding.empty() && mark != nullptr && std::string_view(mark) != "UTF-8") {
+    decoded = toUtf8(bytes.substr(markLength), mark, markLength);
+    bytes = decoded;
+  }
+  const Reader& reader = chooseReader(request, bytes);
+  if (reader.read == nullptr) {
+    throw LoadError(std::string(reader.what) + "; this build reads " + readableFormats());
+  }
+  if (reader.text && decoded.empty()) {
+    if (!request.encoding.empty()) {
+      decoded = toUtf8(bytes, std::string(request.encoding).c_str(), 0);
+      bytes = decoded;
+      if (byteOrderMark(bytes, &markLength) != nullptr) bytes.remove_prefix(markLength);
+    } else {
+      size_t skip = mark != nullptr ? markLength : 0;
+      checkUtf8(bytes.substr(skip), skip, request.suggestEncoding);
+      bytes.remove_prefix(skip);
+    }
+  }
+  reader.read(Source{bytes, request.name}, builder);
+}
+
+}  // namespace readers
