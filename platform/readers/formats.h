@@ -23,6 +23,9 @@ int bidDocx(std::string_view bytes, std::string_view fileName);
 int bidOdt(std::string_view bytes, std::string_view fileName);
 int bidMail(std::string_view bytes, std::string_view fileName);
 int bidPdf(std::string_view bytes, std::string_view fileName);
+
+// PDF through the helper program anno-pdf (pdf_reader.cc, docs/pdf-helper.md).
+void readPdf(const Source& source, DocumentBuilder& builder);
 int bidWord97(std::string_view bytes, std::string_view fileName);
 
 }  // namespace readers

@@ -46,7 +46,7 @@ void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
       bytes.remove_prefix(skip);
     }
   }
-  reader.read(Source{bytes, request.name}, builder);
+  reader.read(Source{bytes, request.name, request.options}, builder);
 }
 
 }  // namespace readers

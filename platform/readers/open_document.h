@@ -13,10 +13,11 @@ namespace readers {
 
 struct OpenRequest {
   std::string_view bytes;
-  std::string_view name;      // the file's name, for the extension; may be empty
-  std::string_view format;    // a reader's name; empty: find it
-  std::string_view encoding;  // an ICU converter name; empty: UTF-8 or a byte-order mark
-  bool suggestEncoding;       // refusals of non-UTF-8 text say which --encoding to give
+  std::string_view name;                 // the file's name, for the extension; may be empty
+  std::string_view format;               // a reader's name; empty: find it
+  std::string_view encoding;             // an ICU converter name; empty: UTF-8 or a byte-order mark
+  bool suggestEncoding;                  // refusals of non-UTF-8 text say which --encoding to give
+  const ReadOptions* options = nullptr;  // for the readers that take options; may be null
 };
 
 // Throws UnknownName for a format or encoding that names nothing, LoadError

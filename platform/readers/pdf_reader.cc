@@ -3,6 +3,7 @@
 // per page with its size, the words as text items with their boxes, hidden
 // words as hidden text, images as objects, and the properties.
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 

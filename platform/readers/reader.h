@@ -15,12 +15,21 @@ namespace readers {
 using engine::DocumentBuilder;
 using engine::LoadError;
 
+// What the caller asks of the readers that take options (PDF).
+struct ReadOptions {
+  bool hasPassword = false;
+  std::string_view password;  // of an encrypted file
+  bool ocr = false;           // read pages without a text layer by OCR
+  std::string_view ocrLang;   // OCR language; empty: "eng"
+};
+
 // What a reader reads.
 struct Source {
   // The whole file. For a text format (Reader::text) it is well-formed
   // UTF-8 without a byte-order mark: the open path decoded it.
   std::string_view bytes;
-  std::string_view name;  // the file's name as given; may be empty
+  std::string_view name;                 // the file's name as given; may be empty
+  const ReadOptions* options = nullptr;  // null: none given
 };
 
 // Bids: how sure a reader is that a source is its format. The highest bid

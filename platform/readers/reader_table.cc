@@ -18,7 +18,7 @@ const Reader kReaders[] = {
     {"eml", "an e-mail message", bidMail, nullptr, false, true},
     {"text", "plain text", bidText, readText, true, true},
     {"fixture", "an engine fixture", bidFixture, readFixture, false, false},
-    {"pdf", "a PDF document", bidPdf, nullptr, false, true},
+    {"pdf", "a PDF document", bidPdf, readPdf, false, true},
     {"doc", "a Word 97-2003 document", bidWord97, nullptr, false, false},
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "anno/engine.h"
 
 namespace annofind {
 class Finder;
@@ -26,7 +27,8 @@ struct JobOptions {
   bool check = false;      // import and report only
   bool keepGoing = false;  // import what can be imported
   ReadAs readAs = ReadAs::Auto;
-  HighlightStyleTable* styles = nullptr;  // shared style table, or null
+  const ENGINEREADOPTIONS* read = nullptr;  // how a PDF is read (password, OCR), or null
+  HighlightStyleTable* styles = nullptr;    // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.
   const annofind::Finder* finder = nullptr;

@@ -23,6 +23,7 @@
 #include "anno/anno.h"
 #include "export_job.h"
 #include "finder.h"
+#include "read_options.h"
 #include "styles_file.h"
 
 using annoexport::Format;
@@ -214,7 +215,9 @@ int main(int argc, char** argv) {
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
+                                       ANNO_READ_LONG_OPTIONS,
                                        {nullptr, 0, nullptr, 0}};
+  annoread::ReadOptions readOptions;
   JobOptions options;
   annofind::Finder finder;
   std::string error;
@@ -273,7 +276,7 @@ int main(int argc, char** argv) {
         break;
       }
       case 'h':
-        std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
+        std::cout << kUsage << annofind::kOptionsHelp << annoread::kOptionsHelp << kUsageBatch;
         return 0;
       case 'V':
         std::cout << "anno-export " << (version + 9) << "\n";
@@ -283,11 +286,13 @@ int main(int argc, char** argv) {
       case '?':
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
+        if (readOptions.take(c, optarg)) break;
         if (!finder.take(c, optarg, error)) return usageError(error);
     }
   }
   std::vector<std::string> args(argv + optind, argv + argc);
   if (args.empty()) return usageError("no DOCUMENT given");
+  options.read = readOptions.engine();
   bool batch = !outDir.empty() || jobs > 0;
   if (batch && outDir.empty()) return usageError("--jobs needs --out-dir");
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");

@@ -11,6 +11,7 @@
 
 #include "anno/engine.h"
 #include "finder.h"
+#include "read_options.h"
 
 namespace {
 
@@ -37,10 +38,10 @@ int usageError(const std::string& message) {
 }
 
 // The document's annotation file; false with a message.
-bool find(const std::string& document, const annofind::Finder& finder, std::string& json,
-          std::string& error) {
+bool find(const std::string& document, const ENGINEREADOPTIONS* read,
+          const annofind::Finder& finder, std::string& json, std::string& error) {
   uint64_t doc = 0;
-  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+  if (EngineOpenFileWith(document.c_str(), nullptr, nullptr, read, &doc) != ENGINE_OK) {
     std::string why = EngineLastError();
     error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
     return false;
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
                                        {"output", required_argument, nullptr, 'o'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
+                                       ANNO_READ_LONG_OPTIONS,
                                        {nullptr, 0, nullptr, 0}};
+  annoread::ReadOptions readOptions;
   annofind::Finder finder;
   std::string output = "-", error;
   int c;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
         output = optarg;
         break;
       case 'h':
-        std::cout << kUsage << annofind::kOptionsHelp << kUsageEnd;
+        std::cout << kUsage << annofind::kOptionsHelp << annoread::kOptionsHelp << kUsageEnd;
         return 0;
       case 'V':
         std::cout << "anno-find " << ANNO_VERSION_TEXT << "\n";
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
       case '?':
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
+        if (readOptions.take(c, optarg)) break;
         if (!finder.take(c, optarg, error)) return usageError(error);
     }
   }
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
   }
 
   std::string json;
-  if (!find(argv[optind], finder, json, error)) {
+  if (!find(argv[optind], readOptions.engine(), finder, json, error)) {
     std::cerr << "anno-find: " << error << "\n";
     return 1;
   }

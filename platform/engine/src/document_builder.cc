@@ -40,8 +40,25 @@ struct DocumentBuilder::Impl {
   Section& continueSection() {
     startSection(current().type);
     doc->sections.back().continuation = true;
+    keepPageSize();
     return doc->sections.back();
   }
+  // Geometry (page_geometry.h), grown to the current section when used.
+  SectionGeometry& geometry(uint32_t section) {
+    if (doc->geometry.size() <= section) doc->geometry.resize(section + 1);
+    return doc->geometry[section];
+  }
+  // A continuation section has the page size of the section it continues.
+  void keepPageSize() {
+    uint32_t s = sectionIndex();
+    if (s == 0 || doc->geometry.size() < s) return;
+    SectionGeometry& page = geometry(s);
+    page.width = doc->geometry[s - 1].width;
+    page.height = doc->geometry[s - 1].height;
+  }
+  // Gives the last `count` positions added (over several sections when the
+  // text was split) the boxes `boxes`.
+  void setLastBoxes(const ENGINEBOX* boxes, size_t count);
   uint32_t sectionIndex() const { return static_cast<uint32_t>(doc->sections.size() - 1); }
   // The section for a non-text item of `chars` positions (0 or 1): the
   // current one, or a new one of the same type when it is full.
@@ -236,10 +253,45 @@ void DocumentBuilder::Impl::collectTags() {
   for (auto& entry : doc->tags) entry.second.shrink_to_fit();
 }
 
+void DocumentBuilder::Impl::setLastBoxes(const ENGINEBOX* boxes, size_t count) {
+  for (uint32_t s = sectionIndex() + 1; count > 0 && s-- > 0;) {
+    uint32_t chars = doc->sections[s].chars();
+    size_t take = std::min<size_t>(count, chars);
+    std::vector<CharBox>& stored = geometry(s).boxes;
+    stored.resize(chars);
+    for (size_t i = 0; i < take; ++i) {
+      const ENGINEBOX& box = boxes[count - take + i];
+      stored[chars - take + i] =
+          CharBox{static_cast<float>(box.left), static_cast<float>(box.top),
+                  static_cast<float>(box.right), static_cast<float>(box.bottom)};
+    }
+    count -= take;
+  }
+}
+
+void DocumentBuilder::setSectionSize(double width, double height) {
+  impl_->current();
+  SectionGeometry& page = impl_->geometry(impl_->sectionIndex());
+  page.width = width > 0 ? width : 0;
+  page.height = height > 0 ? height : 0;
+}
+
+void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
+                              const ENGINEBOX* boxes) {
+  impl_->addText(text, length, hidden, kNone);
+  impl_->setLastBoxes(boxes, length);
+}
+
+void DocumentBuilder::addObject(std::string_view name, const ENGINEBOX& box) {
+  addObject(name);
+  impl_->setLastBoxes(&box, 1);
+}
+
 std::unique_ptr<Document> DocumentBuilder::finish() {
   impl_->writeProperties();
   Impl::trim(impl_->current());
   impl_->doc->sections.shrink_to_fit();
+  impl_->doc->geometry.shrink_to_fit();
   impl_->collectTags();
   return std::move(impl_->doc);
 }

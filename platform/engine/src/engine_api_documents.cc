@@ -48,12 +48,12 @@ std::string_view orEmpty(const char* text) { return text != nullptr ? text : "";
 
 // Reads file `path` as `format` in `encoding` (either may be empty).
 uint32_t openFile(const char* path, std::string_view format, std::string_view encoding,
-                  uint64_t* doc) {
+                  uint64_t* doc, const readers::ReadOptions* options = nullptr) {
   std::string bytes, error;
   uint32_t code = engine::readSource(path, &bytes, &error);
   if (code != ENGINE_OK) return fail(code, error);
   std::string_view name = std::string_view(path) == "-" ? std::string_view() : path;
-  return openWith({bytes, name, format, encoding, true}, std::string(path) + ": ", doc);
+  return openWith({bytes, name, format, encoding, true, options}, std::string(path) + ": ", doc);
 }
 
 // The document behind a document or view handle, with its shard locked, or
@@ -121,6 +121,24 @@ uint32_t EngineOpenFileFormat(const char* path, const char* format, const char* 
     return fail(ENGINE_EBADPARAM, "EngineOpenFileFormat: null pointer");
   }
   return openFile(path, orEmpty(format), orEmpty(encoding), doc);
+}
+
+uint32_t EngineOpenFileWith(const char* path, const char* format, const char* encoding,
+                            const ENGINEREADOPTIONS* options, uint64_t* doc) {
+  if (path == nullptr || doc == nullptr) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenFileWith: null pointer");
+  }
+  if (options == nullptr) return openFile(path, orEmpty(format), orEmpty(encoding), doc);
+  if (options->size < sizeof(ENGINEREADOPTIONS)) {
+    return fail(ENGINE_EBADPARAM,
+                "EngineOpenFileWith: options of unknown size " + std::to_string(options->size));
+  }
+  readers::ReadOptions read;
+  read.hasPassword = options->password != nullptr;
+  read.password = orEmpty(options->password);
+  read.ocr = options->ocr != 0;
+  read.ocrLang = orEmpty(options->ocrLang);
+  return openFile(path, orEmpty(format), orEmpty(encoding), doc, &read);
 }
 
 uint32_t EngineOpenMemory(const char* bytes, size_t length, const char* name, const char* format,

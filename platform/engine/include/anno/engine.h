@@ -68,6 +68,18 @@ ENGINE_API uint32_t EngineOpenFileFormat(const char *path, const char *format, c
  * the file's name, in finding the format by extension and in messages. */
 ENGINE_API uint32_t EngineOpenMemory(const char *bytes, size_t length, const char *name,
                                      const char *format, const char *encoding, uint64_t *doc);
+/* What readers that take options read with them (PDF: docs/pdf-helper.md).
+ * `size` is sizeof(ENGINEREADOPTIONS). */
+typedef struct ENGINEREADOPTIONS {
+  uint32_t size;
+  uint32_t ocr;         /* 1: read pages without a text layer by OCR */
+  const char *password; /* of an encrypted file (UTF-8), or null: none */
+  const char *ocrLang;  /* the OCR language ("eng", "deu", ...), or null: "eng" */
+} ENGINEREADOPTIONS;
+/* EngineOpenFileFormat with `options` (null: none). */
+ENGINE_API uint32_t EngineOpenFileWith(const char *path, const char *format,
+                                       const char *encoding,
+                                       const ENGINEREADOPTIONS *options, uint64_t *doc);
 /* The name of the `index`-th format this build reads ("text", "html", ...,
  * as `format` above takes them), or null past the last. */
 ENGINE_API const char *EngineReaderName(uint32_t index);

@@ -94,6 +94,15 @@ class ENGINE_API DocumentBuilder {
   // in the order given; an empty value is left out, and line breaks and
   // tabs inside a value become spaces (a property is one line).
   void addProperty(std::string_view name, std::string_view value);
+  // Geometry, for readers of paged formats (PDF): the current section's
+  // page size in points, kept by the sections that continue its page.
+  void setSectionSize(double width, double height);
+  // A text item as above (no second numbering) with the box of each of its
+  // `length` positions (ENGINEBOX: points from the page's top left; an
+  // all-zero box: none, as for a separator the reader added).
+  void addText(const uint16_t* text, size_t length, bool hidden, const ENGINEBOX* boxes);
+  // An object as above, drawn in `box`.
+  void addObject(std::string_view name, const ENGINEBOX& box);
   void setHasChunker(bool hasChunker);
   void setOption(uint32_t optionId, uint32_t value);
 
