@@ -25,7 +25,6 @@ std::string whatEnded(const HelperRun& run, const HelperLimits& limits) {
     return "CPU time limit of " + std::to_string(limits.cpuSeconds) + " s";
   }
   if (run.signal != 0) return std::string("signal ") + strsignal(run.signal);
-  if (run.exitStatus == 127) return "it could not be started";
   return "exit status " + std::to_string(run.exitStatus) +
          (run.err.find("alloc") != std::string::npos ? ", out of memory" : "");
 }
@@ -146,6 +145,9 @@ void readPdf(const Source& source, DocumentBuilder& builder) {
   HelperRun run = runHelper(helper, args, source.bytes, limits);
   if (!run.startError.empty()) {
     throw LoadError("cannot start the PDF reader " + helper + ": " + run.startError);
+  }
+  if (run.exitStatus == 127 && run.out.empty()) {
+    throw LoadError("cannot run the PDF reader " + helper);
   }
   PdfAnswer answer;
   try {
