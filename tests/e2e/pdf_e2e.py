@@ -294,6 +294,14 @@ def export_text(tool, work):
     for line in ["Alpha beta gamma.", "Second line here.", "Page two, left.\nPage two, right.",
                  "Author: Cairo Author"]:
         expect(line in r.out, "%r in the text" % line, r)
+    # The html draws the PDF's pages at their size (612 x 792 pt), the
+    # properties page as any other.
+    r = tool.run(["-f", "html", os.path.join(work, "t.pdf")])
+    expect_status(r, 0)
+    sized = re.findall(r'<section class="page"[^>]*style="width:816.0px;min-height:1056.0px;'
+                       r'padding:0"', r.out)
+    expect(len(sized) == 2 and r.out.count('<section class="page"') == 3,
+           "two pages at their size, the properties without one", r)
 
 
 @case("pdf.export.scan")

@@ -418,6 +418,8 @@ uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
     glyphs += size_t{chars} + s.items;
     uint32_t flags = 0;
     if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
+    // Only paged formats have a size: ENGINE_ENOTFOUND leaves it 0.
+    if (EngineSectionSize(doc, i, &s.width, &s.height) != ENGINE_OK) s.width = s.height = 0;
     if (i > 0)
       s.page = model.sections.back().page + ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);

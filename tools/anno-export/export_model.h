@@ -94,7 +94,8 @@ struct Section {
   // The page it belongs to, from 0: a continuation section (one the engine
   // started only because the section before it was full) adds no page.
   uint32_t page = 0;
-  std::vector<AnnoInfo> areas;  // area annotations of this page or section
+  double width = 0, height = 0;  // its page size in points (PDF); 0: none known
+  std::vector<AnnoInfo> areas;   // area annotations of this page or section
 };
 
 struct ExportModel {

@@ -142,6 +142,17 @@ std::string length(uint32_t value, uint32_t units, bool horizontal) {
   return b;
 }
 
+// A page of known size (PDF) is drawn at that size, without the margin of
+// the default page, so that area annotations in pixels, twips or percent
+// address the page's own coordinates (72 points are 96 CSS pixels).
+std::string pageSize(const Section& section) {
+  if (section.width <= 0 || section.height <= 0) return "";
+  char b[96];
+  std::snprintf(b, sizeof b, " style=\"width:%.1fpx;min-height:%.1fpx;padding:0\"",
+                section.width * 96 / 72, section.height * 96 / 72);
+  return b;
+}
+
 void areaBox(const ExportModel& model, const AnnoInfo& a, int number, std::ostream& out) {
   const ANNOAREARECORD& r = a.record.area;
   std::string geometry = "left:" + length(r.left, r.units, true) +
@@ -273,8 +284,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
   int areaNumber = 0;
   for (const Page& page : pagesOf(model)) {
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
-        << page.number + 1 << "\"><div class=\"page-head\">page " << page.number + 1
-        << "</div><div class=\"text\">";
+        << page.number + 1 << "\"" << pageSize(model.sections[page.firstSection])
+        << "><div class=\"page-head\">page " << page.number + 1 << "</div><div class=\"text\">";
     // A long page without areas is cut into chunks at line ends outside
     // annotations; the browser lays out only the chunks in view. Areas need
     // the whole page laid out, so their pages stay whole.
