@@ -302,6 +302,11 @@ def export_text(tool, work):
                        r'padding:0"', r.out)
     expect(len(sized) == 2 and r.out.count('<section class="page"') == 3,
            "two pages at their size, the properties without one", r)
+    # Each line where the page has it: "Alpha" at x 72 pt (96 px), its box's
+    # top a little above the baseline at 100 pt.
+    m = re.search(r'<div class="pl" style="left:([\d.]+)px;top:([\d.]+)px;[^"]*">Alpha', r.out)
+    expect(m and abs(float(m.group(1)) - 96) < 1 and 110 < float(m.group(2)) < 133,
+           "the first line placed: %r" % (m and m.groups(),), r)
 
 
 @case("pdf.export.scan")

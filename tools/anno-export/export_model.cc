@@ -212,6 +212,7 @@ class Collector {
       model_.glyphs.push(kind, p.itemId >> 16, unit, look);
     }
     if (kind == GlyphKind::InsertMark) return;
+    if (kind == GlyphKind::Char) noteLineStart(p);
     if (kind == GlyphKind::Char && !redacted) clear(p);
     if (!redacted)
       closeRedaction();
@@ -219,6 +220,22 @@ class Collector {
       stretch_.emplace_back(0, Unit::Object);
     else
       stretch_.emplace_back(unit, Unit::Shown);
+  }
+
+  // A character that starts a line on a page of known size: where it
+  // stands, for a renderer that places the lines.
+  void noteLineStart(const ANNOPOS& p) {
+    uint32_t section = p.charId >> 16;
+    if (section >= model_.sections.size() || model_.sections[section].width <= 0) return;
+    size_t at = model_.glyphs.size() - 1;
+    if (at > 0 && model_.glyphs.unit(at - 1) != '\n' &&
+        model_.glyphs.kind(at - 1) != GlyphKind::Break)
+      return;
+    ENGINEBOX box;
+    uint32_t pos = model_.sections[section].firstChar + (p.charId & 0xFFFF);
+    if (EngineCharBox(doc_, pos, &box) != ENGINE_OK) return;
+    model_.lineStarts.push_back({at, static_cast<float>(box.left), static_cast<float>(box.top),
+                                 static_cast<float>(box.bottom - box.top)});
   }
 
   void clear(const ANNOPOS& p) {

@@ -98,8 +98,16 @@ struct Section {
   std::vector<AnnoInfo> areas;   // area annotations of this page or section
 };
 
+// Where a line of a page of known size (PDF) stands: the box of its first
+// character, in points from the page's top left.
+struct LineStart {
+  size_t glyph;  // its first glyph
+  float left, top, height;
+};
+
 struct ExportModel {
   Glyphs glyphs;
+  std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;                    // one line per reporting position
