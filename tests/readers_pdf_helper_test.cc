@@ -78,6 +78,8 @@ TEST(PdfHelperTest, TheEnvironmentNamesTheHelperAndTheLimits) {
   HelperLimits limits = readers::helperLimitsFromEnvironment();
   EXPECT_EQ(7u, limits.cpuSeconds);
   EXPECT_EQ(HelperLimits().memoryBytes, limits.memoryBytes);
+  setenv("ANNO_PDF_MEMORY_MB", "0", 1);
+  EXPECT_EQ(0u, readers::helperLimitsFromEnvironment().memoryBytes);
   unsetenv("ANNO_PDF_HELPER");
   unsetenv("ANNO_PDF_CPU_SECONDS");
   unsetenv("ANNO_PDF_MEMORY_MB");

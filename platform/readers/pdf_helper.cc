@@ -79,7 +79,7 @@ void closeFd(int& fd) {
   rlimit memory = {limits.memoryBytes, limits.memoryBytes};
   rlimit core = {0, 0};
   setrlimit(RLIMIT_CPU, &cpu);
-  setrlimit(RLIMIT_AS, &memory);
+  if (limits.memoryBytes > 0) setrlimit(RLIMIT_AS, &memory);
   setrlimit(RLIMIT_CORE, &core);
   execv(program, argv);
   _exit(127);
@@ -111,7 +111,12 @@ HelperLimits helperLimitsFromEnvironment() {
   HelperLimits limits;
   unsigned long value;
   if (positiveFromEnvironment("ANNO_PDF_CPU_SECONDS", &value)) limits.cpuSeconds = value;
-  if (positiveFromEnvironment("ANNO_PDF_MEMORY_MB", &value)) limits.memoryBytes = value << 20;
+  const char* memory = std::getenv("ANNO_PDF_MEMORY_MB");
+  if (memory != nullptr && std::strcmp(memory, "0") == 0) {
+    limits.memoryBytes = 0;
+  } else if (positiveFromEnvironment("ANNO_PDF_MEMORY_MB", &value)) {
+    limits.memoryBytes = value << 20;
+  }
   if (positiveFromEnvironment("ANNO_PDF_OUTPUT_MB", &value)) limits.outputBytes = value << 20;
   if (positiveFromEnvironment("ANNO_PDF_TIMEOUT_SECONDS", &value)) limits.timeoutSeconds = value;
   return limits;

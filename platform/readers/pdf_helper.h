@@ -13,14 +13,15 @@ namespace readers {
 
 struct HelperLimits {
   unsigned cpuSeconds = 120;               // RLIMIT_CPU of the child
-  size_t memoryBytes = size_t{2} << 30;    // RLIMIT_AS of the child
+  size_t memoryBytes = size_t{2} << 30;    // RLIMIT_AS of the child; 0: none
   size_t outputBytes = size_t{512} << 20;  // standard output read at most
   unsigned timeoutSeconds = 300;           // wall clock, then SIGKILL
 };
 
 // The limits, with ANNO_PDF_CPU_SECONDS, ANNO_PDF_MEMORY_MB,
 // ANNO_PDF_OUTPUT_MB and ANNO_PDF_TIMEOUT_SECONDS (positive integers)
-// replacing the defaults.
+// replacing the defaults. ANNO_PDF_MEMORY_MB=0 sets no memory limit: a
+// helper built with AddressSanitizer cannot start within one.
 HelperLimits helperLimitsFromEnvironment();
 
 // The helper program: $ANNO_PDF_HELPER when set, else anno-pdf in the

@@ -353,8 +353,9 @@ def mutants(data, count, seed):
 def export_mutated(tool, work):
     sources = [open(hidden_pdf(os.path.join(work, "h.pdf")), "rb").read(),
                open(text_pdf(os.path.join(work, "t.pdf")), "rb").read()]
-    env = {"ANNO_PDF_CPU_SECONDS": "10", "ANNO_PDF_MEMORY_MB": "512",
-           "ANNO_PDF_TIMEOUT_SECONDS": "20"}
+    # A sanitizer build runs without a memory limit (ANNO_PDF_MEMORY_MB=0).
+    env = {"ANNO_PDF_CPU_SECONDS": "10", "ANNO_PDF_TIMEOUT_SECONDS": "20",
+           "ANNO_PDF_MEMORY_MB": os.environ.get("ANNO_PDF_MEMORY_MB", "512")}
     for n, data in enumerate(m for i, s in enumerate(sources) for m in mutants(s, 30, i)):
         path = os.path.join(work, "m%02d.pdf" % n)
         with open(path, "wb") as f:
