@@ -19,16 +19,6 @@ from pdf_make import (cairo_pdf, encrypted_pdf, filled_rect, hand_pdf, image_squ
                       in_hidden_layer, scanned_pdf,
                       text_line, xmp_packet)
 
-CASES = {}
-
-
-def case(name):
-    def register(fn):
-        CASES[name] = fn
-        return fn
-    return register
-
-
 def helper_of(tool):
     """anno-pdf, installed beside anno-export."""
     path = os.path.join(os.path.dirname(tool.path), "anno-pdf")
@@ -155,7 +145,6 @@ def text_pdf(path):
 
 # ---- The helper ---------------------------------------------------------------
 
-@case("pdf.helper.text")
 def helper_text(tool, work):
     pages, props = answer_of(run_helper(tool, [text_pdf(os.path.join(work, "t.pdf"))]))
     expect(len(pages) == 2 and pages[0]["size"] == (612, 792), "two letter pages: %r" % pages)
@@ -178,7 +167,6 @@ def helper_text(tool, work):
     expect(("link", 1, "target", "https://example.org/cairo") in props, "cairo's link: %r" % props)
 
 
-@case("pdf.helper.hidden")
 def helper_hidden(tool, work):
     pages, _ = answer_of(run_helper(tool, [hidden_pdf(os.path.join(work, "h.pdf"))]))
     page = pages[0]
@@ -200,7 +188,6 @@ def helper_hidden(tool, work):
     expect(page["images"] and abs(page["images"][0][0] - 70) < 0.01, "the image: %r" % page)
 
 
-@case("pdf.helper.properties")
 def helper_properties(tool, work):
     _, props = answer_of(run_helper(tool, [hidden_pdf(os.path.join(work, "h.pdf"))]))
     for kind, address in PROPERTIES:
@@ -210,7 +197,6 @@ def helper_properties(tool, work):
     expect(("field", 0, "contact", "field.value@hidden.example") in props, "the field's name")
 
 
-@case("pdf.helper.encrypted")
 def helper_encrypted(tool, work):
     locked = os.path.join(work, "locked.pdf")
     with open(locked, "wb") as f:
@@ -228,7 +214,6 @@ def helper_encrypted(tool, work):
                "read with the password %r: %r" % (password, pages))
 
 
-@case("pdf.helper.scan")
 def helper_scan(tool, work):
     scan = os.path.join(work, "scan.pdf")
     scanned_pdf(scan, ["Write to scan.person@example.org", "or call 202 555 0199."])
@@ -244,7 +229,6 @@ def helper_scan(tool, work):
            "the OCR boxes where the text is drawn: %r" % word["boxes"])
 
 
-@case("pdf.helper.stdin")
 def helper_stdin(tool, work):
     with open(text_pdf(os.path.join(work, "t.pdf")), "rb") as f:
         pages, _ = answer_of(run_helper(tool, ["-"], stdin=f.read()))
@@ -276,7 +260,6 @@ def plain(output):
     return html.unescape(re.sub(r"<[^>]*>", " ", output))
 
 
-@case("pdf.export.hidden")
 def export_hidden(tool, work):
     outputs = export_all(tool, work, hidden_pdf(os.path.join(work, "h.pdf")))
     for fmt, output in outputs.items():
@@ -287,7 +270,6 @@ def export_hidden(tool, work):
             expect(secret not in output, "%s shows %r" % (fmt, secret))
 
 
-@case("pdf.export.text")
 def export_text(tool, work):
     r = tool.run(["-f", "text", text_pdf(os.path.join(work, "t.pdf"))])
     expect_status(r, 0)
@@ -309,7 +291,6 @@ def export_text(tool, work):
            "the first line placed: %r" % (m and m.groups(),), r)
 
 
-@case("pdf.export.scan")
 def export_scan(tool, work):
     scan = os.path.join(work, "scan.pdf")
     scanned_pdf(scan, ["Write to scan.person@example.org", "or call 202 555 0199."])
@@ -349,7 +330,6 @@ def mutants(data, count, seed):
     return out
 
 
-@case("pdf.export.mutated")
 def export_mutated(tool, work):
     sources = [open(hidden_pdf(os.path.join(work, "h.pdf")), "rb").read(),
                open(text_pdf(os.path.join(work, "t.pdf")), "rb").read()]
@@ -368,7 +348,6 @@ def export_mutated(tool, work):
         expect("hidden.example" not in r.out, "m%02d.pdf shows hidden text" % n, r)
 
 
-@case("pdf.export.limits")
 def export_limits(tool, work):
     """A helper that runs into its CPU limit, or answers far too much, is a
     refusal naming the file and the page it had reached."""
@@ -389,6 +368,21 @@ def export_limits(tool, work):
     r = tool.run(["-f", "text", pdf], env={"ANNO_PDF_HELPER": "/nonexistent/anno-pdf"})
     expect_status(r, 1)
     expect(pdf + ": " in r.err, "a missing helper reported", r)
+
+
+CASES = {
+    "pdf.helper.text": helper_text,
+    "pdf.helper.hidden": helper_hidden,
+    "pdf.helper.properties": helper_properties,
+    "pdf.helper.encrypted": helper_encrypted,
+    "pdf.helper.scan": helper_scan,
+    "pdf.helper.stdin": helper_stdin,
+    "pdf.export.hidden": export_hidden,
+    "pdf.export.text": export_text,
+    "pdf.export.scan": export_scan,
+    "pdf.export.mutated": export_mutated,
+    "pdf.export.limits": export_limits,
+}
 
 
 if __name__ == "__main__":

@@ -83,6 +83,13 @@ void AnswerWriter::number(double value) {
   line_ += static_cast<char>('0' + hundredths % 10);
 }
 
+void AnswerWriter::box(const Box& box) {
+  number(box.x0);
+  number(box.y0);
+  number(box.x1);
+  number(box.y1);
+}
+
 void AnswerWriter::header(int pages) {
   line_ = "anno-pdf 1 " + std::to_string(pages) + '\n';
   std::fputs(line_.c_str(), out_);
@@ -103,22 +110,14 @@ void AnswerWriter::word(const char* reason, const char* after, const std::vector
   line_ += ' ';
   line_ += after;
   field(utf8Of(text));
-  for (const Box& box : boxes) {
-    number(box.x0);
-    number(box.y0);
-    number(box.x1);
-    number(box.y1);
-  }
+  for (const Box& box : boxes) this->box(box);
   line_ += '\n';
   std::fputs(line_.c_str(), out_);
 }
 
 void AnswerWriter::image(const Box& box) {
   line_ = "image";
-  number(box.x0);
-  number(box.y0);
-  number(box.x1);
-  number(box.y1);
+  this->box(box);
   line_ += '\n';
   std::fputs(line_.c_str(), out_);
 }

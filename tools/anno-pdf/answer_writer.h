@@ -42,6 +42,7 @@ class AnswerWriter {
  private:
   void field(const std::string& text);  // a space, then the escaped text
   void number(double value);            // a space, then the number
+  void box(const Box& box);             // its four numbers
 
   std::FILE* out_;
   std::string line_;
