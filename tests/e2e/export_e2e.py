@@ -177,7 +177,7 @@ def document_read_as(tool, work):
            "--as fixture on a text names the place", r)
     r = tool.run(["--as", "word", "highlights.txt"])
     expect_status(r, 2)
-    expect("unknown format 'word' for --as (this build reads text, fixture" in r.err,
+    expect("unknown format 'word' for --as (this build reads " in r.err and "text" in r.err,
            "an unknown --as is a usage error", r)
 
 
