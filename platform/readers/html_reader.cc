@@ -21,14 +21,6 @@ namespace readers {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string_view attribute(const GumboElement& element, const char* name) {
   const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
   return found != nullptr ? std::string_view(found->value) : std::string_view();
@@ -60,7 +52,7 @@ bool styleHides(std::string_view style) {
 bool hides(const GumboElement& element) {
   if (hasAttribute(element, "hidden")) return true;
   std::string_view aria = attribute(element, "aria-hidden");
-  if (aria.size() == 4 && startsWithNoCase(aria, "true")) return true;
+  if (equalsNoCase(aria, "true")) return true;
   return styleHides(attribute(element, "style"));
 }
 
@@ -173,8 +165,7 @@ void readHead(const GumboNode* head, DocumentBuilder& builder) {
       static const std::pair<const char*, const char*> kNames[] = {
           {"author", "Author"}, {"description", "Description"}, {"keywords", "Keywords"}};
       for (const auto& known : kNames) {
-        if (name.size() == std::char_traits<char>::length(known.first) &&
-            startsWithNoCase(name, known.first)) {
+        if (equalsNoCase(name, known.first)) {
           metas.emplace_back(known.second, collapse(attribute(element, "content")));
         }
       }
@@ -245,7 +236,7 @@ void HtmlWalk::enter(const Frame& parent, const GumboNode* node) {
     }
     case GUMBO_TAG_INPUT:
       // A hidden field's value is in the file, not on the page.
-      if (startsWithNoCase(attribute(element, "type"), "hidden")) {
+      if (equalsNoCase(attribute(element, "type"), "hidden")) {
         out_.collapsed(attribute(element, "value"), true);
       }
       return;
