@@ -5,8 +5,8 @@
 # exact command and stops.
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
-            libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev python3 python3-jsonschema \
+            libsimdjson-dev libicu-dev libpcre2-dev libgumbo-dev libcmark-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
             fonts-wqy-microhei fonts-noto-color-emoji \
             libpoppler-dev libpoppler-private-dev libpoppler-cpp-dev poppler-data \
@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             libcairo2-dev python3-cairo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader pdf_answer
+FUZZ_TARGETS := import css api loader html markdown csv pdf_answer
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 
@@ -68,7 +68,7 @@ fuzz: setup
 	@status=0; \
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/findings/$$t; \
-	  dict=; [ $$t = api ] || [ $$t = pdf_answer ] || dict=-dict=tests/fuzz/anno.dict; \
+	  case $$t in import|css|loader) dict=-dict=tests/fuzz/anno.dict;; *) dict=;; esac; \
 	  echo "== $${t}_fuzz, $(FUZZ_SECONDS) s"; \
 	  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
 	  build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

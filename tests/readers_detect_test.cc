@@ -88,8 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "sheet.xls", "text"}),
     test_names::ByName());
 
+// "this build reads html, ...": the formats EngineReaderName lists but the
+// engine's own fixture.
+std::string readableList() {
+  std::string list;
+  for (uint32_t i = 0; const char* name = EngineReaderName(i); ++i) {
+    if (std::string(name) == "fixture") continue;
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  }
+  return "this build reads " + list;
+}
+
 TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
-  const std::string readable = "this build reads text, pdf";
+  const std::string readable = readableList();
   uint32_t code = 0;
   EXPECT_EQ("letter.doc: a Word 97-2003 document; " + readable,
             refusal(std::string(kCompoundFile, 8), "letter.doc", nullptr, nullptr, &code));
@@ -103,7 +114,7 @@ TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
 
 TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
   uint32_t code = 0;
-  EXPECT_EQ("a.txt: unknown format 'rtf'; this build reads text, pdf",
+  EXPECT_EQ("a.txt: unknown format 'rtf'; " + readableList(),
             refusal("x", "a.txt", "rtf", nullptr, &code));
   EXPECT_EQ(ENGINE_EBADPARAM, code);
   EXPECT_EQ(
@@ -116,7 +127,8 @@ TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
 TEST_F(ReaderTest, TheFormatNamesAreListed) {
   std::vector<std::string> names;
   for (uint32_t i = 0; EngineReaderName(i) != nullptr; ++i) names.push_back(EngineReaderName(i));
-  EXPECT_EQ((std::vector<std::string>{"text", "fixture", "pdf"}), names);
+  EXPECT_EQ((std::vector<std::string>{"html", "markdown", "csv", "text", "fixture", "pdf"}), names);
+  EXPECT_EQ("this build reads html, markdown, csv, text, pdf", readableList());
 }
 
 }  // namespace

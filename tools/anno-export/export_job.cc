@@ -212,10 +212,8 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
                  const std::string& output, const JobOptions& options) {
   JobResult result;
   uint64_t doc = 0;
-  const char* format = options.readAs == ReadAs::Text      ? "text"
-                       : options.readAs == ReadAs::Fixture ? "fixture"
-                                                           : nullptr;
-  if (EngineOpenFileWith(document.c_str(), format, nullptr, options.read, &doc) != ENGINE_OK) {
+  if (EngineOpenFileWith(document.c_str(), options.readAs.c_str(), options.encoding.c_str(),
+                         options.pdf, &doc) != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
     result.messages +=
