@@ -63,6 +63,7 @@ void PageRecorder::startPage(int pageNum, GfxState* state, XRef* xref) {
   TextOutputDev::startPage(pageNum, state, xref);
   glyphs_.clear();
   shapes_.clear();
+  texts_.clear();
   charPos_ = 0;
   const double xs[4] = {cropUser_.x1, cropUser_.x2, cropUser_.x1, cropUser_.x2};
   const double ys[4] = {cropUser_.y1, cropUser_.y1, cropUser_.y2, cropUser_.y2};
@@ -77,7 +78,11 @@ void PageRecorder::drawChar(GfxState* state, double x, double y, double dx, doub
   glyph.charPos = charPos_;
   glyph.bytes = nBytes;
   charPos_ += nBytes;
-  if (u != nullptr && uLen > 0) glyph.text.assign(u, u + uLen);
+  glyph.textAt = texts_.size();
+  if (u != nullptr && uLen > 0) {
+    texts_.insert(texts_.end(), u, u + uLen);
+    glyph.textLength = static_cast<size_t>(uLen);
+  }
   // The centre: half the advance along the baseline, a third of the font
   // size above it (in text space, through the text matrix).
   const double* tm = state->getTextMat();

@@ -20,7 +20,8 @@ struct Glyph {
   int charPos = 0;        // as poppler's text page counts them
   int bytes = 0;          // code bytes it took (the next glyph's charPos follows)
   double cx = 0, cy = 0;  // the centre of its box
-  std::vector<unsigned> text;
+  size_t textAt = 0;      // its code points: PageRecorder::textOf
+  size_t textLength = 0;
   const char* reason = nullptr;  // why a viewer hides it so far, or null
   double r = 0, g = 0, b = 0;    // the colour it is painted in
   bool painted = true;           // its colour is known and it covers something
@@ -65,6 +66,9 @@ class PageRecorder : public TextOutputDev {
   const std::vector<Glyph>& glyphs() const { return glyphs_; }
   std::vector<Glyph>& glyphs() { return glyphs_; }
   const std::vector<Shape>& shapes() const { return shapes_; }
+  // The code points of a glyph of this page (all of a page's in one vector,
+  // rather than an allocation per glyph).
+  const unsigned* textOf(const Glyph& glyph) const { return texts_.data() + glyph.textAt; }
   const Box& cropBox() const { return crop_; }  // device space
 
  private:
@@ -73,6 +77,7 @@ class PageRecorder : public TextOutputDev {
 
   std::vector<Glyph> glyphs_;
   std::vector<Shape> shapes_;
+  std::vector<unsigned> texts_;
   PDFRectangle cropUser_;
   Box crop_;
   int charPos_ = 0;

@@ -31,10 +31,10 @@ const char* reasonOf(const TextWord* word, std::vector<Glyph>& glyphs, std::vect
   return reason;
 }
 
-bool blank(const std::vector<unsigned>& text) {
-  for (unsigned c : text) {
-    bool space = c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 ||
-                 (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x3000 || c == 0xFEFF;
+bool blank(const unsigned* text, size_t length) {
+  for (const unsigned* c = text; c < text + length; ++c) {
+    bool space = *c == 0x20 || (*c >= 0x09 && *c <= 0x0D) || *c == 0xA0 ||
+                 (*c >= 0x2000 && *c <= 0x200B) || *c == 0x202F || *c == 0x3000 || *c == 0xFEFF;
     if (!space) return false;
   }
   return true;
@@ -88,7 +88,8 @@ size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
   };
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const Glyph& glyph = glyphs[i];
-    if (placed[i] || glyph.text.empty() || blank(glyph.text)) {
+    const unsigned* text = recorder.textOf(glyph);
+    if (placed[i] || glyph.textLength == 0 || blank(text, glyph.textLength)) {
       flush();
       continue;
     }
@@ -96,8 +97,8 @@ size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
     if (reason != runReason) flush();
     runReason = reason;
     double x = glyph.cx - crop.x0, y = glyph.cy - crop.y0;
-    run.insert(run.end(), glyph.text.begin(), glyph.text.end());
-    runBoxes.insert(runBoxes.end(), glyph.text.size(), Box{x - 2, y - 2, x + 2, y + 2});
+    run.insert(run.end(), text, text + glyph.textLength);
+    runBoxes.insert(runBoxes.end(), glyph.textLength, Box{x - 2, y - 2, x + 2, y + 2});
   }
   flush();
   return count;
@@ -107,9 +108,9 @@ size_t writeWords(PageRecorder& recorder, AnswerWriter& out) {
 // page.
 using GlyphKey = std::tuple<long, long, unsigned>;
 
-GlyphKey keyOf(const Glyph& glyph) {
+GlyphKey keyOf(const PageRecorder& recorder, const Glyph& glyph) {
   return GlyphKey(std::lround(glyph.cx * 4), std::lround(glyph.cy * 4),
-                  glyph.text.empty() ? 0u : glyph.text[0]);
+                  glyph.textLength == 0 ? 0u : recorder.textOf(glyph)[0]);
 }
 
 // The optional-content groups (layers) a viewer hides at first.
@@ -137,13 +138,13 @@ void drawWithHiddenLayers(PDFDoc& doc, int number, PageRecorder& recorder,
     PageRecorder viewer;
     viewer.setCropBox(*doc.getPage(number)->getCropBox());
     drawPage(doc, number, viewer);
-    for (const Glyph& glyph : viewer.glyphs()) ++shown[keyOf(glyph)];
+    for (const Glyph& glyph : viewer.glyphs()) ++shown[keyOf(viewer, glyph)];
   }
   for (OptionalContentGroup* group : off) group->setState(OptionalContentGroup::On);
   drawPage(doc, number, recorder);
   for (OptionalContentGroup* group : off) group->setState(OptionalContentGroup::Off);
   for (Glyph& glyph : recorder.glyphs()) {
-    auto it = shown.find(keyOf(glyph));
+    auto it = shown.find(keyOf(recorder, glyph));
     if (it != shown.end() && it->second > 0) {
       --it->second;
     } else {
