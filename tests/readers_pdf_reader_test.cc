@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PdfReaderTest, AMissingHelperIsARefusal) {
   setenv("ANNO_PDF_HELPER", "/nonexistent/anno-pdf", 1);
-  EXPECT_EQ("doc.pdf: cannot run the PDF reader /nonexistent/anno-pdf", refusal(kPdf, "doc.pdf"));
+  EXPECT_EQ("doc.pdf: cannot run the PDF reader /nonexistent/anno-pdf: No such file or directory",
+            refusal(kPdf, "doc.pdf"));
 }
 
 }  // namespace

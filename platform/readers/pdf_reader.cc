@@ -2,6 +2,9 @@
 // source and builds the document from its answer (pdf_answer.h): a section
 // per page with its size, the words as text items with their boxes, hidden
 // words as hidden text, images as objects, and the properties.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -21,12 +24,14 @@ std::string whatEnded(const HelperRun& run, const HelperLimits& limits) {
   if (run.outputCut) {
     return "more than " + std::to_string(limits.outputBytes >> 20) + " MiB of answer";
   }
-  if (run.signal == SIGXCPU || run.signal == SIGKILL) {
-    return "CPU time limit of " + std::to_string(limits.cpuSeconds) + " s";
+  if (run.signal == SIGXCPU) return "CPU time limit of " + std::to_string(limits.cpuSeconds) + " s";
+  // The hard CPU limit, a second past the soft one, or the kernel short of memory.
+  if (run.signal == SIGKILL) {
+    return "killed: the CPU time limit of " + std::to_string(limits.cpuSeconds) +
+           " s, or out of memory";
   }
-  if (run.signal != 0) return std::string("signal ") + strsignal(run.signal);
-  return "exit status " + std::to_string(run.exitStatus) +
-         (run.err.find("alloc") != std::string::npos ? ", out of memory" : "");
+  if (run.signal != 0) return std::string("signal ") + sigdescr_np(run.signal);
+  return "exit status " + std::to_string(run.exitStatus);
 }
 
 std::string pageMessage(int page) {
@@ -147,7 +152,13 @@ void readPdf(const Source& source, DocumentBuilder& builder) {
     throw LoadError("cannot start the PDF reader " + helper + ": " + run.startError);
   }
   if (run.exitStatus == 127 && run.out.empty()) {
-    throw LoadError("cannot run the PDF reader " + helper);
+    if (access(helper.c_str(), X_OK) != 0) {
+      throw LoadError("cannot run the PDF reader " + helper + ": " + std::strerror(errno));
+    }
+    throw LoadError("the PDF reader " + helper +
+                    " could not start: a library it needs is missing, or its memory limit (" +
+                    std::to_string(limits.memoryBytes >> 20) +
+                    " MiB, ANNO_PDF_MEMORY_MB) is too small");
   }
   PdfAnswer answer;
   try {

@@ -367,7 +367,14 @@ def export_limits(tool, work):
     expect("more than 1 MiB of answer" in r.err, "the output limit reported", r)
     r = tool.run(["-f", "text", pdf], env={"ANNO_PDF_HELPER": "/nonexistent/anno-pdf"})
     expect_status(r, 1)
-    expect(pdf + ": " in r.err, "a missing helper reported", r)
+    expect(r.err.startswith(pdf + ": cannot run the PDF reader /nonexistent/anno-pdf"),
+           "a missing helper reported", r)
+    # Too little memory to start, or to read the page by OCR.
+    for megabytes in ("30", "80"):
+        r = tool.run(["--ocr", "-f", "text", pdf], env={"ANNO_PDF_MEMORY_MB": megabytes})
+        expect_status(r, 1)
+        expect(r.err.startswith(pdf + ": ") and r.out == "",
+               "a memory limit of %s MiB reported" % megabytes, r)
 
 
 CASES = {

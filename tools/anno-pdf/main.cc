@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
   anno_pdf::AnswerWriter out(stdout);
   try {
     return run(options, out);
+  } catch (const std::bad_alloc&) {
+    return refuse(out, "out of memory (within the memory limit the tool set)");
   } catch (const std::exception& e) {
     return refuse(out, e.what());
   }
