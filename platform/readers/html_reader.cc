@@ -183,9 +183,9 @@ class HtmlWalk {
  private:
   struct Frame {
     const GumboNode* node;
-    unsigned next;  // the next child to visit
-    bool hidden;    // the element or one around it hides its content
-    bool pre;       // inside <pre>: white space is kept
+    unsigned next;    // the next child to visit
+    uint32_t hidden;  // ENGINE_HIDDEN_TEXT when it or one around it hides its content
+    bool pre;         // inside <pre>: white space is kept
   };
   void enter(const Frame& parent, const GumboNode* node);
   void leave(const Frame& frame);
@@ -197,7 +197,7 @@ class HtmlWalk {
 };
 
 void HtmlWalk::walk(const GumboNode* root) {
-  stack_.push_back(Frame{root, 0, false, false});
+  stack_.push_back(Frame{root, 0, 0, false});
   while (!stack_.empty()) {
     Frame& top = stack_.back();
     const GumboVector& children = top.node->v.element.children;
@@ -224,7 +224,7 @@ void HtmlWalk::enter(const Frame& parent, const GumboNode* node) {
   const GumboElement& element = node->v.element;
   GumboTag tag = element.tag;
   if (isNoText(tag)) return;
-  bool hidden = parent.hidden || hides(element);
+  uint32_t hidden = parent.hidden != 0 || hides(element) ? ENGINE_HIDDEN_TEXT : 0;
   switch (tag) {
     case GUMBO_TAG_BR:
       out_.lineBreak();
@@ -237,7 +237,7 @@ void HtmlWalk::enter(const Frame& parent, const GumboNode* node) {
     case GUMBO_TAG_INPUT:
       // A hidden field's value is in the file, not on the page.
       if (equalsNoCase(attribute(element, "type"), "hidden")) {
-        out_.collapsed(attribute(element, "value"), true);
+        out_.collapsed(attribute(element, "value"), ENGINE_HIDDEN_MARKUP);
       }
       return;
     case GUMBO_TAG_TD:
@@ -272,7 +272,7 @@ void HtmlWalk::leave(const Frame& frame) {
       // Where a link goes is in the file, not on the page.
       std::string_view href = attribute(element, "href");
       if (!href.empty() && href[0] != '#' && !startsWithNoCase(href, "javascript:")) {
-        out_.collapsed(href, true);
+        out_.collapsed(href, ENGINE_HIDDEN_LINK_TARGET);
       }
       return;
     }
@@ -321,6 +321,35 @@ int bidHtml(std::string_view bytes, std::string_view fileName) {
     return kBidSignature;
   }
   return hasExtension(fileName, {".html", ".htm", ".xhtml"}) ? kBidExtension : kNoBid;
+}
+
+// The charset a <meta> element names in the first kilobytes, as a browser
+// looks for it before it parses: <meta charset="..."> or
+// <meta http-equiv="Content-Type" content="text/html; charset=...">. Latin-1
+// and ASCII are read as Windows-1252, as browsers read them.
+std::string htmlDeclaredEncoding(std::string_view bytes) {
+  std::string_view head = bytes.substr(0, 4096);
+  for (size_t at = 0; (at = head.find('<', at)) != std::string_view::npos; ++at) {
+    if (!startsWithNoCase(head.substr(at), "<meta")) continue;
+    std::string_view tag = head.substr(at, head.find('>', at) - at);
+    for (size_t c = 0; c + 7 < tag.size(); ++c) {
+      if (!startsWithNoCase(tag.substr(c), "charset")) continue;
+      size_t v = c + 7;
+      while (v < tag.size() && (tag[v] == ' ' || tag[v] == '=')) ++v;
+      if (v < tag.size() && (tag[v] == '"' || tag[v] == '\'')) ++v;
+      size_t end = v;
+      while (end < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[end])) ||
+                                  tag[end] == '-' || tag[end] == '_' || tag[end] == ':')) {
+        ++end;
+      }
+      std::string name(tag.substr(v, end - v));
+      for (const char* western : {"iso-8859-1", "latin1", "us-ascii", "ascii"}) {
+        if (equalsNoCase(name, western)) return "windows-1252";
+      }
+      return name;
+    }
+  }
+  return "";
 }
 
 void readHtmlSource(const Source& source, DocumentBuilder& builder) {
