@@ -6,12 +6,16 @@
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             libsimdjson-dev libicu-dev libpcre2-dev libpsl-dev publicsuffix \
+            libgumbo-dev libcmark-dev \
             libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
-            fonts-wqy-microhei fonts-noto-color-emoji parallel
+            fonts-wqy-microhei fonts-noto-color-emoji parallel \
+            libpoppler-dev libpoppler-private-dev libpoppler-cpp-dev poppler-data \
+            poppler-utils libtesseract-dev libleptonica-dev tesseract-ocr-eng \
+            libcairo2-dev python3-cairo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader scrub
+FUZZ_TARGETS := import css api loader scrub html markdown csv pdf_answer
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 
@@ -65,7 +69,7 @@ fuzz: setup
 	@status=0; \
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/findings/$$t; \
-	  dict=; [ $$t = api ] || dict=-dict=tests/fuzz/anno.dict; \
+	  case $$t in import|css|loader) dict=-dict=tests/fuzz/anno.dict;; *) dict=;; esac; \
 	  echo "== $${t}_fuzz, $(FUZZ_SECONDS) s"; \
 	  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
 	  build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

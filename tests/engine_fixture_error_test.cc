@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(give either "sections" or "items", not both)"},
         ErrorCase{"TopLevelMember", R"({"items":[],"pages":1})",
                   R"(unknown top-level member "pages" (expected "sections", )"
-                  R"("items", "options" or "chunker"))"},
+                  R"("items", "options", "properties" or "chunker"))"},
+        ErrorCase{"PropertiesNotAnObject", R"({"items":[],"properties":["Title"]})",
+                  "properties: expected an object of names and texts, found an array"},
+        ErrorCase{"PropertyNotAString", R"({"items":[],"properties":{"Title":1}})",
+                  "properties.Title: expected a string, found a number"},
         ErrorCase{"NotAnObject", "[1]", "a fixture is a JSON object, found an array"},
         ErrorCase{"ChunkerNotABoolean", R"({"items":[],"chunker":1})",
                   "chunker: expected true or false, found a number"},

@@ -239,7 +239,11 @@ TEST_F(EngineTest, RefusedFilesNameThePathAndTheReason) {
   EXPECT_NE(std::string::npos, std::string(EngineLastError()).find("'/tmp'"));
   TempFile bad("ok\n\xFF");
   EXPECT_EQ(ENGINE_EFAILED, EngineOpenFile(bad.path(), &doc));
-  EXPECT_EQ(std::string(bad.path()) + ": invalid UTF-8 at byte offset 3", EngineLastError());
+  EXPECT_EQ(std::string(bad.path()) +
+                ": invalid UTF-8 at byte offset 3; if the text is in another encoding, name it: "
+                "--encoding latin1 (or another ICU converter name: cp1252, iso-8859-15, "
+                "shift_jis, ...)",
+            EngineLastError());
   EXPECT_EQ(0x77u, doc);
   EXPECT_EQ(ENGINE_EBADPARAM, EngineOpenFile(nullptr, &doc));
 }

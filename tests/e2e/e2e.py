@@ -577,7 +577,7 @@ FAILURES = {
     "malformed-json": (["highlights.txt", "{w}/bad.json"], 1, [r"bad\.json: line 3, column 23: \S"]),
     "not-an-array": (["highlights.txt", "{w}/not-array.json"], 1,
                      [r"not-array\.json: line 1, column 1: Invalid JSON data - expected '\['\."]),
-    "invalid-utf8": (["{w}/bad-utf8.txt"], 1, [r"bad-utf8\.txt: .*invalid UTF-8 at byte offset 3$"]),
+    "invalid-utf8": (["{w}/bad-utf8.txt"], 1, [r"bad-utf8\.txt: .*invalid UTF-8 at byte offset 3; if the text is in another encoding, name it: --encoding latin1 \(or another ICU converter name: cp1252, "]),
     "bad-fixture": (["{w}/bad-fixture.json"], 1, [r"bad-fixture\.json: .*sections\[0\]\.items\[0\]: unknown item kind \"foo\"$"]),
     "no-chunker": (["{w}/no-chunker.json"], 1, [r"no-chunker\.json: .*no chunker"]),
     "element-without-range": (["highlights.txt", "{w}/no-range.json"], 1,

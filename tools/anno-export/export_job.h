@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "anno/engine.h"
 
 namespace annofind {
 class Finder;
@@ -16,8 +17,6 @@ class Finder;
 namespace annoexport {
 
 enum class Format { Html, Text, Trace, Json };
-// How DOCUMENT is read: a fixture when it starts with '{' (Auto), or as said.
-enum class ReadAs { Auto, Text, Fixture };
 
 struct JobOptions {
   Format format = Format::Text;
@@ -27,8 +26,10 @@ struct JobOptions {
   bool keepGoing = false;           // import what can be imported
   bool strict = false;              // notices refuse a file as warnings do
   uint32_t unit = ANPOSUNIT_UTF16;  // how the files' positions count, unless they say
-  ReadAs readAs = ReadAs::Auto;
-  HighlightStyleTable* styles = nullptr;  // shared style table, or null
+  std::string readAs;    // --as: a reader's name ("html"); "": found by the engine
+  std::string encoding;  // --encoding: an ICU converter name; "": UTF-8 or a byte-order mark
+  const ENGINEREADOPTIONS* pdf = nullptr;  // how a PDF is read (password, OCR), or null
+  HighlightStyleTable* styles = nullptr;   // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.
   const annofind::Finder* finder = nullptr;

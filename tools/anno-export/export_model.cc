@@ -250,6 +250,7 @@ class Collector {
       model_.glyphs.push(kind, p.itemId >> 16, unit, look);
     }
     if (kind == GlyphKind::InsertMark) return;
+    if (kind == GlyphKind::Char) noteLineStart(p);
     if (kind == GlyphKind::Char && !redacted) clear(p);
     if (redacted)
       extend(kind == GlyphKind::Object ? 0 : unit,
@@ -284,6 +285,22 @@ class Collector {
     }
     stretch_.push_back({unit, Unit::Shown, p});
     return true;
+  }
+
+  // A character that starts a line on a page of known size: where it
+  // stands, for a renderer that places the lines.
+  void noteLineStart(const ANNOPOS& p) {
+    uint32_t section = p.charId >> 16;
+    if (section >= model_.sections.size() || model_.sections[section].width <= 0) return;
+    size_t at = model_.glyphs.size() - 1;
+    if (at > 0 && model_.glyphs.unit(at - 1) != '\n' &&
+        model_.glyphs.kind(at - 1) != GlyphKind::Break)
+      return;
+    ENGINEBOX box;
+    uint32_t pos = model_.sections[section].firstChar + (p.charId & 0xFFFF);
+    if (EngineCharBox(doc_, pos, &box) != ENGINE_OK) return;
+    model_.lineStarts.push_back({at, static_cast<float>(box.left), static_cast<float>(box.top),
+                                 static_cast<float>(box.bottom - box.top)});
   }
 
   void clear(const ANNOPOS& p) {
@@ -531,6 +548,8 @@ uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
     glyphs += size_t{chars} + s.items;
     uint32_t flags = 0;
     if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
+    // Only paged formats have a size: ENGINE_ENOTFOUND leaves it 0.
+    if (EngineSectionSize(doc, i, &s.width, &s.height) != ENGINE_OK) s.width = s.height = 0;
     if (i > 0)
       s.page = model.sections.back().page + ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);

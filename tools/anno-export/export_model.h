@@ -94,11 +94,20 @@ struct Section {
   // The page it belongs to, from 0: a continuation section (one the engine
   // started only because the section before it was full) adds no page.
   uint32_t page = 0;
-  std::vector<AnnoInfo> areas;  // area annotations of this page or section
+  double width = 0, height = 0;  // its page size in points (PDF); 0: none known
+  std::vector<AnnoInfo> areas;   // area annotations of this page or section
+};
+
+// Where a line of a page of known size (PDF) stands: the box of its first
+// character, in points from the page's top left.
+struct LineStart {
+  size_t glyph;  // its first glyph
+  float left, top, height;
 };
 
 struct ExportModel {
   Glyphs glyphs;
+  std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;                    // one line per reporting position

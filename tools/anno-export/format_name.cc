@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "anno/engine.h"
+
 namespace annoexport {
 namespace {
 
@@ -40,6 +42,19 @@ Format formatOfName(const std::string& path) {
   for (const auto& f : kFormats)
     if (ext == f.ext) return f.format;
   return Format::Html;
+}
+
+bool readableFormat(const std::string& name) {
+  for (uint32_t i = 0; const char* reader = EngineReaderName(i); ++i)
+    if (name == reader) return true;
+  return false;
+}
+
+std::string readableFormats() {
+  std::string list;
+  for (uint32_t i = 0; const char* name = EngineReaderName(i); ++i)
+    list += (i > 0 ? ", " : "") + std::string(name);
+  return list;
 }
 
 }  // namespace annoexport

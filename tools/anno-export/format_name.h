@@ -1,5 +1,6 @@
-// The output formats by name and by file extension, for the command line,
-// the manifest and the names of batch outputs.
+// The output formats by name and by file extension, and the input formats
+// the engine reads by name, for the command line, the manifest and the
+// names of batch outputs.
 #ifndef ANNO_EXPORT_FORMAT_NAME_H
 #define ANNO_EXPORT_FORMAT_NAME_H
 
@@ -16,6 +17,11 @@ const char* formatExtension(Format format);
 // The format an output file's name asks for by its extension (in any
 // case; .htm too); html when it names none.
 Format formatOfName(const std::string& path);
+
+// True when the engine has a reader called `name` (--as).
+bool readableFormat(const std::string& name);
+// The readers' names, "text, fixture, html, ...", for messages.
+std::string readableFormats();
 
 }  // namespace annoexport
 

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "anno/engine.h"
 #include "batch.h"
 #include "export_job.h"
 #include "finder.h"
 #include "format_name.h"
 #include "manifest.h"
+#include "read_options.h"
 #include "styles_file.h"
 #include "usage.h"
 
@@ -31,6 +33,8 @@ using annoexport::formatOfName;
 using annoexport::JobOptions;
 using annoexport::JobResult;
 using annoexport::parseFormat;
+using annoexport::readableFormat;
+using annoexport::readableFormats;
 
 namespace {
 
@@ -39,17 +43,22 @@ const char kUsage[] =
     "       anno-export [options] --out-dir DIR [--jobs N] DOCUMENT ...\n"
     "       anno-export [options] --out-dir DIR --manifest FILE [--shard I/N] [--resume]\n"
     "\n"
-    "Writes DOCUMENT (plain text or a JSON fixture; - reads standard input)\n"
-    "with the annotations of the given files applied.\n"
+    "Writes DOCUMENT (HTML, Markdown, CSV, plain text, a JSON fixture, ...,\n"
+    "found from its content or its name; - reads standard input) with the\n"
+    "annotations of the given files applied.\n"
     "\n"
     "  -f, --format html|text|trace|json\n"
     "                                output format (default: from the extension\n"
     "                                of -o FILE: .html/.htm, .txt, .trace, .json;\n"
     "                                html for another file, text otherwise)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
-    "      --as text|fixture         read DOCUMENT as plain text or as a fixture\n"
-    "                                (default: a fixture when it starts with '{')\n"
+    "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
+    "                                markdown, csv, ... (default: found from its\n"
+    "                                content, else its extension)\n"
     "      --plain                   the same as --as text\n"
+    "      --encoding NAME           DOCUMENT's text is in NAME (an ICU converter:\n"
+    "                                latin1, cp1252, ...; default UTF-8, or UTF-16\n"
+    "                                with a byte-order mark)\n"
     "      --tags                    also build annotations from the document's tags\n"
     "      --styles FILE.json        a shared highlight style table\n"
     "      --check                   import and report only; write no document\n"
@@ -100,7 +109,8 @@ int usageError(const std::string& message) { return annotools::usageError("anno-
 
 // The batch options: they choose and schedule the jobs, and have no part in
 // what a job writes (so none is in the hash of a job's inputs).
-enum BatchOption { kRoot = 0x200, kManifest, kShard, kResume, kResults };
+// Above the search options (0x100) and the reading options (0x200).
+enum BatchOption { kRoot = 0x300, kManifest, kShard, kResume, kResults };
 
 bool isBatchControl(int c) {
   return c == 'd' || c == 'j' || c == kRoot || c == kManifest || c == kShard || c == kResume ||
@@ -147,6 +157,7 @@ int runBatchOf(const std::vector<std::string>& documents, const std::string& man
   return annoexport::runBatch(plan, settings);
 }
 
+// True when the engine reads `format` (a name --as takes).
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,10 +179,13 @@ int main(int argc, char** argv) {
                                        {"shard", required_argument, nullptr, kShard},
                                        {"resume", no_argument, nullptr, kResume},
                                        {"results", required_argument, nullptr, kResults},
+                                       {"encoding", required_argument, nullptr, 'e'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
+                                       ANNO_READ_LONG_OPTIONS,
                                        {nullptr, 0, nullptr, 0}};
+  annoread::ReadOptions pdfOptions;
   JobOptions options;
   annofind::Finder finder;
   std::string error;
@@ -199,15 +213,17 @@ int main(int argc, char** argv) {
         output = optarg;
         break;
       case 'p':
-        options.readAs = annoexport::ReadAs::Text;
+        options.readAs = "text";
         break;
       case 'r':
-        if (std::strcmp(optarg, "text") == 0)
-          options.readAs = annoexport::ReadAs::Text;
-        else if (std::strcmp(optarg, "fixture") == 0)
-          options.readAs = annoexport::ReadAs::Fixture;
-        else
-          return usageError(std::string("--as takes text or fixture, not '") + optarg + "'");
+        if (!readableFormat(optarg)) {
+          return usageError(std::string("unknown format '") + optarg +
+                            "' for --as (this build reads " + readableFormats() + ")");
+        }
+        options.readAs = optarg;
+        break;
+      case 'e':
+        options.encoding = optarg;
         break;
       case 't':
         options.tags = true;
@@ -267,7 +283,7 @@ int main(int argc, char** argv) {
         settings.results = optarg;
         break;
       case 'h':
-        std::cout << kUsage << annofind::kOptionsHelp << kUsageBatch;
+        std::cout << kUsage << annofind::kOptionsHelp << annoread::kOptionsHelp << kUsageBatch;
         return 0;
       case 'V':
         std::cout << "anno-export " << ANVersion() << "\n";
@@ -277,6 +293,7 @@ int main(int argc, char** argv) {
       case '?':
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
+        if (pdfOptions.take(c, optarg)) break;
         if (!finder.take(c, optarg, error)) return usageError(error);
         searches.push_back({c, optarg != nullptr ? optarg : ""});
     }
@@ -284,6 +301,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + optind, argv + argc);
   if (args.empty() && manifest.empty()) return usageError("no DOCUMENT given");
   if (!args.empty() && !manifest.empty()) return usageError("--manifest takes no DOCUMENT");
+  options.pdf = pdfOptions.engine();
   bool batch = !outDir.empty() || jobs > 0 || !manifest.empty();
   for (const auto& [given, name] : {std::pair<bool, const char*>{jobs > 0, "--jobs"},
                                     {!manifest.empty(), "--manifest"},

@@ -252,9 +252,9 @@ bool Reader::take(std::string_view key, value& v, BatchJob& job,
     if (!getText(v, text) || !parseFormat(text, job.options.format))
       return fail("must be html, text, trace or json");
   } else if (key == "as") {
-    if (!getText(v, text) || (text != "text" && text != "fixture"))
-      return fail("must be text or fixture");
-    job.options.readAs = text == "text" ? ReadAs::Text : ReadAs::Fixture;
+    if (!getText(v, text) || !readableFormat(text))
+      return fail("must name a format this build reads (" + readableFormats() + ")");
+    job.options.readAs = text;
   } else if (key == "tags" || key == "keep-going") {
     if (v.get_bool().get(on)) return fail("must be true or false");
     (key == "tags" ? job.options.tags : job.options.keepGoing) = on;

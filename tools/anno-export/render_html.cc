@@ -40,6 +40,7 @@ aside .excerpt { color: #555; font-style: italic; }
 .page { position: relative; box-sizing: content-box; width: 720px; min-height: 240px; margin: 0 auto 24px; padding: 32px 40px; background: #fff; box-shadow: 0 1px 4px rgba(0,0,0,.2); }
 .page-head { position: absolute; top: 6px; right: 12px; font-size: 11px; color: #888; }
 .text { white-space: pre-wrap; overflow-wrap: anywhere; position: relative; z-index: 1; }
+.pl { position: absolute; white-space: pre; line-height: 1; }
 .chunk { content-visibility: auto; contain-intrinsic-size: auto 9000px; }
 .hl { border-radius: 2px; }
 .hl.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
@@ -139,6 +140,25 @@ std::string length(uint32_t value, uint32_t units, bool horizontal) {
     default:
       std::snprintf(b, sizeof b, "%upx", value);
   }
+  return b;
+}
+
+// A page of known size (PDF) is drawn at that size, without the margin of
+// the default page, so that area annotations in pixels, twips or percent
+// address the page's own coordinates (72 points are 96 CSS pixels).
+std::string pageSize(const Section& section) {
+  if (section.width <= 0 || section.height <= 0) return "";
+  char b[96];
+  std::snprintf(b, sizeof b, " style=\"width:%.1fpx;min-height:%.1fpx;padding:0\"",
+                section.width * 96 / 72, section.height * 96 / 72);
+  return b;
+}
+
+// The box of a placed line: its first character's, the font as high.
+std::string lineDiv(const LineStart& line) {
+  char b[128];
+  std::snprintf(b, sizeof b, "<div class=\"pl\" style=\"left:%.1fpx;top:%.1fpx;font-size:%.1fpx\">",
+                line.left * 96 / 72, line.top * 96 / 72, line.height * 0.85 * 96 / 72);
   return b;
 }
 
@@ -273,12 +293,18 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
   int areaNumber = 0;
   for (const Page& page : pagesOf(model)) {
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
-        << page.number + 1 << "\"><div class=\"page-head\">page " << page.number + 1
-        << "</div><div class=\"text\">";
+        << page.number + 1 << "\"" << pageSize(model.sections[page.firstSection])
+        << "><div class=\"page-head\">page " << page.number + 1 << "</div><div class=\"text\">";
     // A long page without areas is cut into chunks at line ends outside
     // annotations; the browser lays out only the chunks in view. Areas need
     // the whole page laid out, so their pages stay whole.
-    bool chunked = !page.hasAreas && page.endGlyph - page.firstGlyph > kChunkGlyphs;
+    // A page of known size has its lines where the page has them instead.
+    const Section& first = model.sections[page.firstSection];
+    bool placed = first.width > 0;
+    bool chunked = !placed && !page.hasAreas && page.endGlyph - page.firstGlyph > kChunkGlyphs;
+    auto line = std::lower_bound(model.lineStarts.begin(), model.lineStarts.end(), page.firstGlyph,
+                                 [](const LineStart& l, size_t glyph) { return l.glyph < glyph; });
+    bool inLine = false;
     size_t lines = 0;
     if (chunked) out << "<div class=\"chunk\">";
     auto isLineEnd = [&](size_t k) {
@@ -287,6 +313,13 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
       size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
+      while (line != model.lineStarts.end() && line->glyph < i) ++line;
+      if (placed && line != model.lineStarts.end() && line->glyph == i) {
+        out << (inLine ? "</div>" : "") << lineDiv(*line);
+        inLine = true;
+        ++line;
+      }
+      if (placed && line != model.lineStarts.end() && line->glyph < end) end = line->glyph;
       size_t j = i + 1;
       GlyphKind kind = g.kind(i);
       bool insertedRun = g.inserted(i);
@@ -345,7 +378,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
         for (size_t k = i; k < j; ++k) lines += isLineEnd(k) ? 1 : 0;
       i = j;
     }
-    if (chunked) out << "</div>";
+    if (chunked || inLine) out << "</div>";
     out << "</div><div class=\"areas\">";
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       for (const AnnoInfo& a : model.sections[s].areas) {

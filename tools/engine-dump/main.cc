@@ -17,8 +17,9 @@ constexpr size_t kExcerptUnits = 40;
 const char kUsage[] =
     "usage: engine-dump [-s|--summary] FILE...\n"
     "Prints the sections and items of each document as the reference engine\n"
-    "loads it. A FILE whose first non-blank character is '{' is read as a\n"
-    "JSON fixture, any other as UTF-8 text; \"-\" reads standard input.\n"
+    "loads it, in the format its content or its name shows (a JSON fixture\n"
+    "when its first non-blank character is '{', HTML, Markdown, CSV, ...,\n"
+    "else UTF-8 text); \"-\" reads standard input.\n"
     "\n"
     "  -s, --summary  print the sections only\n"
     "  -h, --help     print this help\n"
@@ -69,7 +70,7 @@ std::string positions(const ENGINEITEM& item) {
 }
 
 // The item's kind and what goes with it.
-std::string describe(const ENGINEITEM& item, std::string* detail) {
+std::string describe(uint64_t doc, const ENGINEITEM& item, std::string* detail) {
   char hex[16];
   switch (item.type) {
     case 7:
@@ -82,6 +83,10 @@ std::string describe(const ENGINEITEM& item, std::string* detail) {
     case 0:
       if (item.value[0] != 1) return "break";
       *detail = "U+FFFC";
+      if (const char* name = nullptr;
+          EngineGetObjectName(doc, item.itemId, &name) == ENGINE_OK && *name != '\0') {
+        *detail += "  name \"" + std::string(name) + "\"";
+      }
       return "object";
     case 66:
     case 68:
@@ -125,7 +130,7 @@ bool dump(const char* path, bool summary) {
       ENGINEITEM item;
       if (EngineGetItem(doc, (s << 16) | i, &item) != ENGINE_OK) continue;
       std::string detail;
-      std::string kind = describe(item, &detail);
+      std::string kind = describe(doc, item, &detail);
       char line[64];
       std::snprintf(line, sizeof line, "  0x%08X  %-11s  %-11s  ", item.itemId, kind.c_str(),
                     positions(item).c_str());

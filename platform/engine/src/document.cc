@@ -18,6 +18,7 @@ Item ItemRecord::unpack(uint32_t section) const {
   item.firstChar = firstChar;
   item.chars = chars;
   item.hidden = hidden != 0;
+  item.hiddenKind = hidden;
   if (type == kTypeText) {
     item.value[0] = makeId(section, firstChar);
     item.value[1] = chars;
@@ -102,6 +103,15 @@ const uint16_t* Document::textOf(uint32_t id) const {
   const ItemRecord& it = section.items[indexOf(id)];
   if (it.chars == 0) return nullptr;
   return section.text.data() + it.firstChar;
+}
+
+const std::string* Document::objectName(uint32_t id) const {
+  if (!hasItem(id)) return nullptr;
+  const auto& names = sections[sectionOf(id)].objectNames;
+  uint32_t index = indexOf(id);
+  auto it = std::lower_bound(names.begin(), names.end(), index,
+                             [](const auto& entry, uint32_t i) { return entry.first < i; });
+  return it != names.end() && it->first == index ? &it->second : nullptr;
 }
 
 }  // namespace engine

@@ -13,11 +13,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "anno/engine_builder.h"
+#include "page_geometry.h"
 
 namespace engine {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;  // "no id" in every id field
+// kNone ("no id" in every id field) and the invisible item types are those
+// of the builder's public header.
 constexpr uint32_t kMaxSectionItems = 65536;
 constexpr uint32_t kMaxSectionChars = 65536;
 // Section 0xFFFF would give item 0xFFFF of it the id "all ones".
@@ -27,8 +32,6 @@ constexpr uint32_t kTypeStruct = 0;  // value[0] 1: object, 0: break
 constexpr uint32_t kTypeText = 7;
 constexpr uint32_t kTypeTagStart = 66;
 constexpr uint32_t kTypeTagEnd = 68;
-constexpr uint32_t kTypeInvisible = 240;
-constexpr uint32_t kTypeInvisible2 = 241;
 
 constexpr uint16_t kObjectChar = 0xFFFC;
 
@@ -44,6 +47,7 @@ struct Item {
                                   // next position, when it holds none)
   uint32_t chars = 0;             // character positions it holds
   bool hidden = false;            // text not delivered by content reads
+  uint32_t hiddenKind = 0;        // why (ENGINE_HIDDEN_*); 0 when not hidden
 
   bool isText() const { return type == kTypeText; }
   bool isObject() const { return type == kTypeStruct && value[0] == 1; }
@@ -59,8 +63,8 @@ struct ItemRecord {
   // its value[0] (1 object / 0 break, the tag type, 0 invisible).
   uint32_t word = 0;
   uint32_t chars : 17;  // at most kMaxSectionChars
-  uint32_t hidden : 1;
-  uint32_t type : 8;  // every change type an item can have is below 256
+  uint32_t hidden : 4;  // ENGINE_HIDDEN_* (at most 15); 0: visible
+  uint32_t type : 8;    // every change type an item can have is below 256
 
   ItemRecord() : chars(0), hidden(0), type(0) {}
   // Unpacked; `section` is the number of the section holding it.
@@ -76,6 +80,8 @@ struct Section {
   uint32_t firstPos = 0;  // document position of its first character
   std::vector<ItemRecord> items;
   std::vector<uint16_t> text;  // one unit per position; U+FFFC for objects
+  // The names of the section's named objects by item index, in index order.
+  std::vector<std::pair<uint32_t, std::string>> objectNames;
 
   uint32_t chars() const { return static_cast<uint32_t>(text.size()); }
   uint32_t itemCount() const { return static_cast<uint32_t>(items.size()); }
@@ -113,6 +119,9 @@ class Document {
   std::map<uint32_t, std::vector<uint8_t>> options;
   // A deque keeps the strings where they are while items are added.
   std::map<uint32_t, std::deque<OptionItem>> optionItems;
+  // By section: page sizes and character boxes, for documents whose reader
+  // gave any (page_geometry.h); empty otherwise.
+  std::vector<SectionGeometry> geometry;
 
   uint32_t sectionCount() const { return static_cast<uint32_t>(sections.size()); }
   uint32_t totalChars() const;
@@ -133,6 +142,8 @@ class Document {
   bool secondNumberingRange(uint32_t section, uint32_t* first, uint32_t* last) const;
   // The UTF-16 text of item `id` (null when it holds no position).
   const uint16_t* textOf(uint32_t id) const;
+  // The name of object `id` (UTF-8), or null when it is no named object.
+  const std::string* objectName(uint32_t id) const;
 };
 
 }  // namespace engine

@@ -1,48 +1,114 @@
-// DocumentBuilder: appends items, splits sections at the id limits and
-// collects the tag ranges once the document is complete.
-#include "document_builder.h"
-
+// DocumentBuilder: appends items, splits sections at the id limits, and
+// once the document is complete writes the properties section and collects
+// the tag ranges.
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "anno/engine_builder.h"
+#include "anno/nuk/utf8_decoder.h"
+#include "document.h"
 #include "hex_text.h"
 
 namespace engine {
 
-DocumentBuilder::DocumentBuilder() : doc_(new Document) {}
+static_assert(ENGINE_HIDDEN_MARKUP <= kMaxHiddenKind, "every kind fits an item record");
 
-void DocumentBuilder::startSection(uint32_t type) {
-  if (doc_->sections.size() >= kMaxSections) {
+LoadError LoadError::at(std::string_view part, uint32_t line, uint32_t column,
+                        std::string_view what) {
+  std::string message(part);
+  if (line != 0) {
+    if (!message.empty()) message += ": ";
+    message += "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+  if (!message.empty()) message += ": ";
+  message += what;
+  return LoadError(message);
+}
+
+struct DocumentBuilder::Impl {
+  std::unique_ptr<Document> doc{new Document};
+  bool started = false;                 // a section exists
+  std::vector<std::string> properties;  // "Name: value" lines, without the break
+  std::vector<uint16_t> units;          // the UTF-16 of a UTF-8 text being added
+
+  Section& current() {
+    if (!started) startSection(0);
+    return doc->sections.back();
+  }
+  void startSection(uint32_t type);
+  // A new section of the current one's type that continues its page.
+  Section& continueSection() {
+    startSection(current().type);
+    doc->sections.back().continuation = true;
+    keepPageSize();
+    return doc->sections.back();
+  }
+  // Geometry (page_geometry.h), grown to the current section when used.
+  SectionGeometry& geometry(uint32_t section) {
+    if (doc->geometry.size() <= section) doc->geometry.resize(section + 1);
+    return doc->geometry[section];
+  }
+  // A continuation section has the page size of the section it continues.
+  void keepPageSize() {
+    uint32_t s = sectionIndex();
+    if (s == 0 || doc->geometry.size() < s) return;
+    SectionGeometry& page = geometry(s);
+    page.width = doc->geometry[s - 1].width;
+    page.height = doc->geometry[s - 1].height;
+  }
+  // Gives the last `count` positions added (over several sections when the
+  // text was split) the boxes `boxes`.
+  void setLastBoxes(const ENGINEBOX* boxes, size_t count);
+  uint32_t sectionIndex() const { return static_cast<uint32_t>(doc->sections.size() - 1); }
+  // The section for a non-text item of `chars` positions (0 or 1): the
+  // current one, or a new one of the same type when it is full.
+  Section& roomFor(uint32_t chars) {
+    Section& section = current();
+    if (section.items.size() < kMaxSectionItems && section.chars() + chars <= kMaxSectionChars) {
+      return section;
+    }
+    return continueSection();
+  }
+  // `hidden`: ENGINE_HIDDEN_*, 0 for visible text.
+  void addText(const uint16_t* text, size_t length, uint32_t hidden, uint32_t second);
+  void addUtf8(std::string_view utf8, uint32_t hidden);
+  void addPositionless(uint32_t type, uint32_t value0) {
+    Section& section = roomFor(0);
+    ItemRecord item;
+    item.type = type;
+    item.firstChar = section.chars();
+    item.word = value0;
+    section.items.push_back(item);
+  }
+  void writeProperties();
+  void collectTags();
+  // Gives back what a finished section's vectors hold beyond their size.
+  static void trim(Section& section) {
+    section.items.shrink_to_fit();
+    section.text.shrink_to_fit();
+  }
+};
+
+DocumentBuilder::DocumentBuilder() : impl_(new Impl) {}
+DocumentBuilder::~DocumentBuilder() = default;
+
+void DocumentBuilder::Impl::startSection(uint32_t type) {
+  if (doc->sections.size() >= kMaxSections) {
     throw LoadError("document too large: more than 65,535 sections");
   }
-  if (started_) trim(doc_->sections.back());
+  if (started) trim(doc->sections.back());
   Section section;
   section.type = type;
-  section.firstPos = doc_->totalChars();
-  doc_->sections.push_back(std::move(section));
-  started_ = true;
+  section.firstPos = doc->totalChars();
+  doc->sections.push_back(std::move(section));
+  started = true;
 }
 
-Section& DocumentBuilder::current() {
-  if (!started_) startSection(0);
-  return doc_->sections.back();
-}
-
-Section& DocumentBuilder::continueSection() {
-  startSection(current().type);
-  doc_->sections.back().continuation = true;
-  return doc_->sections.back();
-}
-
-Section& DocumentBuilder::roomFor(uint32_t chars) {
-  Section& section = current();
-  if (section.items.size() < kMaxSectionItems && section.chars() + chars <= kMaxSectionChars) {
-    return section;
-  }
-  return continueSection();
-}
-
-void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden, uint32_t second) {
+void DocumentBuilder::Impl::addText(const uint16_t* text, size_t length, uint32_t hidden,
+                                    uint32_t second) {
   while (length > 0) {
     Section* section = &current();
     uint32_t room = kMaxSectionChars - section->chars();
@@ -81,54 +147,112 @@ void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden, 
   }
 }
 
-void DocumentBuilder::addObject() {
-  Section& section = roomFor(1);
+void DocumentBuilder::startSection(uint32_t type) { impl_->startSection(type); }
+
+void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden, uint32_t second) {
+  impl_->addText(text, length, hidden ? ENGINE_HIDDEN_TEXT : 0, second);
+}
+
+void DocumentBuilder::Impl::addUtf8(std::string_view utf8, uint32_t hidden) {
+  units.clear();
+  size_t bad = nuk::UTF8Decoder::decodeStrict(utf8.data(), utf8.size(), &units);
+  if (bad != utf8.size()) {
+    throw LoadError("invalid UTF-8 at byte offset " + std::to_string(bad) + " of the text");
+  }
+  if (!units.empty()) addText(units.data(), units.size(), hidden, kNone);
+}
+
+void DocumentBuilder::addText(std::string_view utf8, bool hidden) {
+  impl_->addUtf8(utf8, hidden ? ENGINE_HIDDEN_TEXT : 0);
+}
+
+void DocumentBuilder::addHiddenText(std::string_view utf8, uint32_t kind) {
+  if (kind == 0 || kind > kMaxHiddenKind) {
+    throw std::invalid_argument("hidden text of kind " + std::to_string(kind));
+  }
+  impl_->addUtf8(utf8, kind);
+}
+
+// Well-formed UTF-8 of `bytes`, each ill-formed sequence replaced by U+FFFD.
+static std::string wellFormed(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    size_t good = nuk::UTF8Decoder::decodeStrict(bytes.data(), bytes.size(), nullptr);
+    out.append(bytes.data(), good);
+    if (good == bytes.size()) break;
+    out += "\xEF\xBF\xBD";
+    bytes.remove_prefix(good + 1);
+  }
+  return out;
+}
+
+void DocumentBuilder::addObject(std::string_view name) {
+  Section& section = impl_->roomFor(1);
   ItemRecord item;
   item.type = kTypeStruct;
   item.firstChar = section.chars();
   item.chars = 1;
   item.word = 1;
+  if (!name.empty()) {
+    section.objectNames.emplace_back(section.itemCount(), wellFormed(name));
+  }
   section.items.push_back(item);
   section.text.push_back(kObjectChar);
 }
 
-void DocumentBuilder::addPositionless(uint32_t type, uint32_t value0) {
-  Section& section = roomFor(0);
-  ItemRecord item;
-  item.type = type;
-  item.firstChar = section.chars();
-  item.word = value0;
-  section.items.push_back(item);
+void DocumentBuilder::addBreak() { impl_->addPositionless(kTypeStruct, 0); }
+void DocumentBuilder::addInvisible(uint32_t type) { impl_->addPositionless(type, 0); }
+void DocumentBuilder::addTagStart(uint32_t tagType) {
+  impl_->addPositionless(kTypeTagStart, tagType);
+}
+void DocumentBuilder::addTagEnd(uint32_t tagType) { impl_->addPositionless(kTypeTagEnd, tagType); }
+
+void DocumentBuilder::addProperty(std::string_view name, std::string_view value) {
+  std::string line = wellFormed(name) + ": ";
+  size_t start = line.size();
+  line += wellFormed(value);
+  for (size_t i = start; i < line.size(); ++i) {
+    if (line[i] == '\n' || line[i] == '\r' || line[i] == '\t' || line[i] == '\f') line[i] = ' ';
+  }
+  // Only blanks is no value either.
+  if (line.find_first_not_of(' ', start) == std::string::npos) return;
+  impl_->properties.push_back(std::move(line));
 }
 
-void DocumentBuilder::addBreak() { addPositionless(kTypeStruct, 0); }
-void DocumentBuilder::addInvisible(uint32_t type) { addPositionless(type, 0); }
-void DocumentBuilder::addTagStart(uint32_t tagType) { addPositionless(kTypeTagStart, tagType); }
-void DocumentBuilder::addTagEnd(uint32_t tagType) { addPositionless(kTypeTagEnd, tagType); }
-
-void DocumentBuilder::setHasChunker(bool hasChunker) { doc_->hasChunker = hasChunker; }
+void DocumentBuilder::setHasChunker(bool hasChunker) { impl_->doc->hasChunker = hasChunker; }
 
 void DocumentBuilder::setOption(uint32_t optionId, uint32_t value) {
   std::vector<uint8_t> bytes(sizeof value);
   std::memcpy(bytes.data(), &value, sizeof value);
-  doc_->options[optionId] = std::move(bytes);
+  impl_->doc->options[optionId] = std::move(bytes);
 }
 
-uint32_t DocumentBuilder::sectionIndex() const {
-  return static_cast<uint32_t>(doc_->sections.size() - 1);
+uint32_t DocumentBuilder::position() const { return impl_->doc->totalChars(); }
+
+void DocumentBuilder::Impl::writeProperties() {
+  if (properties.empty()) return;
+  // The body keeps section 0 (whose type decides how page numbers are read).
+  if (!started) startSection(0);
+  startSection(ENGINE_SECTION_PROPERTIES);
+  for (std::string& line : properties) {
+    line += '\n';
+    units.clear();
+    nuk::UTF8Decoder::decodeStrict(line.data(), line.size(), &units);
+    addText(units.data(), units.size(), 0, kNone);
+  }
 }
 
-void DocumentBuilder::collectTags() {
+void DocumentBuilder::Impl::collectTags() {
   // A tag end closes the innermost open tag of its type; ends without an
   // open tag close nothing.
   std::map<uint32_t, std::vector<size_t>> open;  // tag type -> indices
-  for (uint32_t s = 0; s < doc_->sections.size(); ++s) {
-    const Section& section = doc_->sections[s];
+  for (uint32_t s = 0; s < doc->sections.size(); ++s) {
+    const Section& section = doc->sections[s];
     for (uint32_t i = 0; i < section.items.size(); ++i) {
       const ItemRecord& item = section.items[i];
       uint32_t tagType = item.word;
       if (item.type == kTypeTagStart) {
-        std::vector<TagRange>& ranges = doc_->tags[tagType];
+        std::vector<TagRange>& ranges = doc->tags[tagType];
         open[tagType].push_back(ranges.size());
         TagRange range;
         range.start = makeId(s, i);
@@ -136,24 +260,55 @@ void DocumentBuilder::collectTags() {
       } else if (item.type == kTypeTagEnd) {
         std::vector<size_t>& stack = open[tagType];
         if (stack.empty()) continue;
-        doc_->tags[tagType][stack.back()].end = makeId(s, i);
+        doc->tags[tagType][stack.back()].end = makeId(s, i);
         stack.pop_back();
       }
     }
   }
-  for (auto& entry : doc_->tags) entry.second.shrink_to_fit();
+  for (auto& entry : doc->tags) entry.second.shrink_to_fit();
 }
 
-void DocumentBuilder::trim(Section& section) {
-  section.items.shrink_to_fit();
-  section.text.shrink_to_fit();
+void DocumentBuilder::Impl::setLastBoxes(const ENGINEBOX* boxes, size_t count) {
+  for (uint32_t s = sectionIndex() + 1; count > 0 && s-- > 0;) {
+    uint32_t chars = doc->sections[s].chars();
+    size_t take = std::min<size_t>(count, chars);
+    std::vector<CharBox>& stored = geometry(s).boxes;
+    stored.resize(chars);
+    for (size_t i = 0; i < take; ++i) {
+      const ENGINEBOX& box = boxes[count - take + i];
+      stored[chars - take + i] =
+          CharBox{static_cast<float>(box.left), static_cast<float>(box.top),
+                  static_cast<float>(box.right), static_cast<float>(box.bottom)};
+    }
+    count -= take;
+  }
+}
+
+void DocumentBuilder::setSectionSize(double width, double height) {
+  impl_->current();
+  SectionGeometry& page = impl_->geometry(impl_->sectionIndex());
+  page.width = width > 0 ? width : 0;
+  page.height = height > 0 ? height : 0;
+}
+
+void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden,
+                              const ENGINEBOX* boxes) {
+  impl_->addText(text, length, hidden, kNone);
+  impl_->setLastBoxes(boxes, length);
+}
+
+void DocumentBuilder::addObject(std::string_view name, const ENGINEBOX& box) {
+  addObject(name);
+  impl_->setLastBoxes(&box, 1);
 }
 
 std::unique_ptr<Document> DocumentBuilder::finish() {
-  trim(current());
-  doc_->sections.shrink_to_fit();
-  collectTags();
-  return std::move(doc_);
+  impl_->writeProperties();
+  Impl::trim(impl_->current());
+  impl_->doc->sections.shrink_to_fit();
+  impl_->doc->geometry.shrink_to_fit();
+  impl_->collectTags();
+  return std::move(impl_->doc);
 }
 
 }  // namespace engine

@@ -1,19 +1,22 @@
 // The engine API for documents: loading, closing, looking at the structure
 // and at the options and option items.
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "anno/engine.h"
-#include "document_builder.h"
+#include "anno/engine_builder.h"
+#include "document.h"
 #include "document_options.h"
 #include "engine_state.h"
 #include "file_source.h"
-#include "fixture_loader.h"
 #include "hex_text.h"
 #include "last_error.h"
-#include "text_loader.h"
+#include "open_document.h"
+#include "reader_table.h"
 
 using engine::Document;
 using engine::DocumentHandle;
@@ -23,12 +26,16 @@ using engine::hexText;
 
 namespace {
 
-// Runs a loader and registers what it built; `place` prefixes messages.
-template <typename Loader>
-uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
+// Reads a source with the readers and registers what they built; `place`
+// prefixes messages.
+uint32_t openWith(const readers::OpenRequest& request, const std::string& place, uint64_t* doc) {
   std::unique_ptr<Document> document;
   try {
-    document = load();
+    engine::DocumentBuilder builder;
+    readers::readDocument(request, builder);
+    document = builder.finish();
+  } catch (const readers::UnknownName& error) {
+    return fail(ENGINE_EBADPARAM, place + error.what());
   } catch (const engine::LoadError& error) {
     return fail(ENGINE_EFAILED, place + error.what());
   } catch (const std::bad_alloc&) {
@@ -36,6 +43,18 @@ uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
   }
   *doc = Engine::instance().handles().openDocument(std::move(document));
   return ENGINE_OK;
+}
+
+std::string_view orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Reads file `path` as `format` in `encoding` (either may be empty).
+uint32_t openFile(const char* path, std::string_view format, std::string_view encoding,
+                  uint64_t* doc, const readers::ReadOptions* options = nullptr) {
+  std::string bytes, error;
+  uint32_t code = engine::readSource(path, &bytes, &error);
+  if (code != ENGINE_OK) return fail(code, error);
+  std::string_view name = std::string_view(path) == "-" ? std::string_view() : path;
+  return openWith({bytes, name, format, encoding, true, options}, std::string(path) + ": ", doc);
 }
 
 // The document behind a document or view handle, with its shard locked, or
@@ -71,14 +90,14 @@ uint32_t EngineOpenText(const char* utf8, size_t length, uint64_t* doc) {
   if (doc == nullptr || (utf8 == nullptr && length > 0)) {
     return fail(ENGINE_EBADPARAM, "EngineOpenText: null pointer");
   }
-  return openWith([&] { return engine::loadText(utf8, length); }, "", doc);
+  return openWith({std::string_view(utf8, length), {}, "text", {}, false}, "", doc);
 }
 
 uint32_t EngineOpenFixture(const char* json, size_t length, uint64_t* doc) {
   if (doc == nullptr || (json == nullptr && length > 0)) {
     return fail(ENGINE_EBADPARAM, "EngineOpenFixture: null pointer");
   }
-  return openWith([&] { return engine::loadFixture(json, length); }, "", doc);
+  return openWith({std::string_view(json, length), {}, "fixture", {}, false}, "", doc);
 }
 
 uint32_t EngineOpenFile(const char* path, uint64_t* doc) {
@@ -89,19 +108,58 @@ uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
   if (path == nullptr || doc == nullptr) {
     return fail(ENGINE_EBADPARAM, "EngineOpenFile: null pointer");
   }
+  static const char* const kFormats[] = {"", "text", "fixture"};
   if (readAs > ENGINE_READ_FIXTURE) {
     return fail(ENGINE_EBADPARAM,
                 "EngineOpenFileAs: unknown way to read " + std::to_string(readAs));
   }
-  std::string bytes, error;
-  uint32_t code = engine::readSource(path, &bytes, &error);
-  if (code != ENGINE_OK) return fail(code, error);
-  std::string place = std::string(path) + ": ";
-  if (readAs == ENGINE_READ_FIXTURE ||
-      (readAs == ENGINE_READ_AUTO && engine::looksLikeFixture(bytes))) {
-    return openWith([&] { return engine::loadFixture(bytes.data(), bytes.size()); }, place, doc);
+  return openFile(path, kFormats[readAs], {}, doc);
+}
+
+uint32_t EngineOpenFileFormat(const char* path, const char* format, const char* encoding,
+                              uint64_t* doc) {
+  if (path == nullptr || doc == nullptr) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenFileFormat: null pointer");
   }
-  return openWith([&] { return engine::loadText(bytes.data(), bytes.size()); }, place, doc);
+  return openFile(path, orEmpty(format), orEmpty(encoding), doc);
+}
+
+uint32_t EngineOpenFileWith(const char* path, const char* format, const char* encoding,
+                            const ENGINEREADOPTIONS* options, uint64_t* doc) {
+  if (path == nullptr || doc == nullptr) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenFileWith: null pointer");
+  }
+  if (options == nullptr) return openFile(path, orEmpty(format), orEmpty(encoding), doc);
+  if (options->size < sizeof(ENGINEREADOPTIONS)) {
+    return fail(ENGINE_EBADPARAM,
+                "EngineOpenFileWith: options of unknown size " + std::to_string(options->size));
+  }
+  readers::ReadOptions read;
+  read.hasPassword = options->password != nullptr;
+  read.password = orEmpty(options->password);
+  read.ocr = options->ocr != 0;
+  read.ocrLang = orEmpty(options->ocrLang);
+  return openFile(path, orEmpty(format), orEmpty(encoding), doc, &read);
+}
+
+uint32_t EngineOpenMemory(const char* bytes, size_t length, const char* name, const char* format,
+                          const char* encoding, uint64_t* doc) {
+  if (doc == nullptr || (bytes == nullptr && length > 0)) {
+    return fail(ENGINE_EBADPARAM, "EngineOpenMemory: null pointer");
+  }
+  std::string place = name != nullptr && *name != '\0' ? std::string(name) + ": " : "";
+  return openWith(
+      {std::string_view(bytes, length), orEmpty(name), orEmpty(format), orEmpty(encoding), true},
+      place, doc);
+}
+
+const char* EngineReaderName(uint32_t index) {
+  // The formats this build reads, in the table's order.
+  for (size_t i = 0, readable = 0; const readers::Reader *reader = readers::readerAt(i); ++i) {
+    if (reader->read == nullptr) continue;
+    if (readable++ == index) return reader->name;
+  }
+  return nullptr;
 }
 
 uint32_t EngineCloseDocument(uint64_t doc) {
@@ -153,6 +211,38 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   item->chars = found->chars;
   item->hidden = found->hidden ? 1 : 0;
   item->text = d.textOf(itemId);
+  return ENGINE_OK;
+}
+
+uint32_t EngineGetHiddenKind(uint64_t doc, uint32_t itemId, uint32_t* kind) {
+  auto handle = findDocument(doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (kind == nullptr) return fail(ENGINE_EBADPARAM, "null kind");
+  std::optional<engine::Item> found = handle->document->item(itemId);
+  if (!found || !found->isText()) return fail(ENGINE_ENOTFOUND, "no text item " + hexText(itemId));
+  *kind = found->hiddenKind;
+  return ENGINE_OK;
+}
+
+const char* EngineHiddenKindName(uint32_t kind, uint32_t count) {
+  static const char* const kNames[][2] = {{"hidden run", "hidden runs"},
+                                          {"tracked deletion", "tracked deletions"},
+                                          {"field code", "field codes"},
+                                          {"link target", "link targets"},
+                                          {"piece of markup", "pieces of markup"}};
+  if (kind == 0 || kind > std::size(kNames)) return nullptr;
+  return kNames[kind - 1][count == 1 ? 0 : 1];
+}
+
+uint32_t EngineGetObjectName(uint64_t doc, uint32_t itemId, const char** name) {
+  auto handle = findDocument(doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (name == nullptr) return fail(ENGINE_EBADPARAM, "null name");
+  const Document& d = *handle->document;
+  std::optional<engine::Item> found = d.item(itemId);
+  if (!found || !found->isObject()) return fail(ENGINE_ENOTFOUND, "no object " + hexText(itemId));
+  const std::string* stored = d.objectName(itemId);
+  *name = stored != nullptr ? stored->c_str() : "";
   return ENGINE_OK;
 }
 

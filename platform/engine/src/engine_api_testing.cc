@@ -13,10 +13,13 @@ using engine::Service;
 namespace {
 
 // Runs `body` on the engine; each part of it locks what it reads or
-// changes, and sums over its shards.
+// changes, and sums over its shards. Any call of the test interface
+// installs the fault injector, so that service calls count from then on.
 template <typename Body>
 auto onEngine(Body&& body) {
-  return body(Engine::instance());
+  Engine& engine = Engine::instance();
+  engine.installFaults();
+  return body(engine);
 }
 
 // The service of `name`, or false after leaving a message and warning: a

@@ -8,6 +8,8 @@
 #ifndef ENGINE_ENGINE_STATE_H
 #define ENGINE_ENGINE_STATE_H
 
+#include <atomic>
+
 #include "fault_injector.h"
 #include "handle_table.h"
 #include "host_memory.h"
@@ -29,6 +31,10 @@ class Engine {
   HostMemory& memory() { return memory_; }
   MisuseLog& misuse() { return misuse_; }
   FaultInjector& faults() { return faults_; }
+  // The fault injector once the test interface installed it, else null:
+  // service calls count and fail only then.
+  FaultInjector* installedFaults() const { return installed_.load(std::memory_order_acquire); }
+  void installFaults() { installed_.store(&faults_, std::memory_order_release); }
 
  private:
   Engine() : memory_(&misuse_) {}
@@ -37,6 +43,7 @@ class Engine {
   HostMemory memory_;
   HandleTable handles_;
   FaultInjector faults_;
+  std::atomic<FaultInjector*> installed_{nullptr};
 };
 
 }  // namespace engine

@@ -46,12 +46,4 @@ uint32_t readSource(const char* path, std::string* bytes, std::string* error) {
   return ENGINE_OK;
 }
 
-bool looksLikeFixture(const std::string& bytes) {
-  for (char c : bytes) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c == '{';
-  }
-  return false;
-}
-
 }  // namespace engine

@@ -13,9 +13,6 @@ namespace engine {
 // or a device is refused; a pipe is read to its end.
 uint32_t readSource(const char* path, std::string* bytes, std::string* error);
 
-// True when the first byte that is not blank (space, tab, CR, LF) is '{'.
-bool looksLikeFixture(const std::string& bytes);
-
 }  // namespace engine
 
 #endif  // ENGINE_FILE_SOURCE_H

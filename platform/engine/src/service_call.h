@@ -1,7 +1,9 @@
-// The frame of every host service entry point: it counts the call, answers
-// an injected fault instead of running the body, and keeps C++ exceptions
-// from crossing the C boundary. It takes no lock: the body locks what it
-// uses (a document's shard, a block's shard).
+// The frame of every host service entry point: it keeps C++ exceptions
+// from crossing the C boundary and, once a test installed the fault
+// injector (anno/engine_testing.h), counts the call and answers an injected
+// fault instead of running the body. Without it the only cost is one
+// branch on a pointer that never changes. It takes no lock: the body locks
+// what it uses (a document's shard, a block's shard).
 #ifndef ENGINE_SERVICE_CALL_H
 #define ENGINE_SERVICE_CALL_H
 
@@ -18,7 +20,8 @@ template <typename Body>
 uint32_t serve(Service service, Body&& body) {
   Engine& engine = Engine::instance();
   uint32_t code = 0;
-  if (engine.faults().onCall(service, &code)) return code;
+  FaultInjector* faults = engine.installedFaults();
+  if (faults != nullptr && faults->onCall(service, &code)) return code;
   try {
     return body(engine);
   } catch (const std::bad_alloc&) {
@@ -34,7 +37,8 @@ template <typename T, typename Body>
 T serveValue(Service service, T failed, Body&& body) {
   Engine& engine = Engine::instance();
   uint32_t code = 0;
-  if (engine.faults().onCall(service, &code)) return failed;
+  FaultInjector* faults = engine.installedFaults();
+  if (faults != nullptr && faults->onCall(service, &code)) return failed;
   try {
     return body(engine);
   } catch (...) {

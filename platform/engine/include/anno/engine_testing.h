@@ -4,7 +4,10 @@
  * Accounting (blocks allocated, locks held, second views and content readers
  * open), misuse reports, per-service call counts and fault injection. These
  * are process-wide and meant for single-threaded tests; a program that only
- * opens and exports documents needs anno/engine.h alone.
+ * opens and exports documents needs anno/engine.h alone. The first call of
+ * any function here installs the engine's call counter and fault injector:
+ * only from then on are service calls counted and can they fail, so that a
+ * program that never calls them pays nothing for either.
  */
 #ifndef ANNO_ENGINE_TESTING_H
 #define ANNO_ENGINE_TESTING_H

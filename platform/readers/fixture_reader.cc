@@ -1,7 +1,7 @@
-// Reads a fixture with the simdjson DOM and replays it into a
-// DocumentBuilder, checking the format as it goes.
-#include "fixture_loader.h"
-
+// The engine's fixture format (docs/fixture-format.md): a document spelled
+// out in JSON (sections, items, options), for tests and demos. Read with
+// the simdjson DOM and replayed into the builder, checking the format as
+// it goes.
 #include <simdjson.h>
 
 #include <string>
@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "anno/nuk/utf8_decoder.h"
-#include "document_builder.h"
 #include "fixture_syntax.h"
+#include "formats.h"
 
-namespace engine {
+namespace readers {
+
+using engine::kNone;
+using engine::kTypeInvisible;
+using engine::kTypeInvisible2;
+using engine::NumberingOverlap;
 
 namespace {
 
@@ -101,7 +106,8 @@ bool readBool(element value, const std::string& path) {
 
 class FixtureReader {
  public:
-  std::unique_ptr<Document> read(element root);
+  explicit FixtureReader(DocumentBuilder& builder) : builder_(builder) {}
+  void read(element root);
 
  private:
   void readSection(element section, const std::string& path);
@@ -110,18 +116,20 @@ class FixtureReader {
   void readItemObject(object item, const std::string& path);
   void addText(std::string_view utf8, bool hidden, uint32_t second, const std::string& path);
   void readOptions(element options);
+  void readProperties(element properties);
 
-  DocumentBuilder builder_;
+  DocumentBuilder& builder_;
   std::vector<uint16_t> text_;  // the text item being added, reused
 };
 
-std::unique_ptr<Document> FixtureReader::read(element root) {
+void FixtureReader::read(element root) {
   object top;
   if (root.get(top) != simdjson::SUCCESS) {
     refuse("", std::string("a fixture is a JSON object, found ") + describeType(root));
   }
-  element sections, items, options, chunker;
-  bool hasSections = false, hasItems = false, hasOptions = false, hasChunker = false;
+  element sections, items, options, chunker, properties;
+  bool hasSections = false, hasItems = false, hasOptions = false, hasChunker = false,
+       hasProperties = false;
   for (auto field : top) {
     std::string_view key = field.key;
     if (key == "sections") {
@@ -136,10 +144,13 @@ std::unique_ptr<Document> FixtureReader::read(element root) {
     } else if (key == "chunker") {
       chunker = field.value;
       hasChunker = true;
+    } else if (key == "properties") {
+      properties = field.value;
+      hasProperties = true;
     } else {
       refuse("", "unknown top-level member " + quoted(key) +
-                     " (expected \"sections\", \"items\", \"options\" or "
-                     "\"chunker\")");
+                     " (expected \"sections\", \"items\", \"options\", "
+                     "\"properties\" or \"chunker\")");
     }
   }
   if (hasSections == hasItems) {
@@ -161,8 +172,8 @@ std::unique_ptr<Document> FixtureReader::read(element root) {
     readItems(items, "items");
   }
   if (hasOptions) readOptions(options);
+  if (hasProperties) readProperties(properties);
   if (hasChunker) builder_.setHasChunker(readBool(chunker, "chunker"));
-  return builder_.finish();
 }
 
 void FixtureReader::readSection(element section, const std::string& path) {
@@ -266,7 +277,9 @@ void FixtureReader::readItemObject(object item, const std::string& path) {
     }
     addText(text, hidden, second, path);
   } else if (kind == "object") {
-    builder_.addObject();
+    std::string_view name;
+    if (value.get(name) != simdjson::SUCCESS) name = {};
+    builder_.addObject(name);
   } else if (kind == "break") {
     builder_.addBreak();
   } else if (kind == "invisible") {
@@ -328,9 +341,40 @@ void FixtureReader::readOptions(element options) {
   }
 }
 
+void FixtureReader::readProperties(element properties) {
+  object fields;
+  if (properties.get(fields) != simdjson::SUCCESS) {
+    refuse("properties",
+           std::string("expected an object of names and texts, found ") + describeType(properties));
+  }
+  for (auto field : fields) {
+    std::string_view value;
+    if (field.value.get(value) != simdjson::SUCCESS) {
+      refuse("properties." + std::string(field.key),
+             std::string("expected a string, found ") + describeType(field.value));
+    }
+    builder_.addProperty(field.key, value);
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Document> loadFixture(const char* json, size_t length) {
+// A fixture is a JSON object: its first byte that is not blank is '{'.
+int bidFixture(std::string_view bytes, std::string_view) {
+  for (char c : bytes) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    return c == '{' ? kBidContent : kNoBid;
+  }
+  return kNoBid;
+}
+
+// Throws LoadError naming the place: "JSON syntax error at line L,
+// column C: ..." for malformed JSON, "<path>: <problem>" (for example
+// "sections[1].items[3]: unknown item kind \"foo\"") for a fixture that
+// does not follow the format.
+void readFixture(const Source& source, DocumentBuilder& builder) {
+  const char* json = source.bytes.data();
+  size_t length = source.bytes.size();
   simdjson::dom::parser parser;
   simdjson::padded_string padded(json, length);
   element root;
@@ -340,7 +384,7 @@ std::unique_ptr<Document> loadFixture(const char* json, size_t length) {
     if (!syntax.empty()) throw LoadError("JSON syntax error at " + syntax);
     throw LoadError(std::string("JSON error: ") + simdjson::error_message(error));
   }
-  return FixtureReader().read(root);
+  FixtureReader(builder).read(root);
 }
 
-}  // namespace engine
+}  // namespace readers

@@ -1,36 +1,33 @@
-// Plain text: validate, then cut the text into lines and pages.
-#include "text_loader.h"
-
-#include <string>
+// Plain text: one text item per line with its line break, sections
+// separated by form feeds.
 #include <vector>
 
 #include "anno/nuk/utf8_decoder.h"
-#include "document_builder.h"
+#include "formats.h"
 
-namespace engine {
+namespace readers {
 
-std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
-  size_t start = 0;
-  if (length >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
-    start = 3;
-  }
-  const char* bytes = utf8 + start;
-  size_t size = length - start;
-  size_t bad = nuk::UTF8Decoder::decodeStrict(bytes, size, nullptr);
-  if (bad != size) {
-    throw LoadError("invalid UTF-8 at byte offset " + std::to_string(bad + start));
-  }
+// Any source can be read as text; the name only makes it surer.
+int bidText(std::string_view, std::string_view fileName) {
+  return hasExtension(fileName, {".txt", ".text"}) ? kBidExtension : kBidFallback;
+}
 
+// Lines end after "\n", "\r\n" or a lone "\r"; a form feed ends its line
+// and the section (a new page). Sections started because one ran out of
+// ids are continuations of the page (DocumentBuilder). Character positions
+// are the UTF-16 offsets into the text.
+void readText(const Source& source, DocumentBuilder& builder) {
+  const char* bytes = source.bytes.data();
+  size_t size = source.bytes.size();
   // Line breaks are ASCII, never part of a longer sequence, so the lines are
   // cut from the bytes and decoded one at a time: the document holds the
   // only UTF-16 copy of the text.
-  DocumentBuilder builder;
   builder.startSection(0);
   std::vector<uint16_t> line;
   auto addLine = [&](size_t from, size_t to) {
     line.clear();
     nuk::UTF8Decoder::decodeStrict(bytes + from, to - from, &line);
-    builder.addText(line.data(), line.size(), false, kNone);
+    builder.addText(line.data(), line.size(), false, engine::kNone);
   };
   bool newPage = false;  // a form feed ended the section
   size_t lineStart = 0;
@@ -47,7 +44,6 @@ std::unique_ptr<Document> loadText(const char* utf8, size_t length) {
     if (newPage) builder.startSection(0);
     addLine(lineStart, size);
   }
-  return builder.finish();
 }
 
-}  // namespace engine
+}  // namespace readers

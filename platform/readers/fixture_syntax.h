@@ -1,12 +1,12 @@
-// The fixture loader's words for a JSON text that the DOM parser refused:
+// The fixture reader's words for a JSON text that the DOM parser refused:
 // where the first fault is and what it is, found by nuk's grammar check.
-#ifndef ENGINE_FIXTURE_SYNTAX_H
-#define ENGINE_FIXTURE_SYNTAX_H
+#ifndef READERS_FIXTURE_SYNTAX_H
+#define READERS_FIXTURE_SYNTAX_H
 
 #include <cstddef>
 #include <string>
 
-namespace engine {
+namespace readers {
 
 // "line L, column C: what" of the first fault of `json` (columns count
 // characters, only LF ends a line); "" when the check finds none. Invalid
@@ -14,6 +14,6 @@ namespace engine {
 // left to the parser's own message.
 std::string describeJsonSyntaxError(const char* json, size_t length);
 
-}  // namespace engine
+}  // namespace readers
 
-#endif  // ENGINE_FIXTURE_SYNTAX_H
+#endif  // READERS_FIXTURE_SYNTAX_H

@@ -1,11 +1,11 @@
-// The fixture loader's wording of a JSON grammar fault (see
+// The fixture reader's wording of a JSON grammar fault (see
 // fixture_syntax.h).
 #include "fixture_syntax.h"
 
 #include "anno/nuk/json_syntax.h"
 #include "anno/nuk/utf8_decoder.h"
 
-namespace engine {
+namespace readers {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string describeJsonSyntaxError(const char* json, size_t length) {
   return describeJsonPlace(json, length, fault.offset) + ": " + fault.what;
 }
 
-}  // namespace engine
+}  // namespace readers
