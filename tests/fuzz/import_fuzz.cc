@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ANParseAnnosWithReport(doc, reinterpret_cast<const char*>(data), size, &report);
   fuzz::checkDoc(doc, "ANParseAnnosWithReport");
   fuzz::boundedWalk(doc);
+  fuzz::checkRunWalk(doc);
   fuzz::checkDoc(doc, "the walk");
   walkAreas(doc);
   fuzz::checkDoc(doc, "the area walk");
