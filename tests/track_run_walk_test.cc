@@ -218,6 +218,39 @@ TEST_F(RunWalkTest, ChangesCutTheRunsOfAnItem) {
             runsOf(doc));
 }
 
+TEST_F(RunWalkTest, AnnotationsAddedBetweenRunsAreSeenAsThePlainWalkSeesThem) {
+  using namespace clear_test;
+  const uint64_t doc = openFixture(R"({"items": ["abcdefghij", "klmnopqrst"]})");
+  ASSERT_EQ(ANERR_OK, AN(addText(doc, pos(1, 18), "X", 1)));
+  ANNOTRACK track;
+  ANNOTEXTTRACK text;
+  ANNORUN run{};
+  run.size = ANNORUN_SIZE_V1;
+  run.pos = kStart;
+  ASSERT_EQ(2u, AN(ANStartAnnoTrack(doc, &run.pos, &track)));
+  ASSERT_EQ(ANERR_OK, AN(ANStartAnnoTextTrack(doc, &text)));
+  std::vector<std::string> seen;
+  for (;; run.pos = run.next) {
+    // Once the walk is in the second item, ahead of it: an inserted text
+    // and a highlight, both before the place with inserted text that the
+    // walk knows of. The inserted text is visited; the highlight, added
+    // before the tracking record's nextPos, is not seen, as ANTrackAnno
+    // does not see it.
+    if (run.pos.itemId == 1 && seen.size() == 2) {
+      ASSERT_EQ(ANERR_OK, AN(addText(doc, pos(1, 12), "Y", 2)));
+      ASSERT_EQ(ANERR_OK, AN(addHilite(doc, pos(1, 14), pos(1, 15), 3)));
+    }
+    ASSERT_EQ(ANERR_OK, AN(ANNextRun(doc, &run, &track, &text, 0)));
+    seen.push_back(std::to_string(static_cast<int32_t>(run.pos.charId)) +
+                   (run.pos.kind == ANPOS_INSERTED ? "+" : "x") + std::to_string(run.length));
+    if (run.step != ANERR_OK) break;
+  }
+  EXPECT_EQ(
+      (std::vector<std::string>{"-1x1", "0x10", "10x2", "12+1", "12x6", "18+1", "18x1", "19x1"}),
+      seen);
+  ANEndAnnoTextTrack(doc, &text);
+}
+
 TEST_F(RunWalkTest, ABareWalkCallsTheEngineOncePerItem) {
   std::string text;
   for (int line = 0; line < 200; ++line) text += std::string(60, 'a' + line % 26) + "\n";

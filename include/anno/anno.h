@@ -329,11 +329,11 @@ typedef struct ANNORUN {
                             answer there; 0 elsewhere */
   uint16_t insertChar;   /* with insertResult 5: the inserted unit */
   uint16_t reserved;
-  uint64_t memo[8]; /* the walk's own: zero before the first call, kept
+  uint64_t memo[14]; /* the walk's own: zero before the first call, kept
                        from call to call, never changed by the caller */
 } ANNORUN;
 
-#define ANNORUN_SIZE_V1 128u
+#define ANNORUN_SIZE_V1 176u
 
 /* The area query of ANStartAreaAnnoTrack: a 64-byte block whose first five
  * words are an area position. */

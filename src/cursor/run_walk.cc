@@ -24,15 +24,23 @@ constexpr uint32_t kMainNumbering = 0x800000;  // ANNextPos flag
 // annotation record, so that a run pins it without looking it up, and the
 // text item the walk is in (or enters next) with its text, so that an
 // item is read from the engine once.
+// And where the next inserted text is, as long as the list is unchanged,
+// so that a run before it pins no list unless tracking has work.
 struct RunMemo {
   uint64_t doc;
   uint64_t record;
   const uint16_t* text;
-  uint32_t held;  // 1: the item fields hold item itemId
+  uint64_t insertsList;  // walkedList() the inserts fields are of
+  uint32_t held;         // 1: the item fields hold item itemId
   uint32_t itemId;
   uint32_t nextId;
   uint32_t type;
   uint32_t value[3];
+  uint32_t insertsKnown;  // 1: the inserts fields hold
+  uint32_t insertsEdits;  // the record's listEdits they were found at
+  uint32_t hasInserted;   // 1: insertedNext holds the next inserted place
+  ANNOPOS insertsFrom;    // the plain position they were sought from
+  ANNOPOS insertedNext;
 };
 static_assert(sizeof(RunMemo) <= sizeof(ANNORUN::memo), "the memo fits the record");
 
@@ -112,6 +120,49 @@ uint32_t stepPastItem(uint64_t chunker, RunMemo* memo, uint32_t flags, ANNOPOS* 
   return ANERR_OK;
 }
 
+// The list of the walk, pinned once per run when it is first needed.
+class RunList {
+ public:
+  explicit RunList(uint64_t handle) : handle_(handle) {}
+  uint64_t handle() const { return handle_; }
+  // Null when there is no list to walk or it cannot be pinned.
+  ANNOLIST* get() {
+    if (!tried_ && handle_ != 0) lock_.lock(handle_);
+    tried_ = true;
+    return lock_.get();
+  }
+  // Whether what get() answered is the list as it is (not a failed pin).
+  bool read() const { return handle_ == 0 || lock_; }
+
+ private:
+  uint64_t handle_;
+  bool tried_ = false;
+  BlockLock<ANNOLIST> lock_;
+};
+
+// The next inserted-text position after plain position `pos`, as
+// nextAnnoTextPos answers it: from the memo while the list is as it was
+// and `pos` lies between the place it was sought from and that next
+// place (the answer is the same for every such position), else from the
+// list, remembered.
+bool nextInserted(const ANNODOC& rec, RunList& list, const ANNOPOS& pos, RunMemo* memo,
+                  ANNOPOS* next) {
+  if (memo->insertsKnown != 0 && memo->insertsList == list.handle() &&
+      memo->insertsEdits == rec.listEdits && comparePlaces(memo->insertsFrom, pos) <= 0 &&
+      (memo->hasInserted == 0 || comparePlaces(pos, memo->insertedNext) < 0)) {
+    *next = memo->insertedNext;
+    return memo->hasInserted != 0;
+  }
+  const bool found = nextAnnoTextPosIn(list.get(), pos, next) == ANERR_OK;
+  memo->insertsKnown = list.read() ? 1 : 0;
+  memo->insertsList = list.handle();
+  memo->insertsEdits = rec.listEdits;
+  memo->insertsFrom = ANNOPOS{pos.itemId, pos.charId, 0, 0};
+  memo->hasInserted = found ? 1 : 0;
+  memo->insertedNext = found ? *next : ANNOPOS{0, 0, 0, 0};
+  return found;
+}
+
 // A run of one position, `pos`, answered by the per-position internals.
 void singleRun(const ANNODOC& rec, ANNORUN* run, ANNOTEXTTRACK* tt, uint32_t flags) {
   if (run->pos.kind == ANPOS_INSERTED)
@@ -138,8 +189,10 @@ void nextRun(uint64_t doc, ANNORUN* run, ANNOTRACK* track, ANNOTEXTTRACK* tt, ui
     return;
   }
   const ANNODOC& r = rec.get();
-  BlockLock<ANNOLIST> list(walkedList(r));
-  if (track != nullptr) run->trackFlags = trackAt(doc, r, list.get(), pos, track);
+  RunList list(walkedList(r));
+  // Before nextPos ANTrackAnno answers 0 and touches nothing.
+  if (track != nullptr && comparePositions(pos, track->nextPos) >= 0)
+    run->trackFlags = trackAt(doc, r, list.get(), pos, track);
 
   if (pos.kind == ANPOS_INSERTED || pos.charId == kNone ||
       !holdItem(r.hChunker, pos.itemId, memo) || memo->type != CHTYPE_TEXT ||
@@ -160,7 +213,7 @@ void nextRun(uint64_t doc, ANNORUN* run, ANNOTRACK* track, ANNOTEXTTRACK* tt, ui
   ANNOPOS limit{kNone, kNone, 0, 0};
   if (track != nullptr) limit = track->nextPos;
   ANNOPOS inserted;
-  const bool hasInserted = nextAnnoTextPosIn(list.get(), pos, &inserted) == ANERR_OK;
+  const bool hasInserted = nextInserted(r, list, pos, memo, &inserted);
   if (hasInserted && comparePositions(inserted, limit) < 0) limit = inserted;
 
   const uint64_t stop = runEnd(pos.itemId, pos.charId, end, limit);
