@@ -57,6 +57,7 @@ class RunRecord {
     memo->doc = doc;
     memo->record = 0;
     memo->held = 0;
+    memo->insertsKnown = 0;
     uint64_t handle = 0;
     status_ = GetAnnoFromDoc(doc, &handle);
     if (status_ != ANERR_OK) return;
