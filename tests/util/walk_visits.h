@@ -7,6 +7,7 @@
 #ifndef ANNO_TESTS_UTIL_WALK_VISITS_H
 #define ANNO_TESTS_UTIL_WALK_VISITS_H
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,11 @@ namespace walk_visits {
 // What a walk gives at one position.
 struct Visit {
   ANNOPOS pos{};
-  uint32_t flags = 0;         // ANTrackAnno's
-  ANNOTRACK track{};          // the tracking record after that call
+  uint32_t flags = 0;  // ANTrackAnno's
+  // The tracking record after that call, as bytes: a copy of the struct
+  // need not copy its padding, which both walks leave as ANStartAnnoTrack
+  // zeroed it.
+  std::array<unsigned char, sizeof(ANNOTRACK)> track{};
   uint32_t insertResult = 0;  // ANGetAnnoText's, at an inserted-text position
   uint16_t insertChar = 0;
   int32_t unit = -1;  // the document's own UTF-16 unit there; -1 none
@@ -63,7 +67,7 @@ inline Walk plainWalk(uint64_t doc, ANNOPOS start, bool trackAnnos, uint32_t fla
     Visit v;
     v.pos = pos;
     v.flags = tracking != 0 ? ANTrackAnno(doc, &pos, &track) : 0;
-    if (tracking != 0) v.track = track;
+    if (tracking != 0) std::memcpy(v.track.data(), &track, sizeof track);
     if (ANIsAnnoTextPos(&pos)) v.insertResult = ANGetAnnoText(doc, &text, &pos, &v.insertChar);
     v.unit = documentUnit(doc, pos, flags);
     v.step = ANNextPos(doc, &pos, &v.next, flags);
@@ -112,7 +116,7 @@ inline Walk runWalk(uint64_t doc, ANNOPOS start, bool trackAnnos, uint32_t flags
       v.pos = run.pos;
       v.pos.charId += k;
       v.flags = k == 0 ? run.trackFlags : 0;
-      if (tracking != 0) v.track = track;
+      if (tracking != 0) std::memcpy(v.track.data(), &track, sizeof track);
       v.insertResult = run.insertResult;
       v.insertChar = run.insertChar;
       v.unit = run.text != nullptr ? run.text[k] : -1;
@@ -157,7 +161,7 @@ inline std::string firstDifference(const Walk& plain, const Walk& runs) {
       what = "position " + posText(b.pos);
     else if (a.flags != b.flags)
       what = "flags " + std::to_string(b.flags) + " instead of " + std::to_string(a.flags);
-    else if (std::memcmp(&a.track, &b.track, sizeof a.track) != 0)
+    else if (a.track != b.track)
       what = "the tracking record";
     else if (a.insertResult != b.insertResult || a.insertChar != b.insertChar)
       what = "inserted text " + std::to_string(b.insertResult) + "/" +
