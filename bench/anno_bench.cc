@@ -5,6 +5,9 @@
 //   BM_WalkBare/P             stepping P positions with ANNextChunkerPos only
 //   BM_WalkTracked/P/M        the export loop over P positions, M annotations
 //   BM_WalkInserted/P/K       the export loop with K inserted texts
+//   BM_ReadText/P             reading the P units of the document's text
+//   BM_RunWalkBare/P          the walk by runs (ANNextRun) over P units
+//   BM_RunWalkTracked/P/M     the same with the M annotations of BM_WalkTracked
 //   BM_ParseRaw/E             nuk::JSONReader over E elements, empty handler
 //   BM_Import[Shuffled|Reversed]/E   ANParseAnnos into a fresh document
 //   BM_AddAnno[Reversed|Shuffled]/M  ANAddAnno of M highlights
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "anno/engine_testing.h"
 #include "anno/nuk/json.h"
 #include "bench_util.h"
 #include "export_loop.h"
@@ -182,6 +186,101 @@ void BM_WalkBare(benchmark::State& state) {
   state.counters["positions"] = static_cast<double>(positions);
 }
 
+// The walk by runs (ANNextRun) over the whole document, with tracking when
+// the document has annotations: the loop a filter runs, its text taken as
+// the spans the runs hand over. False when a call failed.
+bool walkByRuns(uint64_t doc, WalkSum* sum) {
+  ANNOTRACK track;
+  ANNOTEXTTRACK text;
+  ANNORUN run{};
+  run.size = ANNORUN_SIZE_V1;
+  run.pos = ANNOPOS{0, ANPOS_NONE, 0, 0};
+  const uint32_t tracking = ANStartAnnoTrack(doc, &run.pos, &track);
+  if (ANStartAnnoTextTrack(doc, &text) != ANERR_OK) return false;
+  bool ok = true;
+  for (;;) {
+    if (ANNextRun(doc, &run, tracking != 0 ? &track : nullptr, &text, 0) != ANERR_OK) {
+      ok = false;
+      break;
+    }
+    sum->positions += run.length;
+    if ((run.trackFlags & ANTRACK_HILITE) != 0) sum->checksum += track.hilite;
+    if (run.text != nullptr) sum->checksum += run.text[0];
+    sum->checksum += run.insertChar;
+    if (run.step != ANERR_OK) {
+      ok = run.step == ANERR_NOTFOUND;
+      break;
+    }
+    run.pos = run.next;
+  }
+  ANEndAnnoTextTrack(doc, &text);
+  return ok;
+}
+
+// Engine calls of every service since the last reset.
+uint64_t engineCalls() {
+  uint64_t calls = 0;
+  for (uint32_t i = 0; const char* name = EngineServiceName(i); ++i) calls += EngineCallCount(name);
+  return calls;
+}
+
+// The walk by runs per iteration; one more, counted, gives the engine
+// calls per position.
+void runRunWalk(benchmark::State& state, const Prepared& p) {
+  const uint64_t doc = p.doc->handle();
+  WalkSum sum;
+  for (auto _ : state) {
+    sum = WalkSum{};
+    if (!walkByRuns(doc, &sum)) {
+      state.SkipWithError("the walk by runs failed");
+      return;
+    }
+    benchmark::DoNotOptimize(sum.checksum);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(sum.positions) * state.iterations());
+  state.counters["positions"] = static_cast<double>(sum.positions);
+  EngineResetCallCounts();
+  WalkSum counted;
+  walkByRuns(doc, &counted);
+  state.counters["calls_per_pos"] =
+      static_cast<double>(engineCalls()) / static_cast<double>(counted.positions);
+}
+
+// What the walk by runs is measured against: reading every UTF-16 unit of
+// the document once from the engine's own copy (EngineGetItem, outside the
+// timing), summed.
+void BM_ReadText(benchmark::State& state) {
+  Prepared* p = prepare(state, static_cast<size_t>(state.range(0)), "none", noAnnotations);
+  if (p == nullptr) return;
+  const uint64_t doc = p->doc->handle();
+  std::vector<std::pair<const uint16_t*, uint32_t>> spans;
+  uint64_t units = 0;
+  uint32_t sections = 0;
+  EngineSectionCount(doc, &sections);
+  for (uint32_t s = 0; s < sections; ++s) {
+    uint32_t type = 0, items = 0, chars = 0;
+    EngineSectionInfo(doc, s, &type, &items, &chars);
+    for (uint32_t i = 0; i < items; ++i) {
+      ENGINEITEM it;
+      if (EngineGetItem(doc, (s << 16) | i, &it) != ENGINE_OK || it.text == nullptr) continue;
+      spans.emplace_back(it.text, it.chars);
+      units += it.chars;
+    }
+  }
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const auto& [text, n] : spans)
+      for (uint32_t i = 0; i < n; ++i) sum += text[i];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(units) * state.iterations());
+}
+
+void BM_RunWalkBare(benchmark::State& state) {
+  Prepared* p = prepare(state, static_cast<size_t>(state.range(0)), "none", noAnnotations);
+  if (p != nullptr) runRunWalk(state, *p);
+}
+
 // M annotations spread evenly, in document order, in rounds of ten: five
 // highlights (the second also overlapping the first), two spans, a point
 // value, an inserted text or a mark, and a point value of the second kind.
@@ -245,6 +344,14 @@ void BM_WalkTracked(benchmark::State& state) {
       prepare(state, static_cast<size_t>(state.range(0)), "mixed " + std::to_string(count),
               [count](Prepared& q, std::string* e) { return addMixed(q, count, e); });
   if (p != nullptr) runExportWalk(state, *p);
+}
+
+void BM_RunWalkTracked(benchmark::State& state) {
+  const uint32_t count = static_cast<uint32_t>(state.range(1));
+  Prepared* p =
+      prepare(state, static_cast<size_t>(state.range(0)), "mixed " + std::to_string(count),
+              [count](Prepared& q, std::string* e) { return addMixed(q, count, e); });
+  if (p != nullptr) runRunWalk(state, *p);
 }
 
 void BM_WalkInserted(benchmark::State& state) {
@@ -518,6 +625,14 @@ void registerAll() {
     RegisterBenchmark("BM_WalkBare", BM_WalkBare)->Arg(n)->Unit(benchmark::kMillisecond);
   for (int64_t m : {100, 1000, 10000, 100000})
     RegisterBenchmark("BM_WalkTracked", BM_WalkTracked)
+        ->Args({p, m})
+        ->Unit(benchmark::kMillisecond);
+  for (int64_t n : {1000 * 1000, 10 * 1000 * 1000}) {
+    RegisterBenchmark("BM_ReadText", BM_ReadText)->Arg(n)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_RunWalkBare", BM_RunWalkBare)->Arg(n)->Unit(benchmark::kMillisecond);
+  }
+  for (int64_t m : {100, 1000, 10000, 100000})
+    RegisterBenchmark("BM_RunWalkTracked", BM_RunWalkTracked)
         ->Args({p, m})
         ->Unit(benchmark::kMillisecond);
   for (int64_t k : {10, 100, 1000, 10000, 100000})

@@ -70,6 +70,31 @@ int main(void) {
   CHECK(ANEndAnnoTrack(doc, &track) == ANERR_OK);
 
   {
+    /* Walked by runs: before the highlight, the highlight, the rest. */
+    ANNORUN run;
+    ANNOTEXTTRACK tt;
+    uint32_t runs = 0, units = 0;
+    memset(&run, 0, sizeof run);
+    run.size = ANNORUN_SIZE_V1;
+    run.pos.itemId = 0;
+    run.pos.charId = 0;
+    CHECK(ANStartAnnoTrack(doc, &run.pos, &track) == 2);
+    CHECK(ANStartAnnoTextTrack(doc, &tt) == ANERR_OK);
+    for (;;) {
+      CHECK(ANNextRun(doc, &run, &track, &tt, 0) == ANERR_OK);
+      if (runs == 1) CHECK((run.trackFlags & ANTRACK_HILITE) != 0 && run.length == 9);
+      CHECK(run.text != NULL && run.text[0] == (uint16_t)text[run.pos.charId]);
+      ++runs;
+      units += run.length;
+      if (run.step != ANERR_OK) break;
+      run.pos = run.next;
+    }
+    CHECK(run.step == ANERR_NOTFOUND);
+    CHECK(runs == 3 && units == sizeof text - 1);
+    CHECK(ANEndAnnoTextTrack(doc, &tt) == ANERR_OK);
+  }
+
+  {
     static const char json[] =
         "[{\"type\":\"redaction\",\"range\":{\"acc\":1,\"accend\":3,\"start\":1}},"
         "{\"type\":\"hl-text\",\"style\":\"colour:red\",\"range\":{\"acc\":1,\"accend\":3}}]";

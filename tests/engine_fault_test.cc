@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                                CHITEM item;
                                return CHGetChangeItem(ch, 0, &item, nullptr);
                              }},
+                    CallCase{"CHGetItemText",
+                             [](uint64_t, uint64_t ch, uint64_t) {
+                               CHITEM item;
+                               const uint16_t* text;
+                               return CHGetItemText(ch, 0, &item, nullptr, &text);
+                             }},
                     CallCase{"CHNextItemId",
                              [](uint64_t, uint64_t ch, uint64_t) {
                                uint32_t next;
@@ -155,7 +161,7 @@ TEST_F(EngineTest, ServiceNamesListEveryCountedServiceOnce) {
   for (; const char* name = EngineServiceName(i); ++i) {
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  EXPECT_EQ(31u, i);
+  EXPECT_EQ(32u, i);
   EXPECT_EQ(nullptr, EngineServiceName(i));
   EXPECT_EQ(nullptr, EngineServiceName(0xFFFFFFFFu));
   EXPECT_TRUE(names.count("SYSNativeAlloc") && names.count("CASeek") &&

@@ -320,6 +320,29 @@ typedef struct ANNOTEXTTRACK {
   ANNOPOS last;
 } ANNOTEXTTRACK;
 
+/* One run of a walk by runs (ANNextRun): positions pos, pos + 1, ...
+ * over which nothing changes. Version 1 (the only size accepted): every
+ * field below. The caller zeroes the record, sets size, and sets pos
+ * before each call; the other fields are the call's. */
+typedef struct ANNORUN {
+  uint32_t size;         /* ANNORUN_SIZE_V1 */
+  uint32_t trackFlags;   /* ANTrackAnno's flags at pos (0 without tracking) */
+  ANNOPOS pos;           /* in: the run's first position */
+  ANNOPOS next;          /* the position after the run, when step is 0 */
+  uint32_t step;         /* what ANNextPos answers at the run's last position */
+  uint32_t length;       /* positions in the run, at least 1 */
+  const uint16_t *text;  /* a run of a text item's characters: its `length`
+                            UTF-16 units, the item's own; otherwise null */
+  uint32_t insertResult; /* at an inserted-text position: ANGetAnnoText's
+                            answer there; 0 elsewhere */
+  uint16_t insertChar;   /* with insertResult 5: the inserted unit */
+  uint16_t reserved;
+  uint64_t memo[14]; /* the walk's own: zero before the first call, kept
+                       from call to call, never changed by the caller */
+} ANNORUN;
+
+#define ANNORUN_SIZE_V1 176u
+
 /* The area query of ANStartAreaAnnoTrack: a 64-byte block whose first five
  * words are an area position. */
 typedef struct ANNOAREAQUERY {
@@ -558,6 +581,23 @@ ANNO_API uint32_t ANTrackAnno(uint64_t doc, const ANNOPOS *pos, ANNOTRACK *track
 ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS *pos, ANNOPOS *next, uint32_t flags);
 /* Always ANERR_OK; the walk state is the caller's. */
 ANNO_API uint32_t ANEndAnnoTrack(uint64_t doc, ANNOTRACK *track);
+/* The walk by runs: from run->pos, the longest stretch of positions that
+ * the per-position walk (ANTrackAnno when `track` is not null, ANGetAnnoText
+ * at inserted-text positions, ANNextPos with `flags`) would visit one after
+ * the other inside one text item with nothing reported after its first
+ * position: ANTrackAnno reports at pos alone (run->trackFlags) and leaves
+ * `track` untouched over the rest, none of them is inserted text. An
+ * inserted-text position, the item as a whole, an object, a break and
+ * every other item without characters is a run of one position. `track`
+ * is the walk's record as ANStartAnnoTrack filled it, or null when that
+ * answered 0; `text` the walk's inserted-text cache (null: insertResult
+ * 15). ANERR_OK with the run filled (run->step tells whether and where
+ * the walk goes on); ANERR_BADPARAM for a null or wrongly sized record.
+ * Texts are read from the engine once per item (CHGetItemText); the record
+ * keeps the document's annotation record and the item between calls, so
+ * end a walk by runs before ANDeInit. */
+ANNO_API uint32_t ANNextRun(uint64_t doc, ANNORUN *run, ANNOTRACK *track, ANNOTEXTTRACK *text,
+                            uint32_t flags);
 
 /* Starts the inserted-text cache of a walk in *tt. Fails with
  * ANERR_BADPARAM (null tt), ANERR_ALLOCFAILED, ANERR_FAILED (the new block
@@ -720,6 +760,10 @@ ANNO_STATIC_ASSERT(offsetof(ANNOTRACK, label) == 16, "track label");
 ANNO_STATIC_ASSERT(offsetof(ANNOTRACK, nextPos) == 48, "track nextPos");
 ANNO_STATIC_ASSERT(offsetof(ANNOTRACK, serial) == 108, "track serial");
 ANNO_STATIC_ASSERT(sizeof(ANNOTEXTTRACK) == 40, "ANNOTEXTTRACK");
+#if UINTPTR_MAX > 0xFFFFFFFFu
+ANNO_STATIC_ASSERT(sizeof(ANNORUN) == ANNORUN_SIZE_V1, "ANNORUN");
+ANNO_STATIC_ASSERT(offsetof(ANNORUN, memo) == 64, "run memo");
+#endif
 ANNO_STATIC_ASSERT(sizeof(ANNOAREAQUERY) == 64, "ANNOAREAQUERY");
 ANNO_STATIC_ASSERT(sizeof(ANNOFIND) == 72, "ANNOFIND");
 ANNO_STATIC_ASSERT(offsetof(ANNOFIND, userData) == 64, "find userData");

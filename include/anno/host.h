@@ -151,6 +151,12 @@ typedef struct CHINFO {
  * all ones after the document's last item. */
 HOST_API uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM *item,
                                   uint32_t *nextId);
+/* CHGetChangeItem with the item's text, handed over once: for a text item
+ * *text points at its item->value[1] UTF-16 units, which stay where they
+ * are, unchanged, while the document is open; null for an empty text item
+ * and for any other item. */
+HOST_API uint32_t CHGetItemText(uint64_t hChunker, uint32_t itemId, CHITEM *item, uint32_t *nextId,
+                                const uint16_t **text);
 /* Stepping. kind 0: the item after item `id`. kinds 2 (main numbering) and
  * 19 (second numbering): the character id after `id` inside text item
  * `itemId`; when `id` is all ones or equals `other` (the first id of the

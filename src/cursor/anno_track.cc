@@ -124,10 +124,18 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
   if (comparePositions(pos, t->nextPos) < 0) return 0;
   DocRecord rec(doc);
   if (!rec.ok()) return 0;
-  if (rec->hList == 0 || rec->suppressed != 0) return 0;
-  BlockLock<ANNOLIST> lock(rec->hList);
-  if (!lock) return 0;
-  ANNOLIST* list = lock.get();
+  BlockLock<ANNOLIST> lock(walkedList(*rec.get()));
+  return trackAt(doc, *rec.get(), lock.get(), pos, t);
+}
+
+}  // namespace
+
+uint64_t walkedList(const ANNODOC& rec) { return rec.suppressed != 0 ? 0 : rec.hList; }
+
+uint32_t trackAt(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, const ANNOPOS& pos,
+                 ANNOTRACK* t) {
+  if (comparePositions(pos, t->nextPos) < 0) return 0;
+  if (list == nullptr) return 0;
   const uint32_t old = t->current;
   // The record is the caller's: a slot outside the block is no walk of ours.
   if (old != kNone && old >= list->capacity) return 0;
@@ -136,10 +144,25 @@ uint32_t trackAnno(uint64_t doc, const ANNOPOS& pos, ANNOTRACK* t) {
   if (old == kNone || comparePositions(recordAt(list, old).end, pos) <= 0)
     t->current = nextRelevantEntry(list, old, &pos);
   t->hilite = kNone;
-  return flags | stepFrom(doc, *rec.get(), list, t->current, pos, old != kNone, t);
+  return flags | stepFrom(doc, rec, list, t->current, pos, old != kNone, t);
 }
 
-}  // namespace
+uint32_t nextWalkPos(const ANNODOC& rec, const ANNOPOS& p, ANNOPOS* next, uint32_t flags) {
+  ANNOPOS t;
+  const bool inserted = nextAnnoTextPos(rec, p, &t) == ANERR_OK;
+  if (inserted && p.kind == ANPOS_INSERTED && t.itemId == p.itemId && t.charId == p.charId) {
+    *next = t;  // the next character of the same run
+    return ANERR_OK;
+  }
+  ANNOPOS c;
+  const uint32_t rc = nextChunkerPos(rec, p, &c, flags);
+  if (rc != ANERR_OK) return rc == ANERR_FAILED ? ANERR_FAILED : ANERR_NOTFOUND;
+  const ANNOPOS after = inserted && comparePositions(t, c) < 0 ? t : c;
+  // Every step goes forward, so that no walk can come round again.
+  if (comparePositions(after, p) <= 0) return ANERR_FAILED;
+  *next = after;
+  return ANERR_OK;
+}
 
 extern "C" ANNO_API uint32_t ANStartAnnoTrack(uint64_t doc, const ANNOPOS* pos, ANNOTRACK* track) {
   return guardValue(0u, [&]() -> uint32_t {
@@ -181,20 +204,7 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS
     const ANNOPOS p = *pos;  // pos may be next
     DocRecord rec(doc);
     if (!rec.ok()) return ANERR_NOTFOUND;
-    ANNOPOS t;
-    const bool inserted = nextAnnoTextPos(*rec.get(), p, &t) == ANERR_OK;
-    if (inserted && p.kind == ANPOS_INSERTED && t.itemId == p.itemId && t.charId == p.charId) {
-      *next = t;  // the next character of the same run
-      return ANERR_OK;
-    }
-    ANNOPOS c;
-    const uint32_t rc = nextChunkerPos(*rec.get(), p, &c, flags);
-    if (rc != ANERR_OK) return rc == ANERR_FAILED ? ANERR_FAILED : ANERR_NOTFOUND;
-    const ANNOPOS after = inserted && comparePositions(t, c) < 0 ? t : c;
-    // Every step goes forward, so that no walk can come round again.
-    if (comparePositions(after, p) <= 0) return ANERR_FAILED;
-    *next = after;
-    return ANERR_OK;
+    return nextWalkPos(*rec.get(), p, next, flags);
   });
 }
 

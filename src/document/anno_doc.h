@@ -45,6 +45,10 @@ struct ANNODOC {
   uint16_t suppressed;           // non-zero hides the list from tracking and queries
   uint16_t tagsBuilt;            // ANBuildAnnos has run
   uint32_t serialCounter;        // placements so far
+  // Counts every change of the list (an insertion call, a removal, the
+  // block freed), so that a walk by runs knows when what it remembered of
+  // the list between calls no longer holds.
+  uint32_t listEdits;
 };
 
 // The document's record, found with GetAnnoFromDoc and pinned for the

@@ -34,5 +34,6 @@ bool freeListBlock(ANNODOC* doc) {
   }
   SYSNativeFree(doc->hList);
   doc->hList = 0;
+  ++doc->listEdits;
   return true;
 }

@@ -28,6 +28,7 @@ uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno, uin
 }
 
 uint32_t ListInserter::insert(uint16_t type, VTRANNOTYPES* r, bool verbatim) {
+  ++doc_->listEdits;
   if (doc_->hList == 0) {
     if (isInsertionType(type) && r->list.start.kind == ANPOS_INSERTED) {
       const nuk::WString* text = insertedTextOf(*r);

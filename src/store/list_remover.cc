@@ -27,6 +27,7 @@ ListRemover::ListRemover(ANNODOC* doc, ANNOLIST* list)
     : doc_(doc), list_(list), removed_(list->capacity, 0) {}
 
 void ListRemover::remove(uint32_t slot) {
+  ++doc_->listEdits;
   if (!isInsertionType(at(slot).type)) {
     drop(slot);
     return;

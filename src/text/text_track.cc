@@ -190,13 +190,31 @@ uint32_t lookupCache(ANNOTEXTCACHE* cache, const ANNOTEXTTRACK* tt, const ANNOPO
   return ANERR_NOTFOUND;
 }
 
+// ANGetAnnoText's answer from the pinned cache, refilled first when it
+// does not hold `pos`.
+uint32_t readCached(const ANNODOC& doc, BlockLock<ANNOTEXTCACHE>& cache, ANNOTEXTTRACK* tt,
+                    const ANNOPOS& pos, uint16_t* ch) {
+  const bool current =
+      comparePositions(pos, tt->first) >= 0 && comparePositions(pos, tt->last) <= 0;
+  if (!current) {
+    const uint32_t rc = refillCache(doc, cache, tt, pos);
+    if (rc != ANERR_OK) return rc;
+  }
+  if (doc.suppressed != 0) return ANERR_NOTFOUND;
+  return lookupCache(cache.get(), tt, pos, ch);
+}
+
 }  // namespace
 
 uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos, ANNOPOS* next) {
   if (doc.hList == 0 || doc.suppressed != 0) return ANERR_NOTFOUND;
   BlockLock<ANNOLIST> list(doc.hList);
-  if (!list || list->hasInserts == 0 || list->head == kNone) return ANERR_NOTFOUND;
-  const AnnoListIndex::TextWalk& walk = textWalkAt(list.get(), pos);
+  return nextAnnoTextPosIn(list.get(), pos, next);
+}
+
+uint32_t nextAnnoTextPosIn(ANNOLIST* list, const ANNOPOS& pos, ANNOPOS* next) {
+  if (list == nullptr || list->hasInserts == 0 || list->head == kNone) return ANERR_NOTFOUND;
+  const AnnoListIndex::TextWalk& walk = textWalkAt(list, pos);
   const uint64_t chars = samePlace(walk.place, pos) ? walk.chars : 0;
   if (pos.kind == ANPOS_INSERTED && static_cast<uint64_t>(pos.textIndex) + 1 < chars) {
     *next = pos;
@@ -204,8 +222,15 @@ uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos, ANNOPOS* next) 
     return ANERR_OK;
   }
   if (walk.next == kNone) return ANERR_NOTFOUND;
-  *next = runStart(listEntry(list.get(), walk.next).anno.list.start);
+  *next = runStart(listEntry(list, walk.next).anno.list.start);
   return ANERR_OK;
+}
+
+uint32_t readAnnoText(const ANNODOC& doc, ANNOTEXTTRACK* tt, const ANNOPOS& pos, uint16_t* ch) {
+  if (tt == nullptr || tt->cache == 0) return ANERR_BADPARAM;
+  BlockLock<ANNOTEXTCACHE> cache(tt->cache);
+  if (!cache) return ANERR_BADPARAM;
+  return readCached(doc, cache, tt, pos, ch);
 }
 
 extern "C" ANNO_API uint32_t ANIsAnnoTextPos(const ANNOPOS* pos) {
@@ -265,13 +290,6 @@ extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt, cons
     DocRecord rec(doc);
     if (!rec.ok()) return rec.status();
     if (!cache) return ANERR_BADPARAM;
-    const bool current =
-        comparePositions(*pos, tt->first) >= 0 && comparePositions(*pos, tt->last) <= 0;
-    if (!current) {
-      const uint32_t rc = refillCache(*rec.get(), cache, tt, *pos);
-      if (rc != ANERR_OK) return rc;
-    }
-    if (rec->suppressed != 0) return ANERR_NOTFOUND;
-    return lookupCache(cache.get(), tt, *pos, ch);
+    return readCached(*rec.get(), cache, tt, *pos, ch);
   });
 }

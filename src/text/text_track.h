@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "document/anno_doc.h"
+#include "store/anno_list.h"
 
 // Header of the cache block (ANNOTEXTTRACK.cache); the slots follow it at
 // textCacheSlots(). Used slots form a doubly linked list in chain order,
@@ -58,5 +59,15 @@ inline uint64_t textCacheBlockSize(uint32_t capacity) {
 // suppressed annotations, or no further inserted-text position).
 // REQUIRES: doc is the locked record; next is not null.
 uint32_t nextAnnoTextPos(const ANNODOC& doc, const ANNOPOS& pos, ANNOPOS* next);
+
+// The same over the list its caller holds (null: no list to walk).
+// REQUIRES: `list` is the pinned list of a record whose annotations are
+// not suppressed, or null.
+uint32_t nextAnnoTextPosIn(ANNOLIST* list, const ANNOPOS& pos, ANNOPOS* next);
+
+// ANGetAnnoText for callers that hold the record: 5, 6, ANERR_NOTFOUND,
+// ANERR_ALLOCFAILED, or ANERR_BADPARAM for a cache that is none.
+// REQUIRES: doc is the locked record; ch is not null.
+uint32_t readAnnoText(const ANNODOC& doc, ANNOTEXTTRACK* tt, const ANNOPOS& pos, uint16_t* ch);
 
 #endif  // ANNO_TEXT_TEXT_TRACK_H

@@ -89,6 +89,8 @@ class Session {
     for (int calls = 0; !in_.empty() && calls < 200; ++calls) step();
     fuzz::boundedWalk(doc_);
     fuzz::checkDoc(doc_, "the last walk");
+    fuzz::checkRunWalk(doc_);
+    fuzz::checkDoc(doc_, "the walks by runs");
   }
 
  private:
@@ -395,6 +397,7 @@ class Session {
       default:
         fuzz::boundedWalk(doc_);
         fuzz::checkDoc(doc_, "the walk");
+        fuzz::checkRunWalk(doc_);
         break;
     }
   }

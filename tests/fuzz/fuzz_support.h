@@ -20,6 +20,7 @@
 #include "store/anno_list.h"
 #include "store/list_chain.h"
 #include "store/list_check.h"
+#include "util/walk_visits.h"
 
 namespace fuzz {
 
@@ -138,6 +139,22 @@ inline std::vector<ANNOPOS> boundedWalk(uint64_t doc, bool trackAnnos = true) {
   ANEndAnnoTextTrack(doc, &text);
   if (tracking != 0) ANEndAnnoTrack(doc, &track);
   return visited;
+}
+
+// Walks the document both ways, the plain walk and the walk by runs (with
+// and without tracking), and stops the run with a finding at the first
+// position where they differ. Both stop at the bound of boundedWalk.
+inline void checkRunWalk(uint64_t doc) {
+  const size_t bound = documentPositions(doc) + insertedChars(doc) + 64;
+  const ANNOPOS start = {0, ANPOS_NONE, 0, 0};
+  for (const bool tracking : {true, false}) {
+    const walk_visits::Walk plain = walk_visits::plainWalk(doc, start, tracking, 0, bound);
+    std::string fault;
+    const walk_visits::Walk runs = walk_visits::runWalk(doc, start, tracking, 0, bound, &fault);
+    if (!fault.empty()) finding("walk by runs: " + fault);
+    const std::string difference = walk_visits::firstDifference(plain, runs);
+    if (!difference.empty()) finding("walk by runs: " + difference);
+  }
 }
 
 // A file of the source tree (empty when it cannot be read).

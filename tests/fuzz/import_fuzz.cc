@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ANParseAnnosWithOptions(doc, reinterpret_cast<const char*>(data), size, &options, &report);
   fuzz::checkDoc(doc, "ANParseAnnosWithOptions");
   fuzz::boundedWalk(doc);
+  fuzz::checkRunWalk(doc);
   fuzz::checkDoc(doc, "the walk");
   walkAreas(doc);
   fuzz::checkDoc(doc, "the area walk");

@@ -29,6 +29,7 @@ const char* const kServiceNames[] = {
     "CASeek",
     "CACloseContent",
     "CHGetChangeItem",
+    "CHGetItemText",
     "CHNextItemId",
     "CHGetItemId",
     "CHGetItem",

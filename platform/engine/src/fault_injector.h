@@ -37,6 +37,7 @@ enum class Service {
   CASeek,
   CACloseContent,
   CHGetChangeItem,
+  CHGetItemText,
   CHNextItemId,
   CHGetItemId,
   CHGetItem,

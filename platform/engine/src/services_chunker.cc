@@ -48,6 +48,13 @@ uint32_t nextCharId(const Item& item, uint32_t kind, uint32_t id, uint32_t other
   return 0;
 }
 
+// The chunker's form of an item.
+void fillItem(const Item& found, CHITEM* item) {
+  std::memset(item, 0, sizeof *item);
+  item->type = found.type;
+  for (int i = 0; i < 3; ++i) item->value[i] = found.value[i];
+}
+
 }  // namespace
 
 extern "C" {
@@ -58,10 +65,24 @@ uint32_t CHGetChangeItem(uint64_t hChunker, uint32_t itemId, CHITEM* item, uint3
     if (doc == nullptr || item == nullptr) return kBadParam;
     std::optional<Item> found = doc->item(itemId);
     if (!found) return kNotFound;
-    std::memset(item, 0, sizeof *item);
-    item->type = found->type;
-    for (int i = 0; i < 3; ++i) item->value[i] = found->value[i];
+    fillItem(*found, item);
     if (nextId != nullptr) *nextId = doc->nextItemId(itemId);
+    return 0u;
+  });
+}
+
+uint32_t CHGetItemText(uint64_t hChunker, uint32_t itemId, CHITEM* item, uint32_t* nextId,
+                       const uint16_t** text) {
+  return serve(Service::CHGetItemText, [&](Engine& e) {
+    auto doc = e.handles().chunker(hChunker);
+    if (doc == nullptr || item == nullptr || text == nullptr) return kBadParam;
+    std::optional<Item> found = doc->item(itemId);
+    if (!found) return kNotFound;
+    fillItem(*found, item);
+    if (nextId != nullptr) *nextId = doc->nextItemId(itemId);
+    // The sections' text never changes once loaded: the span stays valid
+    // while the document is open.
+    *text = found->isText() ? doc->textOf(itemId) : nullptr;
     return 0u;
   });
 }
