@@ -33,7 +33,8 @@ class Search {
   // character offset of the fault when it does not compile.
   static std::unique_ptr<Search> pattern(Action action, const std::string& pattern,
                                          const PatternOptions& options, std::string& error);
-  // A detector; its hits are redacted.
+  // A detector; its hits are redacted. The pattern runs only in the
+  // detector's windows, when it has them.
   static std::unique_ptr<Search> detector(const Detector& detector, std::string& error);
   ~Search();
   Search(const Search&) = delete;
@@ -51,7 +52,7 @@ class Search {
 
  private:
   struct Compiled;
-  Search(Action action, std::string name, Check check, Split split);
+  Search(Action action, std::string name, Check check, Split split, Windows windows);
   bool compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                std::string& error);
 
@@ -59,6 +60,7 @@ class Search {
   std::string name_;
   Check check_;
   Split split_;
+  Windows windows_;
   std::unique_ptr<Compiled> code_;
 };
 
