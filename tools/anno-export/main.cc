@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -170,7 +172,12 @@ int runBatch(const std::vector<std::string>& documents, const std::vector<std::s
   auto worker = [&] {
     for (size_t i; (i = next++) < documents.size();) {
       const std::string& doc = documents[i];
-      JobResult r = annoexport::runJob(doc, shared, outputs[i], options, companions(doc));
+      JobResult r;
+      try {
+        r = annoexport::runJob(doc, shared, outputs[i], options, companions(doc));
+      } catch (const std::bad_alloc&) {
+        annoexport::refuseForMemory(doc, r);
+      }
       if (r.status != 0) ++failed;
       size_t n = ++done;
       std::lock_guard<std::mutex> lock(errMutex);
@@ -186,8 +193,14 @@ int runBatch(const std::vector<std::string>& documents, const std::vector<std::s
       }
     }
   };
+  // Threads that cannot be had (no memory for their stacks) leave the
+  // documents to those that run, or to this one.
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  try {
+    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  } catch (const std::system_error&) {
+    if (threads.empty()) worker();
+  }
   for (auto& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (progress) std::cerr << "\r\x1b[K";
@@ -197,9 +210,7 @@ int runBatch(const std::vector<std::string>& documents, const std::vector<std::s
   return failed ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int exportMain(int argc, char** argv) {
   static const option longOptions[] = {{"format", required_argument, nullptr, 'f'},
                                        {"output", required_argument, nullptr, 'o'},
                                        {"tags", no_argument, nullptr, 't'},
@@ -323,4 +334,17 @@ int main(int argc, char** argv) {
   }
   ANDeInitGlobalHiliteStyles(&options.styles);
   return status;
+}
+
+}  // namespace
+
+// A job refuses its document when memory runs out; what the jobs do not
+// cover (the options, the styles, the batch's lists) refuses the run.
+int main(int argc, char** argv) {
+  try {
+    return exportMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "anno-export: not enough memory to go on\n";
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "anno/engine.h"
@@ -42,12 +43,20 @@ int usageError(const std::string& message) {
 bool find(const std::string& document, const annofind::Finder& finder, std::string& json,
           std::string& error) {
   uint64_t doc = 0;
-  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+  const uint32_t opened = EngineOpenFile(document.c_str(), &doc);
+  if (opened == ENGINE_ENOMEM) throw std::bad_alloc();
+  if (opened != ENGINE_OK) {
     std::string why = EngineLastError();
     error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
     return false;
   }
-  bool ok = finder.annotate(doc, json, error);
+  bool ok;
+  try {
+    ok = finder.annotate(doc, json, error);
+  } catch (const std::bad_alloc&) {
+    EngineCloseDocument(doc);
+    throw;
+  }
   if (!ok) error = document + ": " + error;
   EngineCloseDocument(doc);
   return ok;
@@ -93,8 +102,14 @@ int main(int argc, char** argv) {
   }
 
   std::string json;
-  if (!find(argv[optind], finder, json, error)) {
-    std::cerr << "anno-find: " << error << "\n";
+  try {
+    if (!find(argv[optind], finder, json, error)) {
+      std::cerr << "anno-find: " << error << "\n";
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "anno-find: not enough memory to search " << argv[optind]
+              << "; nothing is written (give it more memory, or search a smaller document)\n";
     return 1;
   }
   if (output == "-") {

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <new>
 
 #include "anno/nuk/string.h"
 
@@ -43,6 +44,33 @@ int runCheck(pcre2_callout_block* block, void* data) {
   return check(subject + block->start_match, block->current_position - block->start_match) ? 0 : 1;
 }
 
+// What one search over a text matches with, freed however it ends;
+// std::bad_alloc when it cannot be had.
+struct Matching {
+  explicit Matching(const pcre2_code* code)
+      : match(pcre2_match_data_create_from_pattern(code, nullptr)),
+        context(pcre2_match_context_create(nullptr)),
+        // Deep patterns on long lines need more than JIT's default 32 KiB.
+        stack(pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr)) {
+    if (match == nullptr || context == nullptr || stack == nullptr) {
+      release();
+      throw std::bad_alloc();
+    }
+  }
+  ~Matching() { release(); }
+  void release() {
+    pcre2_jit_stack_free(stack);
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(match);
+  }
+  Matching(const Matching&) = delete;
+  Matching& operator=(const Matching&) = delete;
+
+  pcre2_match_data* match;
+  pcre2_match_context* context;
+  pcre2_jit_stack* stack;
+};
+
 }  // namespace
 
 struct Search::Compiled {
@@ -63,10 +91,7 @@ Search::~Search() = default;
 bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                      std::string& error) {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  if (context == nullptr) {
-    error = "out of memory";
-    return false;
-  }
+  if (context == nullptr) throw std::bad_alloc();
   pcre2_set_compile_extra_options(context, extra);
   int code = 0;
   PCRE2_SIZE offset = 0;
@@ -74,6 +99,7 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
                               options | PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &code,
                               &offset, context);
   pcre2_compile_context_free(context);
+  if (code == PCRE2_ERROR_HEAP_FAILED) throw std::bad_alloc();
   if (code_->code == nullptr) {
     // The offset in characters of the pattern as written, not in units.
     size_t chars = 0;
@@ -110,17 +136,13 @@ std::unique_ptr<Search> Search::detector(const Detector& detector, std::string& 
 
 bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                      std::string& error) const {
-  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code_->code, nullptr);
-  pcre2_match_context* context = pcre2_match_context_create(nullptr);
-  // Deep patterns on long lines need more than JIT's default 32 KiB stack.
-  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+  const Matching matching(code_->code);
+  pcre2_match_data* match = matching.match;
+  pcre2_match_context* context = matching.context;
   Check check = check_;
-  bool ok = match != nullptr && context != nullptr && stack != nullptr;
-  if (!ok) error = "out of memory";
-  if (ok) {
-    pcre2_jit_stack_assign(context, nullptr, stack);
-    if (check != nullptr) pcre2_set_callout(context, runCheck, &check);
-  }
+  pcre2_jit_stack_assign(context, nullptr, matching.stack);
+  if (check != nullptr) pcre2_set_callout(context, runCheck, &check);
+  bool ok = true;
   PCRE2_SPTR subject = reinterpret_cast<PCRE2_SPTR>(text);
   // Without windows the whole text is one. Windows close together are
   // searched as one, so that no unit is matched twice.
@@ -136,6 +158,7 @@ bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits
     for (size_t from = std::max(at, w.start); from < w.end;) {
       int rc = pcre2_match(code_->code, subject, w.read, from, PCRE2_NOTEMPTY, match, context);
       if (rc == PCRE2_ERROR_NOMATCH) break;
+      if (rc == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
       if (rc < 0) {
         error = "search '" + name_ + "': " + pcreMessage(rc);
         ok = false;
@@ -155,9 +178,6 @@ bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits
       at = from = end;
     }
   }
-  pcre2_jit_stack_free(stack);
-  pcre2_match_context_free(context);
-  pcre2_match_data_free(match);
   return ok;
 }
 

@@ -23,18 +23,18 @@ using engine::hexText;
 
 namespace {
 
+const char kNoMemory[] = "not enough memory to load the document";
+
 // Runs a loader and registers what it built; `place` prefixes messages.
 template <typename Loader>
 uint32_t openWith(Loader&& load, const std::string& place, uint64_t* doc) {
-  std::unique_ptr<Document> document;
   try {
-    document = load();
+    *doc = Engine::instance().handles().openDocument(load());
   } catch (const engine::LoadError& error) {
     return fail(ENGINE_EFAILED, place + error.what());
   } catch (const std::bad_alloc&) {
-    return fail(ENGINE_EFAILED, place + "out of memory");
+    return fail(ENGINE_ENOMEM, place + kNoMemory);
   }
-  *doc = Engine::instance().handles().openDocument(std::move(document));
   return ENGINE_OK;
 }
 
@@ -94,8 +94,12 @@ uint32_t EngineOpenFileAs(const char* path, uint32_t readAs, uint64_t* doc) {
                 "EngineOpenFileAs: unknown way to read " + std::to_string(readAs));
   }
   std::string bytes, error;
-  uint32_t code = engine::readSource(path, &bytes, &error);
-  if (code != ENGINE_OK) return fail(code, error);
+  try {
+    uint32_t code = engine::readSource(path, &bytes, &error);
+    if (code != ENGINE_OK) return fail(code, error);
+  } catch (const std::bad_alloc&) {
+    return fail(ENGINE_ENOMEM, std::string(path) + ": " + kNoMemory);
+  }
   std::string place = std::string(path) + ": ";
   if (readAs == ENGINE_READ_FIXTURE ||
       (readAs == ENGINE_READ_AUTO && engine::looksLikeFixture(bytes))) {
