@@ -96,13 +96,12 @@ int main(int argc, char** argv) {
   if (optind == argc) return usageError("no DOCUMENT given");
   if (argc - optind > 1) return usageError("one DOCUMENT at a time");
   if (finder.empty()) return usageError("nothing to find: give --highlight, --redact or --detect");
-  if (!finder.compile(error)) {
-    std::cerr << "anno-find: " << error << "\n";
-    return 2;
-  }
-
   std::string json;
   try {
+    if (!finder.compile(error)) {
+      std::cerr << "anno-find: " << error << "\n";
+      return 2;
+    }
     if (!find(argv[optind], finder, json, error)) {
       std::cerr << "anno-find: " << error << "\n";
       return 1;

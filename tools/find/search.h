@@ -46,7 +46,8 @@ class Search {
 
   // Appends every match in `text` (non-empty, not overlapping, in order),
   // in one pass; a detector that splits its matches appends their parts.
-  // False with a message when matching stopped (a match limit).
+  // False with a message when matching stopped (a match limit); throws
+  // std::bad_alloc when memory runs out.
   bool findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                std::string& error) const;
 
