@@ -108,6 +108,9 @@ Import importFound(uint64_t doc, const std::string& document, const JobOptions& 
 std::string render(const ExportModel& model, const std::string& document,
                    const JobOptions& options) {
   std::ostringstream out;
+  // A stream keeps quiet about memory it cannot have and goes on short:
+  // that must refuse the export, not write a partial one.
+  out.exceptions(std::ios::badbit);
   switch (options.format) {
     case Format::Html:
       renderHtml(model, out, document);
