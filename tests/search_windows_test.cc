@@ -111,9 +111,8 @@ std::u16string randomText(std::mt19937& rng, size_t pieces) {
     text += glue[rng() % std::size(glue)];
     switch (rng() % 4) {
       case 0: {  // a run of digits, letters or hex digits
-        const char16_t* alphabet = rng() % 2 ? u"0123456789" : u"0123456789abcdefABCDEFxyz";
-        const size_t size = rng() % 2 ? 10 : 25;
-        for (size_t n = rng() % 20; n > 0; --n) text += alphabet[rng() % size];
+        const std::u16string alphabet = rng() % 2 ? u"0123456789" : u"0123456789abcdefABCDEFxyz";
+        for (size_t n = rng() % 20; n > 0; --n) text += alphabet[rng() % alphabet.size()];
         break;
       }
       default:
