@@ -226,6 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "email",
                                u"write to \"ana lindqvist\"@example.org.",
                                {u"\"ana lindqvist\"@example.org"}},
+                      // Its quoted local part holds an address of its own.
+                      SeenCase{"QuotedAroundAnAddress",
+                               "email",
+                               u"write \"x y@a.org\"@b.org now",
+                               {u"\"x y@a.org\"@b.org"}},
                       SeenCase{"IdnaTopLevelDomain",
                                "email",
                                u"ana@example.xn--p1ai, bo@xn--bcher-kva.example",

@@ -16,7 +16,8 @@ if(NOT EXISTS ${ANNO_E2E_PYTHON})
 endif()
 
 # One ctest test e2e.CASE for each case of an e2e script. The case list
-# comes from the script itself; editing it reconfigures.
+# comes from the script itself; editing it reconfigures. Arguments after
+# the timeout are more test properties (name and value).
 function(anno_add_e2e_cases script timeout)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${script} ${PROJECT_SOURCE_DIR}/tests/e2e/e2e_util.py)
@@ -31,7 +32,7 @@ function(anno_add_e2e_cases script timeout)
       COMMAND ${ANNO_E2E_PYTHON} ${script}
         --prefix ${ANNO_E2E_PREFIX} --work ${ANNO_E2E_WORK} ${_case})
     set_tests_properties(e2e.${_case} PROPERTIES
-      FIXTURES_REQUIRED anno_e2e_prefix LABELS e2e TIMEOUT ${timeout})
+      FIXTURES_REQUIRED anno_e2e_prefix LABELS e2e TIMEOUT ${timeout} ${ARGN})
   endforeach()
 endfunction()
 

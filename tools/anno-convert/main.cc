@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -135,12 +136,19 @@ int main(int argc, char** argv) {
 
   std::string input = argv[optind], text, error;
   std::vector<annoconvert::Finding> findings;
-  if (!readInput(input, text, error) ||
-      !annoconvert::readFindings(text, producer, findings, error)) {
-    std::cerr << "anno-convert: " << input << ": " << error << "\n";
+  annoconvert::Written written;
+  try {
+    if (!readInput(input, text, error) ||
+        !annoconvert::readFindings(text, producer, findings, error)) {
+      std::cerr << "anno-convert: " << input << ": " << error << "\n";
+      return 1;
+    }
+    written = annoconvert::writeAnnotations(findings, choice);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "anno-convert: not enough memory to convert " << input
+              << "; nothing is written (give it more memory, or convert a smaller file)\n";
     return 1;
   }
-  annoconvert::Written written = annoconvert::writeAnnotations(findings, choice);
   if (written.leftOut != 0)
     std::cerr << "anno-convert: " << input << ": " << findings.size()
               << " result(s): " << written.redactions << " redaction(s), " << written.highlights

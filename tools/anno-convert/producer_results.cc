@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cmath>
+#include <new>
 #include <string_view>
 
 #include "json_place.h"
@@ -207,9 +208,11 @@ bool producerNamed(const std::string& name, Producer& producer) {
 bool readFindings(const std::string& json, Producer producer, std::vector<Finding>& findings,
                   std::string& error) {
   simdjson::padded_string text(json);
+  if (text.data() == nullptr && !json.empty()) throw std::bad_alloc();
   simdjson::dom::parser parser;
   element root;
   if (auto err = parser.parse(text).get(root)) {
+    if (err == simdjson::MEMALLOC) throw std::bad_alloc();
     error = annotools::syntaxFault(
         text, "not valid JSON (" + std::string(simdjson::error_message(err)) + ")");
     return false;

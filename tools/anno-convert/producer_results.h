@@ -30,6 +30,7 @@ bool producerNamed(const std::string& name, Producer& producer);
 
 // Reads a result file; false with a message naming the result (by its
 // index) and the member at fault, or the line and column of a JSON fault.
+// std::bad_alloc when memory runs out.
 bool readFindings(const std::string& json, Producer producer, std::vector<Finding>& findings,
                   std::string& error);
 

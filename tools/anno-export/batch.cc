@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "format_name.h"
@@ -227,7 +229,11 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
           r.messages = fs::path(out).parent_path().string() + ": cannot create the directory (" +
                        dir.message() + ")\n";
         } else {
-          r = runJob(job.document, job.annotations, out, job.options, found);
+          try {
+            r = runJob(job.document, job.annotations, out, job.options, found);
+          } catch (const std::bad_alloc&) {
+            refuseForMemory(job.document, r);
+          }
         }
         record.status = r.status == 0 ? "ok" : "failed";
         if (r.status != 0) ++failed;
@@ -257,8 +263,14 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
       }
     }
   };
+  // Threads that cannot be had (no memory for their stacks) leave the jobs
+  // to those that run, or to this one.
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < settings.threads; ++t) threads.emplace_back(worker);
+  try {
+    for (unsigned t = 0; t < settings.threads; ++t) threads.emplace_back(worker);
+  } catch (const std::system_error&) {
+    if (threads.empty()) worker();
+  }
   for (auto& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (progress) std::cerr << "\r\x1b[K";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <sstream>
 
 #include "anno/engine.h"
@@ -142,6 +143,9 @@ Import importFound(uint64_t doc, const std::string& document, const JobOptions& 
 std::string render(const ExportModel& model, const std::string& document,
                    const JobOptions& options) {
   std::ostringstream out;
+  // A stream keeps quiet about memory it cannot have and goes on short:
+  // that must refuse the export, not write a partial one.
+  out.exceptions(std::ios::badbit);
   switch (options.format) {
     case Format::Html:
       renderHtml(model, out, document);
@@ -168,12 +172,27 @@ int64_t firstUnredacted(const ExportModel& model,
   return -1;
 }
 
-}  // namespace
+// `rc`, unless the module ran out of memory: that refuses the job.
+uint32_t unlessOutOfMemory(uint32_t rc) {
+  if (rc == ANERR_ALLOCFAILED) throw std::bad_alloc();
+  return rc;
+}
 
-JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
-                 const std::string& output, const JobOptions& options,
-                 const std::vector<std::string>& companions) {
-  JobResult result;
+// Takes the document's annotation state down and closes it however the
+// job ends.
+struct OpenDocument {
+  uint64_t doc;
+  ~OpenDocument() {
+    ANClearUserData(doc);
+    ANDeInit(doc);
+    EngineCloseDocument(doc);
+  }
+};
+
+// The job; std::bad_alloc leaves it anywhere, the document closed.
+void exportJob(const std::string& document, const std::vector<std::string>& annotationFiles,
+               const std::string& output, const JobOptions& options,
+               const std::vector<std::string>& companions, JobResult& result) {
   OutputFile out;
   std::string error;
   if (!options.check) {
@@ -184,32 +203,34 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     if (!out.plan(output, inputs, error)) {
       result.messages += error + "\n";
       result.status = 1;
-      return result;
+      return;
     }
   }
   uint64_t doc = 0;
-  if (EngineOpenFileWith(document.c_str(), options.readAs.c_str(), options.encoding.c_str(),
-                         options.pdf, &doc) != ENGINE_OK) {
+  const uint32_t opened = EngineOpenFileWith(document.c_str(), options.readAs.c_str(),
+                                             options.encoding.c_str(), options.pdf, &doc);
+  if (opened == ENGINE_ENOMEM) throw std::bad_alloc();
+  if (opened != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
     result.messages +=
         (why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why) +
         "\n";
     result.status = 1;
-    return result;
+    return;
   }
+  const OpenDocument open{doc};
   uint64_t record = 0;
-  if (ANInit(doc, options.styles, nullptr, 0) != ANERR_OK ||
+  if (unlessOutOfMemory(ANInit(doc, options.styles, nullptr, 0)) != ANERR_OK ||
       GetAnnoFromDoc(doc, &record) != ANERR_OK) {
     result.messages += document + ": the document has no chunker, so it cannot carry annotations\n";
     result.status = 1;
-    EngineCloseDocument(doc);
-    return result;
+    return;
   }
   // Exported only when every redaction is known to be in place.
   bool exportable = true;
   if (options.tags) {
-    if (uint32_t rc = ANBuildAnnos(doc)) {
+    if (uint32_t rc = unlessOutOfMemory(ANBuildAnnos(doc))) {
       result.messages += document + ": cannot build the annotations of its tags (code " +
                          std::to_string(rc) + ")\n";
       exportable = false;
@@ -233,7 +254,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
   int64_t shown = -1;
   if (!exportable) {
     if (!options.check) result.messages += document + ": nothing is written\n";
-  } else if (uint32_t rc = collectExport(doc, model)) {
+  } else if (uint32_t rc = unlessOutOfMemory(collectExport(doc, model))) {
     result.messages += document + ": the export could not be completed (code " +
                        std::to_string(rc) + "); nothing is written\n";
     exportable = false;
@@ -249,10 +270,26 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     }
   }
   if (!exportable) result.status = 1;
-  ANClearUserData(doc);
-  ANDeInit(doc);
-  EngineCloseDocument(doc);
+}
+
+}  // namespace
+
+JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
+                 const std::string& output, const JobOptions& options,
+                 const std::vector<std::string>& companions) {
+  JobResult result;
+  try {
+    exportJob(document, annotationFiles, output, options, companions, result);
+  } catch (const std::bad_alloc&) {
+    refuseForMemory(document, result);
+  }
   return result;
+}
+
+void refuseForMemory(const std::string& document, JobResult& result) {
+  result.status = 1;
+  result.messages += "anno-export: not enough memory to export " + document +
+                     "; nothing is written (give it more memory, or export a smaller document)\n";
 }
 
 }  // namespace annoexport

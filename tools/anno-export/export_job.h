@@ -52,6 +52,9 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
                  const std::string& output, const JobOptions& options,
                  const std::vector<std::string>& companions = {});
 
+// The refusal of a job that ran out of memory: status 1, and the message.
+void refuseForMemory(const std::string& document, JobResult& result);
+
 }  // namespace annoexport
 
 #endif  // ANNO_EXPORT_JOB_H

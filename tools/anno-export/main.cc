@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,10 +158,7 @@ int runBatchOf(const std::vector<std::string>& documents, const std::string& man
   return annoexport::runBatch(plan, settings);
 }
 
-// True when the engine reads `format` (a name --as takes).
-}  // namespace
-
-int main(int argc, char** argv) {
+int exportMain(int argc, char** argv) {
   static const option longOptions[] = {{"format", required_argument, nullptr, 'f'},
                                        {"output", required_argument, nullptr, 'o'},
                                        {"tags", no_argument, nullptr, 't'},
@@ -346,4 +344,17 @@ int main(int argc, char** argv) {
   }
   ANDeInitGlobalHiliteStyles(&options.styles);
   return status;
+}
+
+}  // namespace
+
+// A job refuses its document when memory runs out; what the jobs do not
+// cover (the options, the styles, the batch's lists) refuses the run.
+int main(int argc, char** argv) {
+  try {
+    return exportMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "anno-export: not enough memory to go on\n";
+    return 1;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "anno/engine.h"
@@ -52,13 +53,21 @@ struct ReadOptions {
 bool find(const std::string& document, const ReadOptions& read, const ENGINEREADOPTIONS* pdf,
           const annofind::Finder& finder, std::string& json, std::string& error) {
   uint64_t doc = 0;
-  if (EngineOpenFileWith(document.c_str(), read.format.c_str(), read.encoding.c_str(), pdf, &doc) !=
-      ENGINE_OK) {
+  const uint32_t opened =
+      EngineOpenFileWith(document.c_str(), read.format.c_str(), read.encoding.c_str(), pdf, &doc);
+  if (opened == ENGINE_ENOMEM) throw std::bad_alloc();
+  if (opened != ENGINE_OK) {
     std::string why = EngineLastError();
     error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
     return false;
   }
-  bool ok = finder.annotate(doc, json, error);
+  bool ok;
+  try {
+    ok = finder.annotate(doc, json, error);
+  } catch (const std::bad_alloc&) {
+    EngineCloseDocument(doc);
+    throw;
+  }
   if (!ok) error = document + ": " + error;
   EngineCloseDocument(doc);
   return ok;
@@ -110,14 +119,19 @@ int main(int argc, char** argv) {
   if (optind == argc) return usageError("no DOCUMENT given");
   if (argc - optind > 1) return usageError("one DOCUMENT at a time");
   if (finder.empty()) return usageError("nothing to find: give --highlight, --redact or --detect");
-  if (!finder.compile(error)) {
-    std::cerr << "anno-find: " << error << "\n";
-    return 2;
-  }
-
   std::string json;
-  if (!find(argv[optind], read, pdfOptions.engine(), finder, json, error)) {
-    std::cerr << "anno-find: " << error << "\n";
+  try {
+    if (!finder.compile(error)) {
+      std::cerr << "anno-find: " << error << "\n";
+      return 2;
+    }
+    if (!find(argv[optind], read, pdfOptions.engine(), finder, json, error)) {
+      std::cerr << "anno-find: " << error << "\n";
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "anno-find: not enough memory to search " << argv[optind]
+              << "; nothing is written (give it more memory, or search a smaller document)\n";
     return 1;
   }
   if (output == "-") {

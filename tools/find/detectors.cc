@@ -143,7 +143,7 @@ const Detector kDetectors[] = {
      "@[\\w-]+(?:\\.[\\w-]+){0,126}\\.(?:[^\\W\\d_" UNSPACED_SCRIPTS "]{2,}|" UNSPACED "{2,}"
      "|[Xx][Nn]--[A-Za-z0-9-]*[A-Za-z0-9])"
      "(?!" WORD "|-|\\.[\\w-])",
-     nullptr, nullptr},
+     nullptr, nullptr, emailWindows},
     // International (+ or 00), national with a leading 0, and the
     // North American (555) 123-4567; never the digit groups of a longer
     // number (an IBAN's, say).
@@ -154,7 +154,7 @@ const Detector kDetectors[] = {
      "|0[0-9]{1,4}(?:[ /-]?[0-9]{2,5}){1,4}"
      "|\\(?[2-9][0-9]{2}\\)?[ .-]?[0-9]{3}[ .-][0-9]{4})"
      "(?!" WORD "|[./-][0-9])",
-     phoneValid, nullptr},
+     phoneValid, nullptr, phoneWindows},
     // In any case, with single spaces or hyphens anywhere. After a full
     // group of four, digits that go on make it a longer number, never an
     // IBAN; the check backtracks to a shorter candidate when a word
@@ -162,21 +162,21 @@ const Detector kDetectors[] = {
     {"iban",
      "(?<!" WORD ")[A-Za-z]{2}[0-9]{2}(?:[ -]?[A-Za-z0-9]){11,30}"
      "(?!" WORD ")(?!(?<=[ -][A-Za-z0-9]{4})[ -][0-9])",
-     ibanValid, nullptr},
+     ibanValid, nullptr, ibanWindows},
     // A whole run of digits with single spaces or hyphens (up to twenty
     // card numbers long), split into the numbers it holds: never part of
     // a longer number.
     {"card", "(?<!" WORD ")(?<![0-9][ -])[0-9](?:[ -]?[0-9]){12,399}(?![ -]?[0-9])(?!" WORD ")",
-     nullptr, cardNumbers},
+     nullptr, cardNumbers, cardWindows},
     {"ipv4", "(?<!" WORD "|\\.)[0-9]{1,3}(?:\\.[0-9]{1,3}){3}(?!" WORD "|\\.[0-9])", ipv4Valid,
-     nullptr},
+     nullptr, ipv4Windows},
     // Full, compressed (2001:db8::1) and with an IPv4 address in its last
     // 32 bits (::ffff:192.0.2.1), with its zone (fe80::1%eth0), always
     // whole.
     {"ipv6",
      "(?<!" WORD "|[:.])(?=[0-9A-Fa-f]{0,4}:)[0-9A-Fa-f:]{2,39}(?:\\.[0-9]{1,3}){0,3}"
      "(?:%[0-9A-Za-z]{1,15})?(?!" WORD "|:[0-9A-Fa-f:]|\\.[0-9])",
-     ipv6Valid, nullptr},
+     ipv6Valid, nullptr, ipv6Windows},
     // With a scheme, or a host under a known top-level domain with an
     // optional port and path. A host starts in a script written with
     // spaces, so that the text before it in one without stays out.
@@ -184,7 +184,7 @@ const Detector kDetectors[] = {
      "(?<!" WORD ")(?:(?:https?|ftps?)://" URL_CHAR "*" URL_END "|(?<![@.%+-])(?!" UNSPACED
      ")(?:[\\w-]{1,63}\\.){1,126}[\\w-]{2,63}"
      "(?!" WORD "|[@-]|\\.[\\w-])(?::[0-9]{1,5})?(?:[/?#]" URL_CHAR "*" URL_END "|/)?)",
-     urlValid, nullptr},
+     urlValid, nullptr, urlWindows},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "candidates.h"
+
 namespace annofind {
 
 struct Hit;
@@ -24,6 +26,7 @@ struct Detector {
   const char* pattern;  // PCRE2 syntax, compiled with PCRE2_UTF | PCRE2_UCP
   Check check;          // null: the pattern alone decides
   Split split;          // null: a match is one hit
+  Windows windows;      // where its matches can be; null: anywhere
 };
 
 // The detector of that name, or null.

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+
 namespace annofind {
 namespace {
 
@@ -35,16 +37,20 @@ bool unseen(uint32_t c) {
 }
 
 ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold)
-    : stored_(stored), units_(stored.size()), origin_(stored.size()) {
+    : stored_(stored), units_(stored.size()) {
   // Never longer than the stored text: a character keeps its units or
   // loses some.
   size_t n = 0;
+  auto put = [&](uint16_t unit, size_t from) {
+    if (shifts_.empty() || from - shifts_.back().stored != n - shifts_.back().at)
+      shifts_.push_back({n, from});
+    units_[n++] = unit;
+  };
   for (size_t at = 0; at < stored.size();) {
     const size_t from = at;
     UChar32 c = stored[at++];
     if (c > 0 && c < 0x80) {  // shown, and its own detector form
-      units_[n] = static_cast<uint16_t>(c);
-      origin_[n++] = from;
+      put(static_cast<uint16_t>(c), from);
       continue;
     }
     if (U16_IS_LEAD(c) && at < stored.size() && U16_IS_TRAIL(stored[at]))
@@ -52,24 +58,27 @@ ReaderText::ReaderText(const std::vector<uint16_t>& stored, Fold fold)
     if (unseen(static_cast<uint32_t>(c))) continue;
     if (fold == Fold::Detectors) c = detectorForm(c);
     if (U_IS_BMP(c)) {
-      units_[n] = static_cast<uint16_t>(c);
-      origin_[n++] = from;
+      put(static_cast<uint16_t>(c), from);
     } else {
-      units_[n] = U16_LEAD(c);
-      origin_[n++] = from;
-      units_[n] = U16_TRAIL(c);
-      origin_[n++] = from + 1;
+      put(U16_LEAD(c), from);
+      put(U16_TRAIL(c), from + 1);
     }
   }
   units_.resize(n);
-  origin_.resize(n);
+}
+
+size_t ReaderText::origin(size_t at) const {
+  auto after = std::upper_bound(shifts_.begin(), shifts_.end(), at,
+                                [](size_t a, const Shift& s) { return a < s.at; });
+  const Shift& s = *(after - 1);
+  return s.stored + (at - s.at);
 }
 
 Hit ReaderText::stored(Hit hit) const {
   // A unit folded from a surrogate pair ends after both halves.
-  const size_t last = origin_[hit.end - 1];
+  const size_t last = origin(hit.end - 1);
   const bool pair = isSurrogatePair(stored_, last) && !U16_IS_LEAD(units_[hit.end - 1]);
-  return {origin_[hit.start], last + (pair ? 2 : 1)};
+  return {origin(hit.start), last + (pair ? 2 : 1)};
 }
 
 }  // namespace annofind

@@ -37,9 +37,18 @@ class ReaderText {
   Hit stored(Hit hit) const;
 
  private:
+  // From reader unit `at` on, units map to consecutive stored units from
+  // `stored`: a shift where hidden or invisible text was left out, or a
+  // pair of units became one.
+  struct Shift {
+    size_t at, stored;
+  };
+  // The stored position of the character of reader unit `at`.
+  size_t origin(size_t at) const;
+
   const std::vector<uint16_t>& stored_;
   std::vector<uint16_t> units_;
-  std::vector<size_t> origin_;  // per unit: the stored position of its character
+  std::vector<Shift> shifts_;  // in order of `at`, the first at 0
 };
 
 }  // namespace annofind

@@ -3,6 +3,9 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+#include <new>
+
 #include "anno/nuk/string.h"
 
 namespace annofind {
@@ -41,6 +44,33 @@ int runCheck(pcre2_callout_block* block, void* data) {
   return check(subject + block->start_match, block->current_position - block->start_match) ? 0 : 1;
 }
 
+// What one search over a text matches with, freed however it ends;
+// std::bad_alloc when it cannot be had.
+struct Matching {
+  explicit Matching(const pcre2_code* code)
+      : match(pcre2_match_data_create_from_pattern(code, nullptr)),
+        context(pcre2_match_context_create(nullptr)),
+        // Deep patterns on long lines need more than JIT's default 32 KiB.
+        stack(pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr)) {
+    if (match == nullptr || context == nullptr || stack == nullptr) {
+      release();
+      throw std::bad_alloc();
+    }
+  }
+  ~Matching() { release(); }
+  void release() {
+    pcre2_jit_stack_free(stack);
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(match);
+  }
+  Matching(const Matching&) = delete;
+  Matching& operator=(const Matching&) = delete;
+
+  pcre2_match_data* match;
+  pcre2_match_context* context;
+  pcre2_jit_stack* stack;
+};
+
 }  // namespace
 
 struct Search::Compiled {
@@ -48,18 +78,20 @@ struct Search::Compiled {
   ~Compiled() { pcre2_code_free(code); }
 };
 
-Search::Search(Action action, std::string name, Check check, Split split)
-    : action_(action), name_(std::move(name)), check_(check), split_(split), code_(new Compiled) {}
+Search::Search(Action action, std::string name, Check check, Split split, Windows windows)
+    : action_(action),
+      name_(std::move(name)),
+      check_(check),
+      split_(split),
+      windows_(windows),
+      code_(new Compiled) {}
 
 Search::~Search() = default;
 
 bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                      std::string& error) {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
-  if (context == nullptr) {
-    error = "out of memory";
-    return false;
-  }
+  if (context == nullptr) throw std::bad_alloc();
   pcre2_set_compile_extra_options(context, extra);
   int code = 0;
   PCRE2_SIZE offset = 0;
@@ -67,6 +99,7 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
                               options | PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &code,
                               &offset, context);
   pcre2_compile_context_free(context);
+  if (code == PCRE2_ERROR_HEAP_FAILED) throw std::bad_alloc();
   if (code_->code == nullptr) {
     // The offset in characters of the pattern as written, not in units.
     size_t chars = 0;
@@ -83,7 +116,7 @@ bool Search::compile(const std::vector<uint16_t>& pattern, uint32_t options, uin
 
 std::unique_ptr<Search> Search::pattern(Action action, const std::string& pattern,
                                         const PatternOptions& options, std::string& error) {
-  std::unique_ptr<Search> s(new Search(action, pattern, nullptr, nullptr));
+  std::unique_ptr<Search> s(new Search(action, pattern, nullptr, nullptr, nullptr));
   std::vector<uint16_t> units = utf16(pattern);
   if (options.literal) units = quoted(units);
   uint32_t flags = options.ignoreCase ? PCRE2_CASELESS : 0;
@@ -94,7 +127,7 @@ std::unique_ptr<Search> Search::pattern(Action action, const std::string& patter
 
 std::unique_ptr<Search> Search::detector(const Detector& detector, std::string& error) {
   std::unique_ptr<Search> s(
-      new Search(Action::Redact, detector.name, detector.check, detector.split));
+      new Search(Action::Redact, detector.name, detector.check, detector.split, detector.windows));
   std::string text = detector.pattern;
   if (detector.check != nullptr) text = "(?:" + text + ")(?C1)";
   if (!s->compile(utf16(text), 0, 0, error)) return nullptr;
@@ -103,41 +136,48 @@ std::unique_ptr<Search> Search::detector(const Detector& detector, std::string& 
 
 bool Search::findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                      std::string& error) const {
-  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code_->code, nullptr);
-  pcre2_match_context* context = pcre2_match_context_create(nullptr);
-  // Deep patterns on long lines need more than JIT's default 32 KiB stack.
-  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+  const Matching matching(code_->code);
+  pcre2_match_data* match = matching.match;
+  pcre2_match_context* context = matching.context;
   Check check = check_;
-  bool ok = match != nullptr && context != nullptr && stack != nullptr;
-  if (!ok) error = "out of memory";
-  if (ok) {
-    pcre2_jit_stack_assign(context, nullptr, stack);
-    if (check != nullptr) pcre2_set_callout(context, runCheck, &check);
-  }
+  pcre2_jit_stack_assign(context, nullptr, matching.stack);
+  if (check != nullptr) pcre2_set_callout(context, runCheck, &check);
+  bool ok = true;
   PCRE2_SPTR subject = reinterpret_cast<PCRE2_SPTR>(text);
-  for (size_t at = 0; ok && at < length;) {
-    int rc = pcre2_match(code_->code, subject, length, at, PCRE2_NOTEMPTY, match, context);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) {
-      error = "search '" + name_ + "': " + pcreMessage(rc);
-      ok = false;
-      break;
+  // Without windows the whole text is one. Windows close together are
+  // searched as one, so that no unit is matched twice.
+  Window next{0, length, length, length};
+  bool more = windows_ == nullptr || windows_(text, length, 0, next);
+  for (size_t at = 0; ok && more;) {
+    Window w = next;
+    more = windows_ != nullptr && windows_(text, length, w.after, next);
+    while (more && next.start < w.read) {
+      w = {w.start, next.end, std::max(w.read, next.read), next.after};
+      more = windows_(text, length, w.after, next);
     }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
-    const size_t start = ovector[0], end = ovector[1];
-    if (split_ == nullptr) {
-      hits.push_back({start, end});
-    } else {
-      const size_t first = hits.size();
-      split_(text + start, end - start, hits);
-      for (size_t i = first; i < hits.size(); ++i)
-        hits[i] = {start + hits[i].start, start + hits[i].end};
+    for (size_t from = std::max(at, w.start); from < w.end;) {
+      int rc = pcre2_match(code_->code, subject, w.read, from, PCRE2_NOTEMPTY, match, context);
+      if (rc == PCRE2_ERROR_NOMATCH) break;
+      if (rc == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
+      if (rc < 0) {
+        error = "search '" + name_ + "': " + pcreMessage(rc);
+        ok = false;
+        break;
+      }
+      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
+      const size_t start = ovector[0], end = ovector[1];
+      if (start >= w.end) break;  // the next window's, if anywhere
+      if (split_ == nullptr) {
+        hits.push_back({start, end});
+      } else {
+        const size_t first = hits.size();
+        split_(text + start, end - start, hits);
+        for (size_t i = first; i < hits.size(); ++i)
+          hits[i] = {start + hits[i].start, start + hits[i].end};
+      }
+      at = from = end;
     }
-    at = end;
   }
-  pcre2_jit_stack_free(stack);
-  pcre2_match_context_free(context);
-  pcre2_match_data_free(match);
   return ok;
 }
 

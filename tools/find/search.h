@@ -33,7 +33,8 @@ class Search {
   // character offset of the fault when it does not compile.
   static std::unique_ptr<Search> pattern(Action action, const std::string& pattern,
                                          const PatternOptions& options, std::string& error);
-  // A detector; its hits are redacted.
+  // A detector; its hits are redacted. The pattern runs only in the
+  // detector's windows, when it has them.
   static std::unique_ptr<Search> detector(const Detector& detector, std::string& error);
   ~Search();
   Search(const Search&) = delete;
@@ -45,13 +46,14 @@ class Search {
 
   // Appends every match in `text` (non-empty, not overlapping, in order),
   // in one pass; a detector that splits its matches appends their parts.
-  // False with a message when matching stopped (a match limit).
+  // False with a message when matching stopped (a match limit); throws
+  // std::bad_alloc when memory runs out.
   bool findAll(const uint16_t* text, size_t length, std::vector<Hit>& hits,
                std::string& error) const;
 
  private:
   struct Compiled;
-  Search(Action action, std::string name, Check check, Split split);
+  Search(Action action, std::string name, Check check, Split split, Windows windows);
   bool compile(const std::vector<uint16_t>& pattern, uint32_t options, uint32_t extra,
                std::string& error);
 
@@ -59,6 +61,7 @@ class Search {
   std::string name_;
   Check check_;
   Split split_;
+  Windows windows_;
   std::unique_ptr<Compiled> code_;
 };
 

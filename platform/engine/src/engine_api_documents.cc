@@ -26,6 +26,8 @@ using engine::hexText;
 
 namespace {
 
+const char kNoMemory[] = "not enough memory to load the document";
+
 // Reads a source with the readers and registers what they built; `place`
 // prefixes messages.
 uint32_t openWith(const readers::OpenRequest& request, const std::string& place, uint64_t* doc) {
@@ -39,9 +41,13 @@ uint32_t openWith(const readers::OpenRequest& request, const std::string& place,
   } catch (const engine::LoadError& error) {
     return fail(ENGINE_EFAILED, place + error.what());
   } catch (const std::bad_alloc&) {
-    return fail(ENGINE_EFAILED, place + "out of memory");
+    return fail(ENGINE_ENOMEM, place + kNoMemory);
   }
-  *doc = Engine::instance().handles().openDocument(std::move(document));
+  try {
+    *doc = Engine::instance().handles().openDocument(std::move(document));
+  } catch (const std::bad_alloc&) {
+    return fail(ENGINE_ENOMEM, place + kNoMemory);
+  }
   return ENGINE_OK;
 }
 
@@ -51,8 +57,12 @@ std::string_view orEmpty(const char* text) { return text != nullptr ? text : "";
 uint32_t openFile(const char* path, std::string_view format, std::string_view encoding,
                   uint64_t* doc, const readers::ReadOptions* options = nullptr) {
   std::string bytes, error;
-  uint32_t code = engine::readSource(path, &bytes, &error);
-  if (code != ENGINE_OK) return fail(code, error);
+  try {
+    uint32_t code = engine::readSource(path, &bytes, &error);
+    if (code != ENGINE_OK) return fail(code, error);
+  } catch (const std::bad_alloc&) {
+    return fail(ENGINE_ENOMEM, std::string(path) + ": " + kNoMemory);
+  }
   std::string_view name = std::string_view(path) == "-" ? std::string_view() : path;
   return openWith({bytes, name, format, encoding, true, options}, std::string(path) + ": ", doc);
 }

@@ -9,7 +9,7 @@
 namespace engine {
 
 constexpr uint32_t kSeekFailed = 9;  // CASeek cannot position
-constexpr uint32_t kAllocFailed = 13;
+constexpr uint32_t kAllocFailed = ENGINE_ENOMEM;
 constexpr uint32_t kBadParam = ENGINE_EBADPARAM;  // null pointer, unknown
                                                   // handle, kind or size
 constexpr uint32_t kFailed = ENGINE_EFAILED;

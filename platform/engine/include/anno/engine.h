@@ -30,6 +30,7 @@ extern "C" {
 #endif
 
 #define ENGINE_OK 0u
+#define ENGINE_ENOMEM 13u    /* not enough memory: nothing was made */
 #define ENGINE_EBADPARAM 15u /* null pointer, unknown handle */
 #define ENGINE_EFAILED 18u   /* the input was refused: see EngineLastError() */
 #define ENGINE_ENOTFOUND 25u /* no such file, section or item */
