@@ -50,6 +50,12 @@ std::string exportOf(const std::string& text, const std::string& annotations, Fo
     case Format::Json:
       annoexport::renderJson(model, out, "t");
       break;
+    case Format::Pdf: {
+      uint64_t bates = 1;
+      std::string error;
+      EXPECT_TRUE(annoexport::renderPdf(model, out, "t", {}, &bates, error)) << error;
+      break;
+    }
   }
   ANClearUserData(doc);
   ANDeInit(doc);

@@ -589,7 +589,7 @@ FAILURES = {
     "unknown-option": (["--frobnicate", "highlights.txt"], 2,
                        [r"unknown option '--frobnicate'", r"Try 'anno-export --help'"]),
     "no-document": ([], 2, [r"no DOCUMENT given"]),
-    "bad-format": (["-f", "pdf", "highlights.txt"], 2, [r"unknown format 'pdf'"]),
+    "bad-format": (["-f", "docx", "highlights.txt"], 2, [r"unknown format 'docx'"]),
     "jobs-without-out-dir": (["--jobs", "4", "highlights.txt"], 2, [r"--jobs needs --out-dir"]),
     "bad-jobs": (["--jobs", "0", "--out-dir", "{w}/out", "highlights.txt"], 2,
                  [r"--jobs takes a number from 1 to 256, not '0'"]),

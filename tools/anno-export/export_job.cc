@@ -10,9 +10,13 @@
 #include "export_model.h"
 #include "finder.h"
 #include "input_file.h"
+#include "output_check.h"
 #include "output_file.h"
+#include "pdf_answer.h"
+#include "pdf_helper.h"
 #include "redaction_scan.h"
 #include "render.h"
+#include "utf.h"
 
 namespace annoexport {
 namespace {
@@ -140,8 +144,10 @@ Import importFound(uint64_t doc, const std::string& document, const JobOptions& 
   return importText(doc, document + " (search)", json, ANPOSUNIT_UTF16, options, result, redacted);
 }
 
-std::string render(const ExportModel& model, const std::string& document,
-                   const JobOptions& options) {
+// The output in the chosen format; false with a message when it could not
+// be made.
+bool render(const ExportModel& model, const std::string& document, const JobOptions& options,
+            std::string& data, std::string& error) {
   std::ostringstream out;
   // A stream keeps quiet about memory it cannot have and goes on short:
   // that must refuse the export, not write a partial one.
@@ -159,8 +165,98 @@ std::string render(const ExportModel& model, const std::string& document,
     case Format::Json:
       renderJson(model, out, document);
       break;
+    case Format::Pdf: {
+      uint64_t first = 1;
+      if (!renderPdf(model, out, document, options.sheets,
+                     options.batesNext != nullptr ? options.batesNext : &first, error)) {
+        error = document + ": " + error + "; nothing is written";
+        return false;
+      }
+      break;
+    }
   }
-  return out.str();
+  data = out.str();
+  return true;
+}
+
+// The text of a PDF output as the PDF reader reads it back: every word,
+// hidden or not, and every property.
+bool pdfText(const std::string& pdf, std::string& text, std::string& error) {
+  std::string helper = readers::findPdfHelper();
+  if (helper.empty()) {
+    error = "the PDF helper anno-pdf is not installed (see docs/pdf-helper.md)";
+    return false;
+  }
+  readers::HelperRun run =
+      readers::runHelper(helper, {"-"}, pdf, readers::helperLimitsFromEnvironment());
+  if (!run.startError.empty() || run.exitStatus != 0) {
+    error = run.startError.empty() ? "the PDF helper failed: " + run.err : run.startError;
+    return false;
+  }
+  try {
+    readers::PdfAnswer answer = readers::parsePdfAnswer(run.out);
+    std::u16string units;
+    for (const readers::PdfPage& page : answer.pages)
+      for (const readers::PdfWord& word : page.words) {
+        units += word.text;
+        units += word.after == readers::PdfAfter::kNone ? u"" : u"\n";
+      }
+    text = utf8(reinterpret_cast<const uint16_t*>(units.data()), units.size());
+    for (const readers::PdfProperty& p : answer.properties) text += "\n" + p.name + "\n" + p.value;
+  } catch (const readers::PdfAnswerError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+// The document's text as the export shows it: its characters and inserted
+// text, each redacted one a line break, so that no stretch joins across.
+std::u32string keptText(const ExportModel& model) {
+  const Glyphs& g = model.glyphs;
+  std::u32string kept;
+  kept.reserve(g.size());
+  for (size_t r = 0; r < g.runs().size(); ++r) {
+    bool redacted = g.runs()[r].look.redacted;
+    for (size_t i = g.runs()[r].first, end = g.runEnd(r); i < end; ++i) {
+      GlyphKind kind = g.kind(i);
+      char32_t c = g.unit(i);
+      if (redacted || kind == GlyphKind::Object || kind == GlyphKind::Break ||
+          kind == GlyphKind::InsertMark) {
+        c = U'\n';
+      } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && g.unit(i + 1) >= 0xDC00 &&
+                 g.unit(i + 1) < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (g.unit(++i) - 0xDC00);
+      }
+      kept += c;
+    }
+  }
+  return kept;
+}
+
+// Reads the output back as its reader would and searches it for every
+// redacted stretch; false with a message when one can still be read.
+bool checkWritten(const ExportModel& model, const JobOptions& options, const std::string& data,
+                  const std::string& output, std::string& error) {
+  Readback kind = options.format == Format::Html   ? Readback::Html
+                  : options.format == Format::Json ? Readback::Json
+                                                   : Readback::Plain;
+  std::string bytes = data;
+  if (options.format == Format::Pdf && !pdfText(data, bytes, error)) {
+    error = output + ": cannot read the PDF back to check it: " + error + "; nothing is written";
+    return false;
+  }
+  Leak leak;
+  const std::u32string kept = keptText(model);
+  for (const std::u32string& text : readBack(kind, bytes)) {
+    if (!findLeak(text, model.redactedStretches, kept, leak)) continue;
+    error = output + ": redacted stretch " + std::to_string(leak.stretch + 1) +
+            " can still be read in the output (at character " + std::to_string(leak.offset) +
+            " of what a reader reads there); nothing is written. This is a fault of the writer: "
+            "please report it";
+    return false;
+  }
+  return true;
 }
 
 // The first character of the files' redaction ranges that the export
@@ -264,9 +360,15 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     exportable = false;
   } else {
     result.redactions = redactionCount(model);
-    if (!options.check && !out.write(render(model, document, options), error)) {
-      result.messages += error + "\n";
-      exportable = false;
+    std::string data;
+    if (!options.check) {
+      // Written only once the output, read back, shows no redacted text.
+      bool ok =
+          render(model, document, options, data, error) &&
+          checkWritten(model, options, data, output == "-" ? "standard output" : output, error) &&
+          out.write(data, error);
+      if (!ok) result.messages += error + "\n";
+      exportable = ok;
     }
   }
   if (!exportable) result.status = 1;

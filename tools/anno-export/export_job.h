@@ -9,6 +9,7 @@
 
 #include "anno/anno.h"
 #include "anno/engine.h"
+#include "render.h"
 
 namespace annofind {
 class Finder;
@@ -16,7 +17,7 @@ class Finder;
 
 namespace annoexport {
 
-enum class Format { Html, Text, Trace, Json };
+enum class Format { Html, Text, Trace, Json, Pdf };
 
 struct JobOptions {
   Format format = Format::Text;
@@ -26,13 +27,15 @@ struct JobOptions {
   bool keepGoing = false;           // import what can be imported
   bool strict = false;              // notices refuse a file as warnings do
   uint32_t unit = ANPOSUNIT_UTF16;  // how the files' positions count, unless they say
-  std::string readAs;    // --as: a reader's name ("html"); "": found by the engine
+  std::string readAs;               // --as: a reader's name ("html"); "": found by the engine
   std::string encoding;  // --encoding: an ICU converter name; "": UTF-8 or a byte-order mark
   const ENGINEREADOPTIONS* pdf = nullptr;  // how a PDF is read (password, OCR), or null
   HighlightStyleTable* styles = nullptr;   // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.
   const annofind::Finder* finder = nullptr;
+  PdfOptions sheets;              // the sheets of the pdf format
+  uint64_t* batesNext = nullptr;  // with sheets.bates: the next number, shared by a batch
   // Files every job reads besides its own (--styles): no output may be one.
   std::vector<std::string> sharedInputs;
 };

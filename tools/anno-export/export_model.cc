@@ -419,6 +419,7 @@ class Collector {
     if (objects) model_.scrubber.add(utf8(piece.data(), piece.size()));
     model_.scrubber.add(utf8(whole.data(), whole.size()));
     if (shown.size() != whole.size()) model_.scrubber.add(utf8(shown.data(), shown.size()));
+    model_.redactedStretches.push_back(utf8(shown.data(), shown.size()));
   }
 
   std::string format(const TraceEntry& e) const;

@@ -112,6 +112,9 @@ struct ExportModel {
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;                    // one line per reporting position
   Scrubber scrubber;                                 // what the output must never show
+  // The shown text of each redacted stretch and of its redactions' parts
+  // (UTF-8), for the check of what was written.
+  std::vector<std::string> redactedStretches;
   // Document positions of the characters that are not redacted (shown or
   // hidden), as sorted, disjoint [from, to) ranges: a redaction's range
   // must hold none of them.

@@ -12,11 +12,9 @@ const struct {
   const char* name;  // null: an extension read only
   const char* ext;
   Format format;
-} kFormats[] = {{"html", ".html", Format::Html},
-                {nullptr, ".htm", Format::Html},
-                {"text", ".txt", Format::Text},
-                {"trace", ".trace", Format::Trace},
-                {"json", ".json", Format::Json}};
+} kFormats[] = {{"html", ".html", Format::Html}, {nullptr, ".htm", Format::Html},
+                {"text", ".txt", Format::Text},  {"trace", ".trace", Format::Trace},
+                {"json", ".json", Format::Json}, {"pdf", ".pdf", Format::Pdf}};
 
 }  // namespace
 

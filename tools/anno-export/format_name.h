@@ -10,9 +10,10 @@
 
 namespace annoexport {
 
-// The format called `name` (html, text, trace, json); false for another.
+// The format called `name` (html, text, trace, json, pdf); false for another.
 bool parseFormat(const std::string& name, Format& format);
-// The extension of a file of `format`: ".html", ".txt", ".trace", ".json".
+// The extension of a file of `format`: ".html", ".txt", ".trace", ".json",
+// ".pdf".
 const char* formatExtension(Format format);
 // The format an output file's name asks for by its extension (in any
 // case; .htm too); html when it names none.

@@ -48,10 +48,10 @@ const char kUsage[] =
     "found from its content or its name; - reads standard input) with the\n"
     "annotations of the given files applied.\n"
     "\n"
-    "  -f, --format html|text|trace|json\n"
+    "  -f, --format html|text|trace|json|pdf\n"
     "                                output format (default: from the extension\n"
-    "                                of -o FILE: .html/.htm, .txt, .trace, .json;\n"
-    "                                html for another file, text otherwise)\n"
+    "                                of -o FILE: .html/.htm, .txt, .trace, .json,\n"
+    "                                .pdf; html for another file, text otherwise)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
     "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
     "                                markdown, csv, ... (default: found from its\n"
@@ -70,6 +70,10 @@ const char kUsage[] =
     "      --unit utf16|codepoint|utf8\n"
     "                                how positions of the files count when they do\n"
     "                                not say (default utf16)\n"
+    "      --page-size a4|letter     the sheets of the pdf format (default: a4)\n"
+    "      --bates PREFIX[:START]    stamp every pdf sheet PREFIX000001 (or from\n"
+    "                                START), numbering on across a batch\n"
+    "      --footer TEXT             a line at the foot of every pdf sheet\n"
     "\n"
     "Searches, whose hits are imported after the files:\n";
 
@@ -172,6 +176,9 @@ int exportMain(int argc, char** argv) {
                                        {"jobs", required_argument, nullptr, 'j'},
                                        {"as", required_argument, nullptr, 'r'},
                                        {"plain", no_argument, nullptr, 'p'},
+                                       {"page-size", required_argument, nullptr, 'P'},
+                                       {"bates", required_argument, nullptr, 'B'},
+                                       {"footer", required_argument, nullptr, 'F'},
                                        {"root", required_argument, nullptr, kRoot},
                                        {"manifest", required_argument, nullptr, kManifest},
                                        {"shard", required_argument, nullptr, kShard},
@@ -191,6 +198,7 @@ int exportMain(int argc, char** argv) {
   std::string output = "-", stylesPath, outDir, manifest;
   std::vector<std::string> shared;
   long jobs = 0;
+  uint64_t batesNext = 1;
   BatchSettings settings;
   // The options as given, but the batch's own: part of each job's hash.
   std::string key = std::string("anno-export ") + ANVersion();
@@ -204,7 +212,7 @@ int exportMain(int argc, char** argv) {
       case 'f':
         if (!parseFormat(optarg, options.format))
           return usageError(std::string("unknown format '") + optarg +
-                            "' (html, text, trace or json)");
+                            "' (html, text, trace, json or pdf)");
         formatGiven = true;
         break;
       case 'o':
@@ -222,6 +230,30 @@ int exportMain(int argc, char** argv) {
         break;
       case 'e':
         options.encoding = optarg;
+        break;
+      case 'P':
+        if (std::strcmp(optarg, "a4") != 0 && std::strcmp(optarg, "letter") != 0)
+          return usageError(std::string("--page-size takes a4 or letter, not '") + optarg + "'");
+        options.sheets.letter = std::strcmp(optarg, "letter") == 0;
+        break;
+      case 'B': {
+        std::string value = optarg;
+        size_t colon = value.rfind(':');
+        options.sheets.bates = true;
+        options.sheets.batesPrefix = value.substr(0, colon);
+        if (colon != std::string::npos) {
+          char* end = nullptr;
+          const char* start = optarg + colon + 1;
+          batesNext = std::strtoull(start, &end, 10);
+          if (*start == 0 || *end != 0 || *start == '-')
+            return usageError(std::string("--bates takes PREFIX or PREFIX:START, not '") + optarg +
+                              "'");
+        }
+        options.batesNext = &batesNext;
+        break;
+      }
+      case 'F':
+        options.sheets.footer = optarg;
         break;
       case 't':
         options.tags = true;
@@ -335,6 +367,8 @@ int exportMain(int argc, char** argv) {
   if (batch) {
     settings.outDir = outDir;
     settings.threads = jobs > 0 ? static_cast<unsigned>(jobs) : 1;
+    // Bates numbers follow the order of the documents: one at a time.
+    if (options.sheets.bates) settings.threads = 1;
     status = runBatchOf(args, manifest, {options, shared, searches, key}, settings);
   } else {
     std::vector<std::string> files(args.begin() + 1, args.end());

@@ -2,6 +2,7 @@
 #ifndef ANNO_EXPORT_RENDER_H
 #define ANNO_EXPORT_RENDER_H
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -18,6 +19,21 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
 void renderJson(const ExportModel& model, std::ostream& out, const std::string& title);
 // One line per reporting position (format in the README).
 void renderTrace(const ExportModel& model, std::ostream& out);
+
+struct PdfOptions {
+  bool letter = false;      // US letter sheets; A4 otherwise
+  bool bates = false;       // stamp every sheet with batesPrefix and a number
+  std::string batesPrefix;  // e.g. "ACME"
+  std::string footer;       // a line at the foot of every sheet, or none
+  // A fault for the tests of the check after a write: the redacted
+  // characters go into the text layer under their boxes.
+  bool leaveRedactedText = false;
+};
+// The document reflowed onto PDF sheets. `bates` is the next Bates number,
+// advanced by one a sheet. False with a message when cairo could not
+// write.
+bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& title,
+               const PdfOptions& options, uint64_t* bates, std::string& error);
 
 }  // namespace annoexport
 
