@@ -318,16 +318,22 @@ std::string grouped(uint64_t n) {
 }
 
 // The document's characters before a glyph, as a reader counts them: a
-// surrogate pair, an object or a line end is one, inserted text none.
-// Asked in document order, so one pass over the glyphs answers them all.
+// surrogate pair, an object or a line end (CR LF too) is one, inserted text
+// none. Asked in document order, so one pass over the glyphs answers them
+// all.
 class CharCounter {
  public:
   explicit CharCounter(const Glyphs& g) : g_(g) {}
   uint64_t before(size_t glyph) {
     for (; at_ < glyph; ++at_) {
       GlyphKind kind = g_.kind(at_);
+      uint16_t unit = g_.unit(at_);
+      bool trail = unit >= 0xDC00 && unit < 0xE000;
+      bool crBeforeLf =
+          unit == '\r' && at_ + 1 < g_.size() && g_.unit(at_ + 1) == '\n' &&
+          (g_.kind(at_ + 1) == GlyphKind::Char || g_.kind(at_ + 1) == GlyphKind::Break);
       if (kind == GlyphKind::Object || kind == GlyphKind::Break ||
-          (kind == GlyphKind::Char && !(g_.unit(at_) >= 0xDC00 && g_.unit(at_) < 0xE000)))
+          (kind == GlyphKind::Char && !trail && !crBeforeLf))
         ++count_;
     }
     return count_;
