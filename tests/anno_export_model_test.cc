@@ -1,6 +1,7 @@
 // What anno-export makes of a document's own text and places: control
 // characters in the text format, redactions that cut a surrogate pair in
-// every format, and area annotations on the page the reader counts.
+// every format, area annotations on the page the reader counts, and where
+// the html panel says a redaction starts.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -196,5 +197,50 @@ TEST(ExportAreaPageTest, AnAreaLiesOnThePageItNames) {
   const std::string html = exportOf(text, area, Format::Html);
   EXPECT_LT(html.find("id=\"page-2\""), html.find("class=\"area redacted")) << "html";
 }
+
+struct PanelCase {
+  std::string name;
+  std::string text;  // "Zorblat" is the word redacted, at `acc`
+  int acc;
+  std::string label;  // of the redaction, "" none
+  std::string where;  // the panel's position of it
+};
+
+class RedactionPanelTest : public ::testing::TestWithParam<PanelCase> {};
+
+// The html panel lists a redaction under its label (or "Redacted") with
+// where a reader finds it, never with its text.
+TEST_P(RedactionPanelTest, ListsTheRedactionByLabelAndPosition) {
+  const PanelCase& c = GetParam();
+  const std::string redaction = R"([{"type": "redaction", "range": {"acc": )" +
+                                std::to_string(c.acc) + R"(, "accend": )" +
+                                std::to_string(c.acc + 7) + "}" +
+                                (c.label.empty() ? "" : R"(, "label": ")" + c.label + "\"") + "}]";
+  const std::string html = exportOf(c.text, redaction, Format::Html);
+  EXPECT_EQ(std::string::npos, html.find("Zorblat")) << html;
+  EXPECT_NE(std::string::npos, html.find("<span class=\"where\">" + c.where + "</span>")) << html;
+  const std::string group = c.label.empty() ? "Redacted" : c.label;
+  EXPECT_NE(std::string::npos, html.find("<summary>" + group + "<span class=\"count\">1</span>"))
+      << html;
+  const std::string title = c.label.empty() ? "Redacted" : "Redacted: " + c.label;
+  EXPECT_NE(
+      std::string::npos,
+      html.find("data-first=\"1\"" + (c.label.empty() ? "" : " data-label=\"" + c.label + "\"") +
+                " title=\"" + title + "\">"))
+      << html;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RedactionPanelTest,
+    ::testing::Values(PanelCase{"Ascii", "one Zorblat two\n", 4, "", "page 1, character 5"},
+                      PanelCase{"AfterEmoji", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 Zorblat\n", 5,
+                                "name", "page 1, character 4"},
+                      PanelCase{"CrLfIsOneLineEnd", "a\r\nb\r\nZorblat\n", 6, "",
+                                "page 1, character 5"},
+                      PanelCase{"OnTheSecondPage", "first\n\fZorblat\n", 7, "personal data",
+                                "page 2, character 8"},
+                      PanelCase{"ThousandsGrouped", std::string(1500, 'x') + " Zorblat\n", 1501, "",
+                                "page 1, character 1,502"}),
+    test_names::ByName());
 
 }  // namespace

@@ -4,16 +4,21 @@ the bundled example, takes a screenshot, and reports from inside the page
 the computed styles of the highlights and the text of the DOM. Checks that
 highlights carry their colours, that redactions are black boxes, and that no
 redacted text is anywhere in the DOM; that at 900, 1024 and 1600 px the area
-boxes stay on their text and nothing covers the side panel; that the panel's
-groups, filter, n/p keys and clicks work; that CJK and emoji in comments are
-drawn; and that a page of 20,000 annotations over 3 MB of text loads whole
-(the time it took is printed, not judged: speed is for the benchmarks).
+boxes stay on their text and nothing covers the side panel; that at 600 px
+the panel is a bar over the document that opens on a click; that the
+panel's groups, filter, n/p keys and clicks work, and that it lists the
+redactions by label and position without their text; that the page prints
+one sheet per page box, without the panel, redactions black and labelled;
+that CJK and emoji in comments are drawn; and that a page of 20,000
+annotations over 3 MB of text, or of 20,000 redactions, loads whole (the
+time it took is printed, not judged: speed is for the benchmarks).
 
 Usage: browser_test.py --prefix PREFIX [--work DIR] [--screenshot-out FILE]
 Exits 77 (skipped) when Chromium is not installed.
 """
 
 import argparse
+import glob
 import html
 import json
 import os
@@ -25,7 +30,7 @@ import sys
 import tempfile
 import zlib
 
-from e2e_util import EXAMPLES, Failure, Tool, expect, expect_status
+from e2e_util import EXAMPLES, REDACTED_WORDS, Failure, Tool, expect, expect_status
 
 SKIP = 77
 WIDTH, HEIGHT = 1280, 1060
@@ -228,6 +233,62 @@ def check_widths(browser, work, page):
         expect(seen[width]["texts"] == seen[1600]["texts"],
                "the text reflows between %d and 1600 px: %r %r"
                % (width, seen[width]["texts"], seen[1600]["texts"]))
+    return seen[1600]
+
+
+# At 600 px: the panel as a bar, then opened by a click on it, then an
+# entry clicked; the document area beside it each time.
+NARROW = """
+function box(el) { var r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }
+var aside = document.querySelector('aside'), main = document.querySelector('main');
+function state() {
+  var a = box(aside), m = box(main);
+  var entries = Array.prototype.filter.call(aside.querySelectorAll('summary'), function (s) {
+    var r = s.getBoundingClientRect(); return r.height > 0 && r.top >= a[1] && r.bottom <= a[3];
+  }).length;
+  var mid = document.elementFromPoint((m[0] + m[2]) / 2, (m[1] + m[3]) / 2);
+  return {aside: a, main: m, shownGroups: entries, mainFree: !!(mid && mid.closest('main')),
+          window: [innerWidth, innerHeight]};
+}
+var areas = [];
+document.querySelectorAll('.area, .stamp').forEach(function (el) {
+  var r = el.getBoundingClientRect(), page = el.closest('.page').getBoundingClientRect();
+  areas.push([el.id, r.left - page.left, r.top - page.top, r.width, r.height]);
+});
+var bar = state();
+var toggle = aside.querySelector('h2 button') || aside.querySelector('h2');
+var mid = box(toggle);
+document.elementFromPoint((mid[0] + mid[2]) / 2, (mid[1] + mid[3]) / 2).click();
+var opened = state();
+aside.querySelector('details').open = true;
+var li = aside.querySelector('li[data-target]');
+li.click();
+var picked = document.getElementById(li.getAttribute('data-target'));
+var after = state();
+report({bar: bar, opened: opened, after: after, areas: areas,
+        picked: picked.classList.contains('current')});
+"""
+
+
+def check_narrow(browser, work, page, wide):
+    got = probe_page(browser, work, page, NARROW, "narrow", width=600)
+    width = got["bar"]["window"][0]
+    for name in ("bar", "opened", "after"):
+        s = got[name]
+        expect(s["main"][1] >= s["aside"][3] - 0.5 or s["main"][3] <= s["aside"][1] + 0.5,
+               "at 600 px the panel (%s) covers the document area: %r" % (name, s))
+        expect(s["main"][2] - s["main"][0] >= width - 1 and s["mainFree"],
+               "at 600 px the document area (%s) does not take the width: %r" % (name, s))
+    bar = got["bar"]["aside"]
+    expect(bar[2] - bar[0] >= width - 1 and bar[3] - bar[1] <= 60 and got["bar"]["shownGroups"] == 0,
+           "at 600 px the panel is not a bar across the window: %r" % got["bar"])
+    opened = got["opened"]["aside"]
+    expect(opened[3] - opened[1] > 150 and got["opened"]["shownGroups"] >= 3,
+           "a click on the bar does not open the list: %r" % got["opened"])
+    expect(got["picked"] and got["after"]["aside"][3] - got["after"]["aside"][1] <= 60,
+           "an entry clicked in the bar does not show its annotation and fold the bar: %r" % got)
+    expect(got["areas"] == wide["areas"],
+           "area boxes move against their page box at 600 px:\n%r\n%r" % (got["areas"], wide["areas"]))
 
 
 # The panel: groups, counts, entries, the filter, n/p and a click.
@@ -258,8 +319,14 @@ var filtered = Array.prototype.map.call(document.querySelectorAll('aside li'), f
   return li.hidden ? null : li.getAttribute('data-target'); }).filter(function (x) { return x; });
 var openGroups = Array.prototype.filter.call(document.querySelectorAll('aside details'), function (d) {
   return d.open && !d.hidden; }).length;
+var redacted = document.querySelector('span.redacted[data-first]');
+for (var i = 0; i < 40; ++i) key('p');
+var stepped = [state()];
+for (var i = 0; i < 40 && stepped.indexOf(redacted.id) < 0; ++i) stepped.push(key('n'));
 report({groups: groups, entries: entries, steps: steps, clicked: clicked, filtered: filtered,
-        openGroups: openGroups, first: document.querySelector('main [data-first]').id});
+        openGroups: openGroups, first: document.querySelector('main [data-first]').id,
+        redaction: [redacted.id, redacted.title, redacted.getAttribute('data-label'), stepped],
+        headline: document.querySelector('aside h2').textContent});
 """
 
 
@@ -278,6 +345,19 @@ def check_panel(browser, work, page):
            got["steps"][2] == got["steps"][0], "n and p step through the annotations: %r" % got["steps"])
     expect(got["clicked"][0] == got["clicked"][1] and got["clicked"][2],
            "a click on an entry shows its annotation: %r" % got["clicked"])
+    rid, title, label, stepped = got["redaction"]
+    expect(title == "Redacted: personal data \u2014 Name withheld under the distribution policy."
+           and label == "personal data",
+           "the redaction's box names its label on hover and for print: %r" % got["redaction"])
+    listed = [e for e in got["entries"] if e[0] == rid]
+    expect("personal data" in groups and groups["personal data"][1:] == ["1", False, 1] and
+           len(listed) == 1 and "redaction" in listed[0][1] and
+           re.search(r"page 3, character \d{3}(?!\d)", listed[0][1]),
+           "the redaction is listed in its label's group with its position: %r %r"
+           % (got["groups"], listed))
+    expect(stepped and stepped[-1] == rid, "n steps to the redaction: %r" % stepped)
+    expect(got["headline"].startswith("Annotations (%d)" % len(got["entries"])),
+           "the panel's count: %r" % got["headline"])
     expect(len(got["filtered"]) == 1 and got["openGroups"] == 1,
            "the filter keeps the one entry with 'entrepôt' and opens its group: %r %r"
            % (got["filtered"], got["openGroups"]))
@@ -319,6 +399,58 @@ report({cjk: ink('\u65e5\u672c\u7cbe\u5de5'), tofu: ink('\udb80\udc00\udb80\udc0
            "CJK characters draw no glyphs of their own: %r" % measured)
 
 
+def ppm_pixels(path):
+    """Width, height and RGB bytes of a binary (P6) PPM."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    expect(fields[0] == b"P6" and fields[3] == b"255", "%s is not an 8-bit P6 PPM" % path)
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def check_print(browser, work, page):
+    """Printed: one PDF page per page box, none of the panel, the redaction
+    a black box with its label and without its text."""
+    pdf = os.path.join(work, "print.pdf")
+    rc, out, err = chromium(browser, os.path.join(work, "profile-print"),
+                            ["--no-pdf-header-footer", "--print-to-pdf=" + pdf, "file://" + page])
+    expect(rc == 0 and os.path.exists(pdf), "chromium printed no PDF (%d):\n%s" % (rc, err[-3000:]))
+    for tool in ("pdfinfo", "pdftotext", "pdftoppm"):
+        expect(shutil.which(tool), "%s is not installed (Debian package poppler-utils)" % tool)
+    info = subprocess.run(["pdfinfo", pdf], stdout=subprocess.PIPE, check=True).stdout.decode()
+    sheets = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    with open(page, encoding="utf-8") as f:
+        boxes = f.read().count('<section class="page"')
+    expect(sheets == boxes, "the print has %d pages for %d page boxes" % (sheets, boxes))
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE,
+                          check=True).stdout.decode("utf-8", "replace")
+    pages = text.split("\f")
+    for panel_text in ("Annotations (", "n / p", "Filter", "Name withheld"):
+        expect(panel_text not in text, "the print shows the panel's %r:\n%s" % (panel_text, text))
+    for word in REDACTED_WORDS:
+        expect(not re.search(r"\b%s\b" % word, text), "the print shows %r" % word)
+    where = [n for n, t in enumerate(pages) if "Prepared by:" in t]
+    expect(len(where) == 1 and "personal data" in pages[where[0]],
+           "the redaction's label is not printed by its page's text:\n%s" % text)
+    for n, t in enumerate(pages[:boxes]):
+        expect("page %d" % (n + 1) in t, "sheet %d does not hold page box %d:\n%s" % (n + 1, n + 1, t))
+    # The redacted name's black box, drawn though printing drops backgrounds.
+    prefix = os.path.join(work, "print")
+    subprocess.run(["pdftoppm", "-r", "50", "-f", str(where[0] + 1), "-l", str(where[0] + 1),
+                    pdf, prefix], check=True)
+    width, height, rgb = ppm_pixels(sorted(glob.glob(prefix + "*.ppm"))[0])
+    black = sum(1 for k in range(0, len(rgb), 3) if rgb[k] < 30 and rgb[k + 1] < 30 and rgb[k + 2] < 30)
+    expect(black >= 100, "the printed redaction is not a black box (%d black pixels)" % black)
+
+
 BIG_PROBE = """
 var last = document.querySelectorAll('section.page');
 last[last.length - 1].getBoundingClientRect();
@@ -327,19 +459,31 @@ report({ms: performance.now(), entries: document.querySelectorAll('aside li').le
 """
 
 
-def check_big(browser, work, tool):
-    """20,000 annotations over 3 MB of text: every entry is in the panel."""
+def big_text(work, name, size_goal, secrets=0):
+    """About `size_goal` bytes of lines of words; with `secrets`, the first
+    that many lines start with a word of their own (SECRET00001, ...).
+    Returns the file and its size, and where each secret starts."""
     import random
     rnd = random.Random(17)
     words = "the quick brown fox jumps over a lazy dog revenue budget forecast".split()
-    lines, size = [], 0
-    while size < 3000000:
+    lines, size, starts = [], 0, []
+    while size < size_goal:
         line = " ".join(rnd.choice(words) for _ in range(rnd.randint(5, 15))) + "\n"
+        if len(starts) < secrets:
+            starts.append(size)
+            line = "SECRET%05d " % len(starts) + line
         lines.append(line)
         size += len(line)
-    doc = os.path.join(work, "big.txt")
+    expect(len(starts) == secrets, "the text holds %d of %d secrets" % (len(starts), secrets))
+    doc = os.path.join(work, name)
     with open(doc, "w", encoding="utf-8") as f:
         f.write("".join(lines))
+    return doc, size, starts
+
+
+def check_big(browser, work, tool):
+    """20,000 annotations over 3 MB of text: every entry is in the panel."""
+    doc, size, _ = big_text(work, "big.txt", 3000000)
     step = size // 20000
     annos = []
     for i in range(20000):
@@ -362,6 +506,51 @@ def check_big(browser, work, tool):
            "20,000 panel entries on one page: %r" % got)
     expect(got["groups"] == 3 + 7 + 1, "groups: 3 search terms, 7 labels, the comments: %r" % got)
     print("20,000 annotations: loaded and laid out in %.0f ms" % got["ms"])
+
+
+BIG_REDACTIONS_PROBE = """
+var groups = {};
+document.querySelectorAll('aside details').forEach(function (d) {
+  groups[d.querySelector('summary').firstChild.textContent] = +d.querySelector('.count').textContent;
+});
+var items = document.querySelectorAll('aside li');
+var boxes = document.querySelectorAll('main span.redacted[data-first]');
+report({ms: performance.now(), entries: items.length, groups: groups,
+        sample: [items[0].textContent, items[items.length - 1].textContent],
+        boxes: boxes.length, titles: [boxes[0].title, boxes[1].title]});
+"""
+
+
+def check_big_redactions(browser, work, tool):
+    """20,000 redactions over 1.4 MB of text: each in the panel by label,
+    with its position and without its text."""
+    doc, _, starts = big_text(work, "secrets.txt", 1400000, secrets=20000)
+    labels = ("Label 0", "Label 1", "Label 2", "Label 3", None)
+    annos = []
+    for i, at in enumerate(starts):
+        a = {"type": "redaction", "range": {"acc": at, "accend": at + 11}}
+        if labels[i % 5]:
+            a["label"] = labels[i % 5]
+        annos.append(a)
+    notes = os.path.join(work, "secrets.annotations.json")
+    with open(notes, "w", encoding="utf-8") as f:
+        json.dump(annos, f)
+    page = os.path.join(work, "secrets.html")
+    expect_status(tool.run([doc, notes, "-o", page], timeout=120), 0)
+    with open(page, encoding="utf-8") as f:
+        shown = len(re.findall(r"SECRET\d", f.read()))
+    expect(shown == 0, "the page shows %d redacted words" % shown)
+    got = probe_page(browser, work, page, BIG_REDACTIONS_PROBE, "secrets", width=1600)
+    expect(got["entries"] == 20000 and got["boxes"] == 20000,
+           "20,000 redactions in the panel and in the text: %r" % got)
+    expect(got["groups"] == {"Label 0": 4000, "Label 1": 4000, "Label 2": 4000, "Label 3": 4000,
+                             "Redacted": 4000}, "a group per label, and Redacted: %r" % got["groups"])
+    expect(got["titles"] == ["Redacted: Label 0", "Redacted: Label 1"],
+           "the boxes name their label: %r" % got["titles"])
+    last = "page 1, character {:,}".format(starts[-1] + 1)
+    expect(re.search(r"page 1, character 1(?![\d,])", got["sample"][0]) and last in got["sample"][1],
+           "the first and last redaction's positions (%r): %r" % (last, got["sample"]))
+    print("20,000 redactions: loaded and laid out in %.0f ms" % got["ms"])
 
 
 def check_dom(browser, work, page):
@@ -428,10 +617,13 @@ def run(args):
         page = export_page(tool, work)
         check_screenshot(browser, work, page, args.screenshot_out)
         check_dom(browser, work, page)
-        check_widths(browser, work, page)
+        wide = check_widths(browser, work, page)
+        check_narrow(browser, work, page, wide)
         check_panel(browser, work, page)
+        check_print(browser, work, page)
         check_fonts(browser, work, page)
         check_big(browser, work, tool)
+        check_big_redactions(browser, work, tool)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print("FAIL browser\n%s\n(scratch files kept in %s)" % (failure, work))
         return 1

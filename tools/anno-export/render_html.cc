@@ -5,8 +5,11 @@
 // colours and attributes, inserted text is marked, comments and properties
 // show on hover. The side panel groups the annotations by label (or by their
 // "search" property), numbered as the text format's notes, with a filter and
-// n/p to step through them. Redacted characters are black boxes: their text
-// is nowhere in the page. Rendering is linear in glyphs and annotations.
+// n/p to step through them; below 700 px it folds into a bar. Redacted
+// characters are black boxes labelled on hover and in print, listed in the
+// panel by position only: their text is nowhere in the page. Printed, each
+// page box is a sheet of its own. Rendering is linear in glyphs and
+// annotations.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -26,6 +29,7 @@ body { font: 15px/1.5 system-ui, sans-serif, "Noto Color Emoji", "WenQuanYi Micr
 main { flex: 1 1 auto; min-width: 0; height: 100%; overflow: auto; padding: 24px; box-sizing: border-box; }
 aside { flex: 0 0 320px; height: 100%; overflow: auto; box-sizing: border-box; padding: 12px 16px; background: #fff; border-left: 1px solid #ccc; font-size: 13px; position: relative; z-index: 10; }
 aside h2 { font-size: 15px; margin: 0 0 8px; }
+aside h2 button { all: unset; }
 aside input { width: 100%; box-sizing: border-box; font: inherit; padding: 4px 6px; margin-bottom: 4px; }
 aside .keys { color: #666; margin: 0 0 8px; font-size: 12px; }
 aside details { border-top: 1px solid #eee; padding: 4px 0; }
@@ -37,13 +41,14 @@ aside li:hover, aside li.current { background: #fff3e0; }
 aside li a { color: #1a237e; text-decoration: none; }
 aside .num { display: inline-block; min-width: 2.2em; color: #666; font-variant-numeric: tabular-nums; }
 aside .excerpt { color: #555; font-style: italic; }
+aside .where { color: #555; font-variant-numeric: tabular-nums; }
 .page { position: relative; box-sizing: content-box; width: 720px; min-height: 240px; margin: 0 auto 24px; padding: 32px 40px; background: #fff; box-shadow: 0 1px 4px rgba(0,0,0,.2); }
 .page-head { position: absolute; top: 6px; right: 12px; font-size: 11px; color: #888; }
 .text { white-space: pre-wrap; overflow-wrap: anywhere; position: relative; z-index: 1; }
 .pl { position: absolute; white-space: pre; line-height: 1; }
 .chunk { content-visibility: auto; contain-intrinsic-size: auto 9000px; }
 .hl { border-radius: 2px; }
-.hl.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
+.hl.current, .redacted.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
 .redacted { background: #000; color: #000; border-radius: 1px; }
 ins.inserted { text-decoration: none; border-bottom: 2px dotted #2e7d32; color: #2e7d32; }
 ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
@@ -54,6 +59,29 @@ ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
 .area.redacted { background: #000; }
 .stamp { border: 2px dashed #c62828; color: #c62828; font-weight: bold; display: flex; align-items: center; justify-content: center; text-transform: uppercase; }
 .area .label, .stamp .label { position: absolute; top: -14px; left: 0; }
+@media (max-width: 700px) {
+  body { flex-direction: column; }
+  main { padding: 12px; }
+  aside { order: -1; flex: 0 0 auto; height: auto; max-height: 2.6em; overflow: hidden; border-left: 0; border-bottom: 1px solid #ccc; padding: 6px 12px; box-shadow: 0 1px 3px rgba(0,0,0,.15); }
+  aside.open { max-height: 60vh; overflow: auto; }
+  aside h2 { margin: 0 0 6px; }
+  aside h2 button { cursor: pointer; display: block; width: 100%; }
+  aside h2 button::after { content: " \25BE"; color: #666; }
+  aside.open h2 button::after { content: " \25B4"; }
+}
+@media print {
+  @page { margin: 10mm; }
+  html { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+  html, body { height: auto; overflow: visible; display: block; background: #fff; }
+  main { height: auto; overflow: visible; padding: 0; }
+  aside { display: none; }
+  /* Scaled so the fixed-width box fits A4 and Letter sheets. */
+  .page { zoom: 0.88; margin: 0; box-shadow: none; break-after: page; }
+  .page:last-of-type { break-after: auto; }
+  .chunk { content-visibility: visible; }
+  span.redacted[data-label] { position: relative; }
+  span.redacted[data-label]::after { content: attr(data-label); position: absolute; left: 0; bottom: 100%; white-space: nowrap; font-size: 9px; line-height: 1.2; color: #fff; background: #455a64; border-radius: 2px; padding: 0 3px; }
+}
 )";
 
 // The panel's behaviour: a click on an entry shows its annotation, n and p
@@ -79,10 +107,20 @@ const char kScript[] = R"js(
     var entry = document.querySelector('aside li[data-target="' + el.id + '"]');
     if (entry) entry.classList.add('current');
   }
-  document.querySelector('aside').addEventListener('click', function (e) {
+  var aside = document.querySelector('aside');
+  var toggle = document.getElementById('panel-toggle');
+  var narrow = window.matchMedia('(max-width: 700px)');
+  function fold(open) {
+    aside.classList.toggle('open', open);
+    toggle.setAttribute('aria-expanded', open ? 'true' : 'false');
+  }
+  toggle.addEventListener('click', function () { fold(!aside.classList.contains('open')); });
+  aside.addEventListener('click', function (e) {
     var li = e.target.closest('li[data-target]');
     if (!li) return;
     e.preventDefault();
+    // As a bar, the list gives the document its room back.
+    if (narrow.matches) fold(false);
     var i = index[li.getAttribute('data-target')];
     if (i !== undefined) show(i);
   });
@@ -162,6 +200,17 @@ std::string lineDiv(const LineStart& line) {
   return b;
 }
 
+// The hover text of a redaction's box: "Redacted: label — comment ...".
+std::string redactionTitle(const ExportModel& model, const AnnoInfo& a) {
+  std::string tip = describe(model, a);
+  return " title=\"Redacted" + (tip.empty() ? "" : ": " + htmlEscape(tip)) + "\"";
+}
+
+// The label that print shows over or beside the box.
+std::string redactionLabel(const ExportModel& model, const AnnoInfo& a) {
+  return a.label.empty() ? "" : " data-label=\"" + htmlEscape(scrub(model, a.label)) + "\"";
+}
+
 void areaBox(const ExportModel& model, const AnnoInfo& a, int number, std::ostream& out) {
   const ANNOAREARECORD& r = a.record.area;
   std::string geometry = "left:" + length(r.left, r.units, true) +
@@ -184,8 +233,8 @@ void areaBox(const ExportModel& model, const AnnoInfo& a, int number, std::ostre
   }
   std::string fill;
   if (a.redaction) {
-    out << "<div class=\"area redacted\" id=\"area-" << number << "\" style=\"" << geometry
-        << "\" title=\"" << (title.empty() ? "Redacted" : title) << "\">" << label << "</div>";
+    out << "<div class=\"area redacted\" id=\"area-" << number << "\" style=\"" << geometry << "\""
+        << redactionTitle(model, a) << redactionLabel(model, a) << ">" << label << "</div>";
     return;
   }
   char rgba[64];
@@ -215,10 +264,12 @@ struct PanelEntry {
   std::string target;  // id of the element it shows
   std::string number;  // as the text format's notes number it
   const AnnoInfo* info;
-  std::string excerpt;  // the text it covers, scrubbed (text annotations)
+  std::string excerpt;   // the text it covers, scrubbed (highlights)
+  std::string position;  // where it starts (redactions, which show no text)
 };
 
 std::string groupName(const ExportModel& model, const AnnoInfo& a) {
+  if (a.redaction) return a.label.empty() ? "Redacted" : scrub(model, a.label);
   for (const auto& kv : a.properties)
     if (kv.first == "search") return "search: " + scrub(model, kv.second);
   return a.label.empty() ? kindName(a) : scrub(model, a.label);
@@ -229,6 +280,7 @@ void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out
   out << "<li data-target=\"" << e.target << "\"><a href=\"#" << e.target
       << "\"><span class=\"num\">" << e.number << "</span>" << kindName(a) << "</a>";
   if (!a.label.empty()) out << " <b>" << htmlEscape(scrub(model, a.label)) << "</b>";
+  if (!e.position.empty()) out << "<br><span class=\"where\">" << e.position << "</span>";
   if (!a.comment.empty())
     out << "<br>" << htmlEscape(scrub(model, a.comment));
   else if (!e.excerpt.empty())
@@ -253,7 +305,9 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
     if (group.empty()) names.push_back(groupName(model, *e.info));
     group.push_back(&e);
   }
-  out << "<aside><h2>Annotations (" << entries.size() << ")</h2>"
+  out << "<aside><h2><button id=\"panel-toggle\" type=\"button\" aria-expanded=\"false\">"
+         "Annotations ("
+      << entries.size() << ")</button></h2>"
       << "<input id=\"filter\" type=\"search\" placeholder=\"Filter\" "
          "aria-label=\"Filter the annotations\">"
       << "<p class=\"keys\">n / p: next / previous annotation</p>\n";
@@ -273,6 +327,44 @@ constexpr size_t kExcerptGlyphs = 60;
 constexpr size_t kChunkGlyphs = 200000;
 constexpr size_t kChunkLines = 400;
 
+// 1204 as "1,204".
+std::string grouped(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+// The document's characters before a glyph, as a reader counts them: a
+// surrogate pair, an object or a line end (CR LF too) is one, inserted text
+// none. Asked in document order, so one pass over the glyphs answers them
+// all.
+class CharCounter {
+ public:
+  explicit CharCounter(const Glyphs& g) : g_(g) {}
+  uint64_t before(size_t glyph) {
+    for (; at_ < glyph; ++at_) {
+      GlyphKind kind = g_.kind(at_);
+      uint16_t unit = g_.unit(at_);
+      bool trail = unit >= 0xDC00 && unit < 0xE000;
+      bool crBeforeLf =
+          unit == '\r' && at_ + 1 < g_.size() && g_.unit(at_ + 1) == '\n' &&
+          (g_.kind(at_ + 1) == GlyphKind::Char || g_.kind(at_ + 1) == GlyphKind::Break);
+      if (kind == GlyphKind::Object || kind == GlyphKind::Break ||
+          (kind == GlyphKind::Char && !trail && !crBeforeLf))
+        ++count_;
+    }
+    return count_;
+  }
+
+ private:
+  const Glyphs& g_;
+  size_t at_ = 0;
+  uint64_t count_ = 0;
+};
+
 }  // namespace
 
 void renderHtml(const ExportModel& model, std::ostream& out, const std::string& title) {
@@ -290,6 +382,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
   std::unordered_map<int, Known> known;
   for (const auto& h : model.highlights) known[h.first].info = &h.second;
   std::vector<PanelEntry> entries;
+  CharCounter chars(g);
   int areaNumber = 0;
   for (const Page& page : pagesOf(model)) {
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
@@ -337,7 +430,22 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
                "\">" + (text.empty() ? "^" : text) + "</ins>";
       if (look.redacted) {
-        out << "<span class=\"redacted\" title=\"Redacted\">" << text << "</span>";
+        // The redaction's own record when tracking reports it; a stretch
+        // redacted under another highlight shows as "Redacted" only.
+        Known* k = look.hilite >= 0 ? &known[look.hilite] : nullptr;
+        if (k != nullptr && (k->info == nullptr || !k->info->redaction)) k = nullptr;
+        out << "<span class=\"redacted\"";
+        if (k != nullptr && k->first == SIZE_MAX) {
+          k->first = i;
+          k->tip = redactionTitle(model, *k->info);
+          entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
+                             k->info, "",
+                             "page " + std::to_string(page.number + 1) + ", character " +
+                                 grouped(chars.before(i) + 1)});
+          out << " id=\"a-" << look.hilite << "\" data-first=\"1\""
+              << redactionLabel(model, *k->info);
+        }
+        out << (k != nullptr ? k->tip : " title=\"Redacted\"") << ">" << text << "</span>";
       } else if (look.hilite >= 0) {
         Known& k = known[look.hilite];
         bool first = k.first == SIZE_MAX;
@@ -352,7 +460,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
                  ++r)
               excerpt = std::min(g.runEnd(r), i + kExcerptGlyphs);
             entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
-                               k.info, scrub(model, runText(g, i, excerpt))});
+                               k.info, scrub(model, runText(g, i, excerpt)), ""});
           }
         }
         bool labelled = first && k.info != nullptr && !k.info->label.empty();
@@ -382,8 +490,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
     out << "</div><div class=\"areas\">";
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       for (const AnnoInfo& a : model.sections[s].areas) {
-        entries.push_back(
-            {"area-" + std::to_string(areaNumber), "p" + std::to_string(page.number + 1), &a, ""});
+        entries.push_back({"area-" + std::to_string(areaNumber),
+                           "p" + std::to_string(page.number + 1), &a, "", ""});
         areaBox(model, a, areaNumber++, out);
       }
     out << "</div></section>\n";
