@@ -8,10 +8,11 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
             libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
-            fonts-wqy-microhei fonts-noto-color-emoji
+            fonts-wqy-microhei fonts-noto-color-emoji libzip-dev \
+            libxml2-dev libgmime-3.0-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader
+FUZZ_TARGETS := import css api loader docx odt eml
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 

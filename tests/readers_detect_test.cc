@@ -89,21 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
     test_names::ByName());
 
 TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
-  const std::string readable = "this build reads text";
+  const std::string readable = "this build reads docx, odt, eml, text";
   uint32_t code = 0;
   EXPECT_EQ("letter.doc: a Word 97-2003 document; " + readable,
             refusal(std::string(kCompoundFile, 8), "letter.doc", nullptr, nullptr, &code));
   EXPECT_EQ(ENGINE_EFAILED, code);
   EXPECT_EQ("scan.pdf: a PDF document; " + readable, refusal("%PDF-1.4\n", "scan.pdf"));
-  EXPECT_EQ("report.docx: a Word document (docx); " + readable,
-            refusal(docxPackage(), "report.docx"));
   // Asked for by name, too.
   EXPECT_EQ("notes.txt: a PDF document; " + readable, refusal("plain", "notes.txt", "pdf"));
 }
 
 TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
   uint32_t code = 0;
-  EXPECT_EQ("a.txt: unknown format 'rtf'; this build reads text",
+  EXPECT_EQ("a.txt: unknown format 'rtf'; this build reads docx, odt, eml, text",
             refusal("x", "a.txt", "rtf", nullptr, &code));
   EXPECT_EQ(ENGINE_EBADPARAM, code);
   EXPECT_EQ(
@@ -116,7 +114,7 @@ TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
 TEST_F(ReaderTest, TheFormatNamesAreListed) {
   std::vector<std::string> names;
   for (uint32_t i = 0; EngineReaderName(i) != nullptr; ++i) names.push_back(EngineReaderName(i));
-  EXPECT_EQ((std::vector<std::string>{"text", "fixture"}), names);
+  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "eml", "text", "fixture"}), names);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 
 const Reader kReaders[] = {
     // name, what, bid, read, text, listed
-    {"docx", "a Word document (docx)", bidDocx, nullptr, false, true},
-    {"odt", "an OpenDocument text (odt)", bidOdt, nullptr, false, true},
-    {"eml", "an e-mail message", bidMail, nullptr, false, true},
+    {"docx", "a Word document (docx)", bidDocx, readDocx, false, true},
+    {"odt", "an OpenDocument text (odt)", bidOdt, readOdt, false, true},
+    {"eml", "an e-mail message", bidMail, readMail, false, true},
     {"text", "plain text", bidText, readText, true, true},
     {"fixture", "an engine fixture", bidFixture, readFixture, false, false},
     {"pdf", "a PDF document", bidPdf, nullptr, false, true},

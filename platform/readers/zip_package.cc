@@ -1,0 +1,82 @@
+// ZipPackage over libzip: the archive is read from memory, every part is
+// unpacked in chunks, so the bounds hold whatever sizes the archive claims.
+#include "zip_package.h"
+
+#include <zip.h>
+
+#include "anno/engine_builder.h"
+
+namespace readers {
+
+using engine::LoadError;
+
+namespace {
+
+std::string mebibytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+}  // namespace
+
+ZipPackage::ZipPackage(std::string_view bytes, uint64_t partLimit, uint64_t totalLimit)
+    : partLimit_(partLimit), totalLimit_(totalLimit) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (source != nullptr) {
+    archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (archive_ == nullptr) zip_source_free(source);
+  }
+  if (archive_ == nullptr) {
+    std::string what = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw LoadError("not a zip archive: " + what);
+  }
+  zip_error_fini(&error);
+}
+
+ZipPackage::~ZipPackage() { zip_discard(archive_); }
+
+int64_t ZipPackage::indexOf(std::string_view part) const {
+  return zip_name_locate(archive_, std::string(part).c_str(), 0);
+}
+
+bool ZipPackage::has(std::string_view part) const { return indexOf(part) >= 0; }
+
+std::string ZipPackage::readIfPresent(std::string_view part) {
+  return has(part) ? read(part) : std::string();
+}
+
+std::string ZipPackage::read(std::string_view part) {
+  const std::string name(part);
+  int64_t index = indexOf(part);
+  if (index < 0) throw LoadError(name + ": missing from the package");
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  if (file == nullptr) {
+    throw LoadError(name + ": cannot be unpacked: " + zip_strerror(archive_));
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    if (n < 0) {
+      std::string what = zip_error_strerror(zip_file_get_error(file));
+      zip_fclose(file);
+      throw LoadError(name + ": damaged: " + what);
+    }
+    if (n == 0) break;
+    const uint64_t got = static_cast<uint64_t>(n);
+    if (bytes.size() + got > partLimit_ || totalRead_ + got > totalLimit_) {
+      zip_fclose(file);
+      const bool part = bytes.size() + got > partLimit_;
+      throw LoadError(name + ": unpacks to more than " +
+                      mebibytes(part ? partLimit_ : totalLimit_) +
+                      (part ? " (the limit of one part)" : " (the limit of a whole package)") +
+                      "; refused as a possible zip bomb");
+    }
+    totalRead_ += got;
+    bytes.append(chunk, got);
+  }
+  zip_fclose(file);
+  return bytes;
+}
+
+}  // namespace readers
