@@ -18,6 +18,7 @@ std::string mebibytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " M
 
 ZipPackage::ZipPackage(std::string_view bytes, uint64_t partLimit, uint64_t totalLimit)
     : partLimit_(partLimit), totalLimit_(totalLimit) {
+  if (bytes.empty()) throw LoadError("not a zip archive: the file is empty");
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -26,9 +27,11 @@ ZipPackage::ZipPackage(std::string_view bytes, uint64_t partLimit, uint64_t tota
     if (archive_ == nullptr) zip_source_free(source);
   }
   if (archive_ == nullptr) {
+    const int code = zip_error_code_zip(&error);
     std::string what = zip_error_strerror(&error);
     zip_error_fini(&error);
-    throw LoadError("not a zip archive: " + what);
+    if (code == ZIP_ER_NOZIP) throw LoadError("not a zip archive");
+    throw LoadError("a damaged zip archive: " + what);
   }
   zip_error_fini(&error);
 }
