@@ -5,14 +5,14 @@
 # exact command and stops.
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
-            libsimdjson-dev libicu-dev libpcre2-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev python3 python3-jsonschema \
+            libsimdjson-dev libicu-dev libpcre2-dev libgumbo-dev libcmark-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
             groff-base man-db gcovr chromium fonts-dejavu-core \
             fonts-wqy-microhei fonts-noto-color-emoji libzip-dev \
             libxml2-dev libgmime-3.0-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader docx odt eml
+FUZZ_TARGETS := import css api loader html markdown csv docx odt eml
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 
@@ -66,7 +66,7 @@ fuzz: setup
 	@status=0; \
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t build/fuzz/findings/$$t; \
-	  dict=; [ $$t = api ] || dict=-dict=tests/fuzz/anno.dict; \
+	  case $$t in import|css|loader) dict=-dict=tests/fuzz/anno.dict;; *) dict=;; esac; \
 	  echo "== $${t}_fuzz, $(FUZZ_SECONDS) s"; \
 	  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 UBSAN_OPTIONS=print_stacktrace=1 \
 	  build/fuzz/tests/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

@@ -88,8 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "sheet.xls", "text"}),
     test_names::ByName());
 
+// "this build reads html, ...": the formats EngineReaderName lists but the
+// engine's own fixture.
+std::string readableList() {
+  std::string list;
+  for (uint32_t i = 0; const char* name = EngineReaderName(i); ++i) {
+    if (std::string(name) == "fixture") continue;
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  }
+  return "this build reads " + list;
+}
+
 TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
-  const std::string readable = "this build reads docx, odt, eml, text";
+  const std::string readable = readableList();
   uint32_t code = 0;
   EXPECT_EQ("letter.doc: a Word 97-2003 document; " + readable,
             refusal(std::string(kCompoundFile, 8), "letter.doc", nullptr, nullptr, &code));
@@ -101,7 +112,7 @@ TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
 
 TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
   uint32_t code = 0;
-  EXPECT_EQ("a.txt: unknown format 'rtf'; this build reads docx, odt, eml, text",
+  EXPECT_EQ("a.txt: unknown format 'rtf'; " + readableList(),
             refusal("x", "a.txt", "rtf", nullptr, &code));
   EXPECT_EQ(ENGINE_EBADPARAM, code);
   EXPECT_EQ(
@@ -114,7 +125,8 @@ TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
 TEST_F(ReaderTest, TheFormatNamesAreListed) {
   std::vector<std::string> names;
   for (uint32_t i = 0; EngineReaderName(i) != nullptr; ++i) names.push_back(EngineReaderName(i));
-  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "eml", "text", "fixture"}), names);
+  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "html", "markdown", "eml", "csv", "text", "fixture"}), names);
+  EXPECT_EQ("this build reads docx, odt, html, markdown, eml, csv, text", readableList());
 }
 
 }  // namespace

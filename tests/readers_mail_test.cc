@@ -89,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {kBody,
                    {"See attached.\n", "object:offer.pdf", "object:notes f\u00FCr.txt",
                     "zoe@example.org\n", "object:image/png"}}}},
+        MailCase{"HtmlAlternativeThroughTheHtmlReader",
+                 std::string(kHead) +
+                     "Content-Type: multipart/alternative; boundary=\"b1\"\r\n"
+                     "\r\n--b1\r\nContent-Type: text/plain\r\n\r\nzoe at example.org\r\n"
+                     "--b1\r\nContent-Type: text/html; charset=iso-8859-1\r\n"
+                     "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                     "<p>Caf=E9: zoe&#64;example.org</p><script>x()</script>\r\n--b1--\r\n",
+                 {kHeadSection, {kBody, {"zoe at example.org\n", "Caf\u00E9: zoe@example.org\n"}}}},
         MailCase{"NestedMessage",
                  std::string(kHead) + kMixed +
                      "\r\n--b1\r\nContent-Type: text/plain\r\n\r\nForwarded:\r\n"

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("\xFE\xFF\0h\0i\xD8\x3D\xDE\x00", 10),
                    nullptr,
                    {"hi\xF0\x9F\x98\x80"}},
+        DecodeCase{"Utf16MarkAlone", "\xFE\xFF", nullptr, {}},
         DecodeCase{"Latin1", "caf\xE9\n", "latin1", {"caf\xC3\xA9\n"}},
         DecodeCase{
             "Windows1252Quotes", "\x93quoted\x94", "cp1252", {"\xE2\x80\x9Cquoted\xE2\x80\x9D"}},

@@ -17,6 +17,19 @@ void readText(const Source& source, DocumentBuilder& builder);
 int bidFixture(std::string_view bytes, std::string_view fileName);
 void readFixture(const Source& source, DocumentBuilder& builder);
 
+// HTML through an HTML5 parser (html_reader.h has the entry point for an
+// HTML part of another format).
+int bidHtml(std::string_view bytes, std::string_view fileName);
+void readHtmlSource(const Source& source, DocumentBuilder& builder);
+
+// CommonMark.
+int bidMarkdown(std::string_view bytes, std::string_view fileName);
+void readMarkdown(const Source& source, DocumentBuilder& builder);
+
+// Comma-separated values, RFC 4180: one item per cell, a line per record.
+int bidCsv(std::string_view bytes, std::string_view fileName);
+void readCsv(const Source& source, DocumentBuilder& builder);
+
 // Formats told apart by their signatures (format_signatures.cc), whether
 // or not this build reads them.
 int bidDocx(std::string_view bytes, std::string_view fileName);

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "formats.h"
-#include "reader_table.h"
+#include "html_reader.h"
 
 namespace readers {
 
@@ -83,7 +83,7 @@ bool sameName(std::string_view a, std::string_view b) {
 
 class MailWalker {
  public:
-  MailWalker(DocumentBuilder& builder, std::string_view name) : builder_(builder), name_(name) {}
+  explicit MailWalker(DocumentBuilder& builder) : builder_(builder) {}
 
   void message(GMimeMessage* message, const std::string& path, int depth);
 
@@ -100,7 +100,6 @@ class MailWalker {
   void addLines(std::string_view utf8);
 
   DocumentBuilder& builder_;
-  std::string name_;
   bool inBody_ = false;
 };
 
@@ -175,12 +174,7 @@ void MailWalker::leaf(GMimePart* part, const std::string& path) {
   const std::string label = labelOf(object, path);
   std::string utf8 = decodedText(part, label);
   if (html) {
-    // Through the table, whose HTML reader this one does not know.
-    const Reader* reader = readerNamed("html");
-    if (reader == nullptr || reader->read == nullptr) {
-      throw LoadError(label + ": this build reads no HTML; refused, as its text could not be read");
-    }
-    reader->read(Source{utf8, name_}, builder_);
+    readHtml(utf8, builder_);
   } else {
     addLines(utf8);
   }
@@ -268,7 +262,7 @@ void readMail(const Source& source, DocumentBuilder& builder) {
                     (trouble.what.empty() ? std::string("no header block") : trouble.what) +
                     "; refused, as part of its content could not be read");
   }
-  MailWalker(builder, source.name).message(message.get(), "", 0);
+  MailWalker(builder).message(message.get(), "", 0);
 }
 
 }  // namespace readers

@@ -23,6 +23,7 @@ const Reader& chooseReader(const OpenRequest& request, std::string_view bytes) {
 
 void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
   std::string decoded;  // the source as UTF-8, when it was not
+  bool converted = false;
   std::string_view bytes = request.bytes;
   size_t markLength = 0;
   const char* mark = byteOrderMark(bytes, &markLength);
@@ -30,12 +31,13 @@ void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
   if (request.encoding.empty() && mark != nullptr && std::string_view(mark) != "UTF-8") {
     decoded = toUtf8(bytes.substr(markLength), mark, markLength);
     bytes = decoded;
+    converted = true;
   }
   const Reader& reader = chooseReader(request, bytes);
   if (reader.read == nullptr) {
     throw LoadError(std::string(reader.what) + "; this build reads " + readableFormats());
   }
-  if (reader.text && decoded.empty()) {
+  if (reader.text && !converted) {
     if (!request.encoding.empty()) {
       decoded = toUtf8(bytes, std::string(request.encoding).c_str(), 0);
       bytes = decoded;

@@ -15,7 +15,10 @@ const Reader kReaders[] = {
     // name, what, bid, read, text, listed
     {"docx", "a Word document (docx)", bidDocx, readDocx, false, true},
     {"odt", "an OpenDocument text (odt)", bidOdt, readOdt, false, true},
+    {"html", "an HTML page", bidHtml, readHtmlSource, true, true},
+    {"markdown", "a Markdown text", bidMarkdown, readMarkdown, true, true},
     {"eml", "an e-mail message", bidMail, readMail, false, true},
+    {"csv", "a CSV table", bidCsv, readCsv, true, true},
     {"text", "plain text", bidText, readText, true, true},
     {"fixture", "an engine fixture", bidFixture, readFixture, false, false},
     {"pdf", "a PDF document", bidPdf, nullptr, false, true},

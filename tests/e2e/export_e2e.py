@@ -177,7 +177,8 @@ def document_read_as(tool, work):
            "--as fixture on a text names the place", r)
     r = tool.run(["--as", "word", "highlights.txt"])
     expect_status(r, 2)
-    expect("--as takes text or fixture, not 'word'" in r.err, "an unknown --as is a usage error", r)
+    expect("unknown format 'word' for --as (this build reads " in r.err and "text" in r.err,
+           "an unknown --as is a usage error", r)
 
 
 # ---- Batch ---------------------------------------------------------------------------

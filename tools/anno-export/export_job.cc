@@ -212,10 +212,8 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
                  const std::string& output, const JobOptions& options) {
   JobResult result;
   uint64_t doc = 0;
-  uint32_t readAs = options.readAs == ReadAs::Text      ? ENGINE_READ_TEXT
-                    : options.readAs == ReadAs::Fixture ? ENGINE_READ_FIXTURE
-                                                        : ENGINE_READ_AUTO;
-  if (EngineOpenFileAs(document.c_str(), readAs, &doc) != ENGINE_OK) {
+  if (EngineOpenFileFormat(document.c_str(), options.readAs.c_str(), options.encoding.c_str(),
+                           &doc) != ENGINE_OK) {
     // The engine's messages name the file already, but not always first.
     std::string why = EngineLastError();
     result.messages +=

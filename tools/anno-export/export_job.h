@@ -16,8 +16,6 @@ class Finder;
 namespace annoexport {
 
 enum class Format { Html, Text, Trace, Json };
-// How DOCUMENT is read: a fixture when it starts with '{' (Auto), or as said.
-enum class ReadAs { Auto, Text, Fixture };
 
 struct JobOptions {
   Format format = Format::Text;
@@ -25,7 +23,8 @@ struct JobOptions {
   bool tags = false;       // build annotations from the document's tags
   bool check = false;      // import and report only
   bool keepGoing = false;  // import what can be imported
-  ReadAs readAs = ReadAs::Auto;
+  std::string readAs;      // --as: a reader's name ("html"); "": found by the engine
+  std::string encoding;    // --encoding: an ICU converter name; "": UTF-8 or a byte-order mark
   HighlightStyleTable* styles = nullptr;  // shared style table, or null
   // --highlight, --redact and --detect: their hits are imported after the
   // annotation files, as one more file. Null when none was given.

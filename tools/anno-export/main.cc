@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "anno/engine.h"
 #include "export_job.h"
 #include "finder.h"
 #include "styles_file.h"
@@ -35,17 +36,22 @@ const char kUsage[] =
     "Usage: anno-export [options] DOCUMENT [ANNOTATIONS.json ...]\n"
     "       anno-export [options] --out-dir DIR [--jobs N] DOCUMENT ...\n"
     "\n"
-    "Writes DOCUMENT (plain text or a JSON fixture; - reads standard input)\n"
-    "with the annotations of the given files applied.\n"
+    "Writes DOCUMENT (HTML, Markdown, CSV, plain text, a JSON fixture, ...,\n"
+    "found from its content or its name; - reads standard input) with the\n"
+    "annotations of the given files applied.\n"
     "\n"
     "  -f, --format html|text|trace|json\n"
     "                                output format (default: from the extension\n"
     "                                of -o FILE: .html/.htm, .txt, .trace, .json;\n"
     "                                html for another file, text otherwise)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
-    "      --as text|fixture         read DOCUMENT as plain text or as a fixture\n"
-    "                                (default: a fixture when it starts with '{')\n"
+    "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
+    "                                markdown, csv, ... (default: found from its\n"
+    "                                content, else its extension)\n"
     "      --plain                   the same as --as text\n"
+    "      --encoding NAME           DOCUMENT's text is in NAME (an ICU converter:\n"
+    "                                latin1, cp1252, ...; default UTF-8, or UTF-16\n"
+    "                                with a byte-order mark)\n"
     "      --tags                    also build annotations from the document's tags\n"
     "      --styles FILE.json        a shared highlight style table\n"
     "      --check                   import and report only; write no document\n"
@@ -197,6 +203,23 @@ int runBatch(const std::vector<std::string>& documents, const std::vector<std::s
   return failed ? 1 : 0;
 }
 
+// True when the engine reads `format` (a name --as takes).
+bool readableFormat(const char* format) {
+  for (uint32_t i = 0; const char* name = EngineReaderName(i); ++i) {
+    if (std::strcmp(name, format) == 0) return true;
+  }
+  return false;
+}
+
+// "text, fixture, html, ...".
+std::string readableFormats() {
+  std::string list;
+  for (uint32_t i = 0; const char* name = EngineReaderName(i); ++i) {
+    list += (i > 0 ? ", " : "") + std::string(name);
+  }
+  return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +234,7 @@ int main(int argc, char** argv) {
                                        {"jobs", required_argument, nullptr, 'j'},
                                        {"as", required_argument, nullptr, 'r'},
                                        {"plain", no_argument, nullptr, 'p'},
+                                       {"encoding", required_argument, nullptr, 'e'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
@@ -236,15 +260,17 @@ int main(int argc, char** argv) {
         output = optarg;
         break;
       case 'p':
-        options.readAs = annoexport::ReadAs::Text;
+        options.readAs = "text";
         break;
       case 'r':
-        if (std::strcmp(optarg, "text") == 0)
-          options.readAs = annoexport::ReadAs::Text;
-        else if (std::strcmp(optarg, "fixture") == 0)
-          options.readAs = annoexport::ReadAs::Fixture;
-        else
-          return usageError(std::string("--as takes text or fixture, not '") + optarg + "'");
+        if (!readableFormat(optarg)) {
+          return usageError(std::string("unknown format '") + optarg +
+                            "' for --as (this build reads " + readableFormats() + ")");
+        }
+        options.readAs = optarg;
+        break;
+      case 'e':
+        options.encoding = optarg;
         break;
       case 't':
         options.tags = true;

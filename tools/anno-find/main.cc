@@ -18,12 +18,19 @@ const char kUsage[] =
     "Usage: anno-find [options] DOCUMENT\n"
     "\n"
     "Writes an annotation file (JSON) with a highlight or a redaction for every\n"
-    "match in DOCUMENT (plain text or a JSON fixture; - reads standard input).\n"
+    "match in DOCUMENT (HTML, Markdown, CSV, plain text, a JSON fixture, ...,\n"
+    "found from its content or its name; - reads standard input).\n"
     "Positions count UTF-16 units of the document's text; each range carries\n"
     "the text found as its quote.\n"
     "\n";
 
 const char kUsageEnd[] =
+    "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
+    "                                markdown, csv, ... (default: found from its\n"
+    "                                content, else its extension)\n"
+    "      --encoding NAME           DOCUMENT's text is in NAME (an ICU converter:\n"
+    "                                latin1, cp1252, ...; default UTF-8, or UTF-16\n"
+    "                                with a byte-order mark)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
     "  -h, --help                    show this help\n"
     "  -V, --version                 show the version\n"
@@ -36,11 +43,17 @@ int usageError(const std::string& message) {
   return 2;
 }
 
+// How DOCUMENT is read: --as and --encoding ("" when not given).
+struct ReadOptions {
+  std::string format, encoding;
+};
+
 // The document's annotation file; false with a message.
-bool find(const std::string& document, const annofind::Finder& finder, std::string& json,
-          std::string& error) {
+bool find(const std::string& document, const ReadOptions& read, const annofind::Finder& finder,
+          std::string& json, std::string& error) {
   uint64_t doc = 0;
-  if (EngineOpenFile(document.c_str(), &doc) != ENGINE_OK) {
+  if (EngineOpenFileFormat(document.c_str(), read.format.c_str(), read.encoding.c_str(), &doc) !=
+      ENGINE_OK) {
     std::string why = EngineLastError();
     error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
     return false;
@@ -56,10 +69,13 @@ bool find(const std::string& document, const annofind::Finder& finder, std::stri
 int main(int argc, char** argv) {
   static const option longOptions[] = {ANNO_FIND_LONG_OPTIONS,
                                        {"output", required_argument, nullptr, 'o'},
+                                       {"as", required_argument, nullptr, 'r'},
+                                       {"encoding", required_argument, nullptr, 'e'},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        {nullptr, 0, nullptr, 0}};
   annofind::Finder finder;
+  ReadOptions read;
   std::string output = "-", error;
   int c;
   opterr = 0;
@@ -67,6 +83,12 @@ int main(int argc, char** argv) {
     switch (c) {
       case 'o':
         output = optarg;
+        break;
+      case 'r':
+        read.format = optarg;
+        break;
+      case 'e':
+        read.encoding = optarg;
         break;
       case 'h':
         std::cout << kUsage << annofind::kOptionsHelp << kUsageEnd;
@@ -91,7 +113,7 @@ int main(int argc, char** argv) {
   }
 
   std::string json;
-  if (!find(argv[optind], finder, json, error)) {
+  if (!find(argv[optind], read, finder, json, error)) {
     std::cerr << "anno-find: " << error << "\n";
     return 1;
   }
