@@ -2,8 +2,10 @@
 """Checks the include graph between the folders of src/: a file may include
 headers of its own folder and of the folders below it in LAYERS (the order
 docs/design.md gives), never of a folder above it, so the folders depend on
-each other one way. Every folder of src/ must be listed, and no file under
-platform/ may include a file of src/. Usage: layering_check.py SOURCE_DIR"""
+each other one way. Every folder of src/ must be listed, no file under
+platform/ may include a file of src/, and the readers (platform/readers/)
+include only their own headers and public ones (anno/...), never the
+engine's model. Usage: layering_check.py SOURCE_DIR"""
 import os
 import re
 import sys
@@ -65,6 +67,14 @@ def main():
                 if not os.path.exists(os.path.join(os.path.dirname(path), inc)):
                     errors.append("%s includes %s from src/"
                                   % (os.path.relpath(path, top), inc))
+
+    readers = os.path.join(top, "platform", "readers")
+    for path, includes in sources(readers):
+        for inc in includes:
+            own = "/" not in inc and os.path.exists(os.path.join(readers, inc))
+            if not own and not inc.startswith("anno/"):
+                errors.append("%s includes %s: a reader sees the engine only through "
+                              "anno/engine_builder.h" % (os.path.relpath(path, top), inc))
 
     for e in errors:
         print(e)
