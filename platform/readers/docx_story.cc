@@ -5,7 +5,6 @@
 #include "docx_story.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "xml_events.h"
@@ -48,42 +47,50 @@ enum class Tag : uint8_t {
   Comment,
 };
 
+// By length first: this runs for every element of the part.
 Tag tagOf(std::string_view local) {
-  static const std::unordered_map<std::string_view, Tag> kTags = {
+  struct Known {
+    std::string_view name;
+    Tag tag;
+  };
+  static constexpr Known kTags[] = {
       {"p", Tag::P},
-      {"pPr", Tag::PPr},
-      {"pStyle", Tag::PStyle},
-      {"pageBreakBefore", Tag::PageBreakBefore},
-      {"sectPr", Tag::SectPr},
-      {"type", Tag::SectType},
       {"r", Tag::R},
-      {"rPr", Tag::RPr},
-      {"rStyle", Tag::RStyle},
-      {"vanish", Tag::Vanish},
       {"t", Tag::T},
-      {"delText", Tag::DelText},
-      {"instrText", Tag::InstrText},
-      {"delInstrText", Tag::DelInstrText},
-      {"tab", Tag::Tab},
-      {"ptab", Tag::Tab},
       {"br", Tag::Br},
       {"cr", Tag::Cr},
-      {"noBreakHyphen", Tag::NoBreakHyphen},
-      {"del", Tag::Del},
-      {"moveFrom", Tag::MoveFrom},
       {"tc", Tag::Tc},
       {"tr", Tag::Tr},
+      {"pPr", Tag::PPr},
+      {"rPr", Tag::RPr},
+      {"tab", Tag::Tab},
+      {"del", Tag::Del},
+      {"ptab", Tag::Tab},
+      {"pict", Tag::Pict},
+      {"type", Tag::SectType},
+      {"pStyle", Tag::PStyle},
+      {"sectPr", Tag::SectPr},
+      {"rStyle", Tag::RStyle},
+      {"vanish", Tag::Vanish},
+      {"object", Tag::Object},
+      {"delText", Tag::DelText},
+      {"drawing", Tag::Drawing},
+      {"comment", Tag::Comment},
+      {"endnote", Tag::Endnote},
+      {"moveFrom", Tag::MoveFrom},
+      {"footnote", Tag::Footnote},
+      {"instrText", Tag::InstrText},
       {"fldSimple", Tag::FldSimple},
       {"hyperlink", Tag::Hyperlink},
-      {"drawing", Tag::Drawing},
-      {"pict", Tag::Pict},
-      {"object", Tag::Object},
-      {"footnote", Tag::Footnote},
-      {"endnote", Tag::Endnote},
-      {"comment", Tag::Comment},
+      {"delInstrText", Tag::DelInstrText},
+      {"noBreakHyphen", Tag::NoBreakHyphen},
+      {"pageBreakBefore", Tag::PageBreakBefore},
   };
-  auto found = kTags.find(local);
-  return found == kTags.end() ? Tag::Other : found->second;
+  for (const Known& known : kTags) {
+    if (known.name.size() > local.size()) break;
+    if (known.name == local) return known.tag;
+  }
+  return Tag::Other;
 }
 
 // The last segment of a part name or URL: "word/media/image1.png" gives

@@ -10,7 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "anno/engine_builder.h"
@@ -90,20 +90,22 @@ class Parse {
   std::string part_;
   XmlHandler& handler_;
   xmlParserCtxt* parser_ = nullptr;
-  std::unordered_map<const xmlChar*, Ns> resolved_;
+  std::vector<std::pair<const xmlChar*, Ns>> resolved_;
   std::vector<Ns> attributeSpaces_;
   std::exception_ptr failure_;
 };
 
 Ns Parse::resolve(const xmlChar* uri) {
   if (uri == nullptr) return Ns::None;
-  auto found = resolved_.find(uri);
-  if (found != resolved_.end()) return found->second;
+  // A part uses a handful of namespaces: a short list is the fastest map.
+  for (const auto& [seen, ns] : resolved_) {
+    if (seen == uri) return ns;
+  }
   Ns ns = Ns::Other;
   for (const KnownNamespace& known : kKnown) {
     if (std::strcmp(known.uri, reinterpret_cast<const char*>(uri)) == 0) ns = known.ns;
   }
-  resolved_.emplace(uri, ns);
+  resolved_.emplace_back(uri, ns);
   return ns;
 }
 

@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "anno/engine_builder.h"
 
 namespace readers {
@@ -56,28 +58,38 @@ std::string ZipPackage::read(std::string_view part) {
   if (file == nullptr) {
     throw LoadError(name + ": cannot be unpacked: " + zip_strerror(archive_));
   }
+  // Read in place, into room for the size the archive states (within the
+  // bound); the bound holds whatever the stated size, as reading goes on
+  // past it only to find the true end.
+  zip_stat_t stat;
+  uint64_t stated = zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                            (stat.valid & ZIP_STAT_SIZE) != 0
+                        ? stat.size
+                        : 0;
   std::string bytes;
-  char chunk[65536];
+  bytes.resize(std::min(stated, partLimit_) + 1);
+  size_t used = 0;
   for (;;) {
-    zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    if (used == bytes.size()) bytes.resize(std::min<uint64_t>(bytes.size() * 2, partLimit_ + 1));
+    zip_int64_t n = zip_fread(file, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       std::string what = zip_error_strerror(zip_file_get_error(file));
       zip_fclose(file);
       throw LoadError(name + ": damaged: " + what);
     }
     if (n == 0) break;
-    const uint64_t got = static_cast<uint64_t>(n);
-    if (bytes.size() + got > partLimit_ || totalRead_ + got > totalLimit_) {
+    used += static_cast<size_t>(n);
+    if (used > partLimit_ || totalRead_ + used > totalLimit_) {
       zip_fclose(file);
-      const bool part = bytes.size() + got > partLimit_;
+      const bool part = used > partLimit_;
       throw LoadError(name + ": unpacks to more than " +
                       mebibytes(part ? partLimit_ : totalLimit_) +
                       (part ? " (the limit of one part)" : " (the limit of a whole package)") +
                       "; refused as a possible zip bomb");
     }
-    totalRead_ += got;
-    bytes.append(chunk, got);
   }
+  totalRead_ += used;
+  bytes.resize(used);
   zip_fclose(file);
   return bytes;
 }
