@@ -172,6 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
             Sections{{kBody, {"See1 here.\n"}},
                      {kNotes, {"Zoe said so\n"}},
                      {kComments, {"Ann Lee\n", "Check\n"}}}},
+        OdtCase{"CommentAndNoteInAHeaderStayInIt", p("Body"), "",
+                "<office:master-styles><style:master-page style:name=\"Standard\"><style:header>" +
+                    p("Head<office:annotation><dc:creator>Ann Lee</dc:creator>" + p("Check") +
+                      "</office:annotation><text:note><text:note-citation>1</text:note-citation>"
+                      "<text:note-body>" +
+                      p("Note") + "</text:note-body></text:note>") +
+                    "</style:header></style:master-page></office:master-styles>",
+                "",
+                Sections{{kBody, {"Body\n"}},
+                         {kHeader, {"Head", "Ann Lee\n", "Check\n", "1", "Note\n", "\n"}}}},
         OdtCase{"HeadersAndFootersOfMasterPages", p("Body"), "",
                 "<office:master-styles><style:master-page style:name=\"Standard\"><style:header>" +
                     p("Confidential") + "</style:header><style:footer>" + p("zoe@example.org") +

@@ -100,7 +100,8 @@ class OdtHandler : public XmlHandler {
   std::map<std::string, RecordedItems> deletions_;
   std::vector<std::string> placed_;
   std::string regionId_;
-  std::unique_ptr<TextFlow> deletionFlow_;
+  // The deletions being recorded (one inside another in a malformed file).
+  std::vector<std::unique_ptr<TextFlow>> deletionFlows_;
 
   // The outermost frame (draw:frame) and the names it offers.
   int frameDepth_ = 0;
@@ -108,6 +109,7 @@ class OdtHandler : public XmlHandler {
   std::string title_, desc_, fileName_, shapeName_;
 
   std::string creator_;                   // of the comment being read
+  int annotations_ = 0;                   // office:annotation elements open
   std::vector<std::string> linkTargets_;  // of the open links
   std::vector<bool> breakAfter_;          // of the open paragraphs
 };
@@ -174,8 +176,9 @@ void OdtHandler::startText(Ns ns, std::string_view local, const XmlAttributes& a
       if (regionId_.empty()) regionId_ = attributes.get(Ns::Xml, "id");
     }
     if (ns == Ns::Text && local == "deletion") {
-      deletionFlow_ = std::make_unique<TextFlow>(deletions_[regionId_], ENGINE_SECTION_BODY);
-      frame.flow = deletionFlow_.get();
+      deletionFlows_.push_back(
+          std::make_unique<TextFlow>(deletions_[regionId_], ENGINE_SECTION_BODY));
+      frame.flow = deletionFlows_.back().get();
     }
     if (ns == Ns::Office && local == "change-info") frame.mode = Mode::Ignore;
     if (local.size() > 7 && local.substr(local.size() - 7) == "-source") skip_ = 1;
@@ -203,12 +206,14 @@ void OdtHandler::startText(Ns ns, std::string_view local, const XmlAttributes& a
   } else if (ns == Ns::Text && local == "hidden-paragraph") {
     if (flow != nullptr && attributes.get(Ns::Text, "is-hidden") != "false") flow->hideParagraph();
   } else if (ns == Ns::Text && local == "note-body") {
-    frame.flow = notesFlow_.get();
+    // In styles.xml (a note in a header) it stays in the header's story.
+    if (notesFlow_) frame.flow = notesFlow_.get();
     frame.mode = Mode::Ignore;
   } else if (ns == Ns::Office && local == "annotation") {
-    frame.flow = commentsFlow_.get();
+    if (commentsFlow_) frame.flow = commentsFlow_.get();
     frame.mode = Mode::Ignore;
     creator_.clear();
+    ++annotations_;
   }
 }
 
@@ -232,7 +237,7 @@ void OdtHandler::startObjectPart(Ns ns, std::string_view local, const XmlAttribu
     frame.mode = Mode::Title;
   } else if (frameDepth_ > 0 && ns == Ns::Svg && local == "desc") {
     frame.mode = Mode::Desc;
-  } else if (ns == Ns::Dc && local == "creator" && frame.flow == commentsFlow_.get()) {
+  } else if (ns == Ns::Dc && local == "creator" && annotations_ > 0) {
     frame.mode = Mode::Creator;
   } else if (ns == Ns::Dc || ns == Ns::Meta) {
     frame.mode = Mode::Ignore;
@@ -240,6 +245,9 @@ void OdtHandler::startObjectPart(Ns ns, std::string_view local, const XmlAttribu
 }
 
 void OdtHandler::placeDeletion(std::string_view id) {
+  // A change mark inside a deletion (a malformed file) places nothing: the
+  // deletion may be the one being recorded.
+  if (!deletionFlows_.empty()) return;
   auto found = deletions_.find(std::string(id));
   if (found == deletions_.end() || flow() == nullptr) return;
   HiddenInto into(*flow());
@@ -304,16 +312,16 @@ void OdtHandler::end(Ns ns, std::string_view local) {
   } else if (ns == Ns::Text && local == "a") {
     if (flow != nullptr && !linkTargets_.empty()) flow->text(linkTargets_.back(), true);
     if (!linkTargets_.empty()) linkTargets_.pop_back();
-  } else if (ns == Ns::Text && local == "deletion") {
-    if (deletionFlow_) {
-      deletionFlow_->dropHeldBreak();
-      deletionFlow_->finish();
-    }
-    deletionFlow_.reset();
-  } else if (ns == Ns::Dc && local == "creator" && frame.mode == Mode::Creator) {
+  } else if (ns == Ns::Text && local == "deletion" && !deletionFlows_.empty()) {
+    deletionFlows_.back()->dropHeldBreak();
+    deletionFlows_.back()->finish();
+    deletionFlows_.pop_back();
+  } else if (ns == Ns::Dc && local == "creator" && frame.mode == Mode::Creator && flow) {
     flow->startParagraph();
     flow->text(creator_, hidden());
     flow->endParagraph();
+  } else if (ns == Ns::Office && local == "annotation") {
+    --annotations_;
   } else if (ns == Ns::Draw && local == "frame") {
     if (--frameDepth_ == 0 && frameHasObject_ && flow != nullptr) {
       const std::string* name = &desc_;

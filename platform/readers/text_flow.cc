@@ -53,6 +53,7 @@ void TextFlow::startParagraph() {
 }
 
 void TextFlow::endParagraph(bool hiddenMark) {
+  releaseHeld();  // the end of a paragraph inside this one
   if (depth_ > 0) --depth_;
   held_ = '\n';
   heldHidden_ = hiddenMark;
