@@ -128,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "text:change-id=\"ct2\"/>"
                       "Carl<text:change-end text:change-id=\"ct2\"/>"),
                 "", "", "", Sections{{kBody, {"Call ", "hidden:Bob", "Carl\n"}}}},
+        OdtCase{"DeletionMarkupInsideADeletion",
+                "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion>" +
+                    p("x<text:deletion>y</text:deletion>z") +
+                    "</text:deletion></text:changed-region></text:tracked-changes>" +
+                    p("a<text:change text:change-id=\"c1\"/>b"),
+                "", "", "", Sections{{kBody, {"a", "hidden:xyz", "b\n"}}}},
         OdtCase{
             "LinkTarget",
             p("<text:a xlink:type=\"simple\" xlink:href=\"mailto:zoe@example.org\">mail</text:a>"),

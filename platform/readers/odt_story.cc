@@ -70,6 +70,7 @@ class OdtHandler : public XmlHandler {
     TextFlow* flow;
     bool hides;
     bool lastSpace;  // of the story it interrupts, to resume with
+    bool records;    // a tracked deletion whose flow it opened
   };
   Frame& top() { return frames_.back(); }
   TextFlow* flow() { return frames_.empty() ? nullptr : top().flow; }
@@ -130,8 +131,9 @@ void OdtHandler::start(Ns ns, std::string_view local, const XmlAttributes& attri
     collectDepth_ = 1;
     return;
   }
-  Frame frame = frames_.empty() ? Frame{Mode::Ignore, nullptr, false, true} : top();
+  Frame frame = frames_.empty() ? Frame{Mode::Ignore, nullptr, false, true, false} : top();
   frame.hides = false;
+  frame.records = false;
   frame.lastSpace = lastSpace_;
   if (ns == Ns::Office && local == "text") frame.flow = bodyFlow_.get();
   if (ns == Ns::Style && headersFlow_ &&
@@ -179,6 +181,7 @@ void OdtHandler::startText(Ns ns, std::string_view local, const XmlAttributes& a
       deletionFlows_.push_back(
           std::make_unique<TextFlow>(deletions_[regionId_], ENGINE_SECTION_BODY));
       frame.flow = deletionFlows_.back().get();
+      frame.records = true;
     }
     if (ns == Ns::Office && local == "change-info") frame.mode = Mode::Ignore;
     if (local.size() > 7 && local.substr(local.size() - 7) == "-source") skip_ = 1;
@@ -312,7 +315,7 @@ void OdtHandler::end(Ns ns, std::string_view local) {
   } else if (ns == Ns::Text && local == "a") {
     if (flow != nullptr && !linkTargets_.empty()) flow->text(linkTargets_.back(), true);
     if (!linkTargets_.empty()) linkTargets_.pop_back();
-  } else if (ns == Ns::Text && local == "deletion" && !deletionFlows_.empty()) {
+  } else if (frame.records) {
     deletionFlows_.back()->dropHeldBreak();
     deletionFlows_.back()->finish();
     deletionFlows_.pop_back();
