@@ -111,11 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
     test_names::ByName());
 
 // The bounds of a package, small here: a part beyond one, then parts that
-// together go beyond the other.
+// together (with what the refused part unpacked) go beyond the other.
 TEST(ZipBoundsTest, APartOrAPackageThatUnpacksBeyondTheBoundsIsRefused) {
   const std::string mib(1u << 20, '0');
-  const std::string zip =
-      test_zip::ZipWriter().add("big.xml", mib + "0").add("a.xml", mib).add("b.xml", mib).finish();
+  const std::string zip = test_zip::ZipWriter()
+                              .add("big.xml", mib + "0")
+                              .add("a.xml", mib.substr(0, mib.size() / 2))
+                              .add("b.xml", mib)
+                              .finish();
   readers::ZipPackage package(zip, 1u << 20, 2u << 20);
   try {
     package.read("big.xml");
@@ -126,7 +129,7 @@ TEST(ZipBoundsTest, APartOrAPackageThatUnpacksBeyondTheBoundsIsRefused) {
         "bomb",
         e.what());
   }
-  EXPECT_EQ(mib.size(), package.read("a.xml").size());
+  EXPECT_EQ(mib.size() / 2, package.read("a.xml").size());
   try {
     package.read("b.xml");
     FAIL() << "parts beyond the bound were read";

@@ -284,11 +284,14 @@ void StoryHandler::start(Ns ns, std::string_view local, const XmlAttributes& att
       }
       break;
     }
-    case Tag::Comment:
+    case Tag::Comment: {
+      std::string_view author = attributes.get(Ns::W, "author");
+      if (author.empty()) break;
       flow_.startParagraph();
-      flow_.text(attributes.get(Ns::W, "author"));
+      flow_.text(author);
       flow_.endParagraph();
       break;
+    }
     default:
       break;
   }

@@ -79,7 +79,8 @@ std::string ZipPackage::read(std::string_view part) {
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
-    if (used > partLimit_ || totalRead_ + used > totalLimit_) {
+    totalRead_ += static_cast<uint64_t>(n);
+    if (used > partLimit_ || totalRead_ > totalLimit_) {
       zip_fclose(file);
       const bool part = used > partLimit_;
       throw LoadError(name + ": unpacks to more than " +
@@ -88,7 +89,6 @@ std::string ZipPackage::read(std::string_view part) {
                       "; refused as a possible zip bomb");
     }
   }
-  totalRead_ += used;
   bytes.resize(used);
   zip_fclose(file);
   return bytes;
