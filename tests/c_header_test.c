@@ -68,6 +68,16 @@ int main(void) {
 
   CHECK(ANDeInit(doc) == ANERR_OK);
   CHECK(EngineCloseDocument(doc) == ENGINE_OK);
+
+  {
+    /* A document read from memory by the format its name gives. */
+    static const char markdown[] = "![Logo](logo.png)\n";
+    const char *name = NULL;
+    CHECK(EngineReaderName(0) != NULL);
+    CHECK(EngineOpenMemory(markdown, sizeof markdown - 1, "a.md", NULL, NULL, &doc) == ENGINE_OK);
+    CHECK(EngineGetObjectName(doc, 0, &name) == ENGINE_OK && strcmp(name, "Logo") == 0);
+    CHECK(EngineCloseDocument(doc) == ENGINE_OK);
+  }
   CHECK(EngineLiveBlocks() == 0);
   CHECK(EngineHeldLocks() == 0);
 

@@ -84,6 +84,25 @@ TEST_F(ReaderTest, ObjectsKeepTheirNames) {
   EXPECT_EQ(ENGINE_EBADPARAM, EngineGetObjectName(doc, 1, nullptr));
 }
 
+TEST_F(ReaderTest, HiddenTextSaysWhyItIsHidden) {
+  uint64_t doc =
+      open(R"({"items": ["a", {"text": "b", "hidden": true}, {"object": 1}]})", "f.json");
+  uint32_t kind = 99;
+  EXPECT_EQ(ENGINE_OK, EngineGetHiddenKind(doc, 0, &kind));
+  EXPECT_EQ(0u, kind);
+  EXPECT_EQ(ENGINE_OK, EngineGetHiddenKind(doc, 1, &kind));
+  EXPECT_EQ(ENGINE_HIDDEN_TEXT, kind);
+  EXPECT_EQ(ENGINE_ENOTFOUND, EngineGetHiddenKind(doc, 2, &kind));  // an object
+  EXPECT_EQ(ENGINE_EBADPARAM, EngineGetHiddenKind(doc, 0, nullptr));
+  EXPECT_STREQ("hidden run", EngineHiddenKindName(ENGINE_HIDDEN_TEXT, 1));
+  EXPECT_STREQ("tracked deletions", EngineHiddenKindName(ENGINE_HIDDEN_DELETION, 2));
+  EXPECT_STREQ("field codes", EngineHiddenKindName(ENGINE_HIDDEN_FIELD_CODE, 0));
+  EXPECT_STREQ("link target", EngineHiddenKindName(ENGINE_HIDDEN_LINK_TARGET, 1));
+  EXPECT_STREQ("pieces of markup", EngineHiddenKindName(ENGINE_HIDDEN_MARKUP, 3));
+  EXPECT_EQ(nullptr, EngineHiddenKindName(0, 1));
+  EXPECT_EQ(nullptr, EngineHiddenKindName(ENGINE_HIDDEN_MARKUP + 1, 1));
+}
+
 TEST_F(ReaderTest, PropertiesAreTheLastSection) {
   uint64_t doc = open(R"({"sections": [{"type": 11, "items": ["body"]}, ["page 2"]],
       "properties": {"Title": "Q3 report", "Author": "Ilse\nMeyer", "Subject": "  ",

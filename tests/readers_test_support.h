@@ -17,8 +17,10 @@
 namespace readers_test {
 
 // One section as a test expects it: its type and its items, each written
-// as its text ("Hello\n"), "hidden:TEXT", "object:NAME" ("object:" when it
-// has none), "break", "tag:TYPE", "endtag:TYPE" or "invisible:TYPE".
+// as its text ("Hello\n"); hidden text with its kind in front: "hidden:TEXT"
+// (ENGINE_HIDDEN_TEXT), "deleted:", "field:", "link:" or "markup:";
+// "object:NAME" ("object:" when it has none), "break", "tag:TYPE",
+// "endtag:TYPE" or "invisible:TYPE".
 struct Section {
   uint32_t type = 0;
   std::vector<std::string> items;
@@ -58,7 +60,12 @@ inline std::vector<Section> sections(uint64_t doc) {
       EXPECT_EQ(ENGINE_OK, EngineGetItem(doc, (s << 16) | i, &item));
       std::string text;
       if (item.type == 7) {
-        text = (item.hidden ? "hidden:" : "") + utf8(item.text, item.chars);
+        static const char* const kKinds[] = {
+            "", "hidden:", "deleted:", "field:", "link:", "markup:"};
+        uint32_t kind = 0;
+        EXPECT_EQ(ENGINE_OK, EngineGetHiddenKind(doc, item.itemId, &kind));
+        EXPECT_EQ(item.hidden != 0, kind != 0);
+        text = (kind < 6 ? kKinds[kind] : "hidden?:") + utf8(item.text, item.chars);
       } else if (item.type == 0 && item.value[0] == 1) {
         const char* name = nullptr;
         EXPECT_EQ(ENGINE_OK, EngineGetObjectName(doc, item.itemId, &name));

@@ -1,26 +1,11 @@
 // Bids for the formats that are told apart by their signatures: the zip
 // packages of word processors (by the parts they hold), mail (by its
 // header block), PDF and the Word 97-2003 compound file.
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 
 #include "formats.h"
 
 namespace readers {
-
-bool hasExtension(std::string_view fileName, std::initializer_list<std::string_view> extensions) {
-  for (std::string_view extension : extensions) {
-    if (fileName.size() < extension.size()) continue;
-    std::string_view tail = fileName.substr(fileName.size() - extension.size());
-    bool same = true;
-    for (size_t i = 0; i < tail.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(tail[i])) == extension[i];
-    }
-    if (same) return true;
-  }
-  return false;
-}
 
 namespace {
 
@@ -86,12 +71,7 @@ const MailField kMailFields[] = {
 
 const MailField* mailField(std::string_view name) {
   for (const MailField& field : kMailFields) {
-    if (name.size() != std::strlen(field.name)) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(name[i])) == field.name[i];
-    }
-    if (same) return &field;
+    if (equalsNoCase(name, field.name)) return &field;
   }
   return nullptr;
 }

@@ -21,14 +21,6 @@ namespace readers {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string_view attribute(const GumboElement& element, const char* name) {
   const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
   return found != nullptr ? std::string_view(found->value) : std::string_view();
@@ -60,7 +52,7 @@ bool styleHides(std::string_view style) {
 bool hides(const GumboElement& element) {
   if (hasAttribute(element, "hidden")) return true;
   std::string_view aria = attribute(element, "aria-hidden");
-  if (aria.size() == 4 && startsWithNoCase(aria, "true")) return true;
+  if (equalsNoCase(aria, "true")) return true;
   return styleHides(attribute(element, "style"));
 }
 
@@ -173,8 +165,7 @@ void readHead(const GumboNode* head, DocumentBuilder& builder) {
       static const std::pair<const char*, const char*> kNames[] = {
           {"author", "Author"}, {"description", "Description"}, {"keywords", "Keywords"}};
       for (const auto& known : kNames) {
-        if (name.size() == std::char_traits<char>::length(known.first) &&
-            startsWithNoCase(name, known.first)) {
+        if (equalsNoCase(name, known.first)) {
           metas.emplace_back(known.second, collapse(attribute(element, "content")));
         }
       }
@@ -192,9 +183,9 @@ class HtmlWalk {
  private:
   struct Frame {
     const GumboNode* node;
-    unsigned next;  // the next child to visit
-    bool hidden;    // the element or one around it hides its content
-    bool pre;       // inside <pre>: white space is kept
+    unsigned next;    // the next child to visit
+    uint32_t hidden;  // ENGINE_HIDDEN_TEXT when it or one around it hides its content
+    bool pre;         // inside <pre>: white space is kept
   };
   void enter(const Frame& parent, const GumboNode* node);
   void leave(const Frame& frame);
@@ -206,7 +197,7 @@ class HtmlWalk {
 };
 
 void HtmlWalk::walk(const GumboNode* root) {
-  stack_.push_back(Frame{root, 0, false, false});
+  stack_.push_back(Frame{root, 0, 0, false});
   while (!stack_.empty()) {
     Frame& top = stack_.back();
     const GumboVector& children = top.node->v.element.children;
@@ -233,7 +224,7 @@ void HtmlWalk::enter(const Frame& parent, const GumboNode* node) {
   const GumboElement& element = node->v.element;
   GumboTag tag = element.tag;
   if (isNoText(tag)) return;
-  bool hidden = parent.hidden || hides(element);
+  uint32_t hidden = parent.hidden != 0 || hides(element) ? ENGINE_HIDDEN_TEXT : 0;
   switch (tag) {
     case GUMBO_TAG_BR:
       out_.lineBreak();
@@ -245,8 +236,8 @@ void HtmlWalk::enter(const Frame& parent, const GumboNode* node) {
     }
     case GUMBO_TAG_INPUT:
       // A hidden field's value is in the file, not on the page.
-      if (startsWithNoCase(attribute(element, "type"), "hidden")) {
-        out_.collapsed(attribute(element, "value"), true);
+      if (equalsNoCase(attribute(element, "type"), "hidden")) {
+        out_.collapsed(attribute(element, "value"), ENGINE_HIDDEN_MARKUP);
       }
       return;
     case GUMBO_TAG_TD:
@@ -281,7 +272,7 @@ void HtmlWalk::leave(const Frame& frame) {
       // Where a link goes is in the file, not on the page.
       std::string_view href = attribute(element, "href");
       if (!href.empty() && href[0] != '#' && !startsWithNoCase(href, "javascript:")) {
-        out_.collapsed(href, true);
+        out_.collapsed(href, ENGINE_HIDDEN_LINK_TARGET);
       }
       return;
     }

@@ -1,11 +1,13 @@
 // Text items from a tree walk: the HTML and Markdown readers hand it runs
-// of text as they meet them, and it makes the items: a run ends its item
-// when the text turns hidden or visible, a line ends at a block's end, and
+// of text as they meet them, each visible (kind 0) or hidden of a kind
+// (ENGINE_HIDDEN_*), and it makes the items: a run ends its item when the
+// kind changes, a line ends at a block's end, and
 // in running text white space collapses to one space as a browser shows
 // it.
 #ifndef READERS_ITEM_WRITER_H
 #define READERS_ITEM_WRITER_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,9 +21,9 @@ class ItemWriter {
 
   // Running text: white space collapses to one space, and none is kept at
   // the start or the end of a line.
-  void collapsed(std::string_view text, bool hidden);
+  void collapsed(std::string_view text, uint32_t hidden);
   // Preformatted text, kept as it is: each line break ends its item.
-  void verbatim(std::string_view text, bool hidden);
+  void verbatim(std::string_view text, uint32_t hidden);
   // Ends the current item with `terminator` ("\t" after a table cell),
   // also when it is empty.
   void endItem(std::string_view terminator);
@@ -36,13 +38,13 @@ class ItemWriter {
 
  private:
   void flush();
-  void take(bool hidden);  // makes `hidden` the pending run's kind
+  void take(uint32_t hidden);  // makes `hidden` the pending run's kind
   // Writes the space waiting before a character of kind `hidden`.
-  void spaceBefore(bool hidden);
+  void spaceBefore(uint32_t hidden);
 
   DocumentBuilder& builder_;
   std::string pending_;         // the current item's UTF-8 text
-  bool pendingHidden_ = false;  // what kind of text pending_ is
+  uint32_t pendingHidden_ = 0;  // the kind of text pending_ is
   bool lineStart_ = true;       // nothing but breaks since the last line ended
   bool lineSeen_ = false;       // the line holds visible text or an object
   // A collapsed space waits for the next character: one before visible text

@@ -66,7 +66,7 @@ size_t readFrontMatter(std::string_view text, DocumentBuilder& builder) {
     if (property != nullptr) {
       builder.addProperty(property, unquote(trim(line.substr(colon + 1))));
     } else if (!trim(line).empty()) {
-      builder.addText(std::string(trim(line)) + "\n", true);
+      builder.addHiddenText(std::string(trim(line)) + "\n", ENGINE_HIDDEN_MARKUP);
     }
   }
   return std::min(text.size(), close + lineAt(close).size() + 1);
@@ -113,29 +113,29 @@ void walk(cmark_node* document, DocumentBuilder& builder) {
     if (event == CMARK_EVENT_EXIT) {
       if (type == CMARK_NODE_LINK) {
         const char* url = cmark_node_get_url(node);
-        if (url != nullptr) out.collapsed(url, true);
+        if (url != nullptr) out.collapsed(url, ENGINE_HIDDEN_LINK_TARGET);
       }
       continue;
     }
     switch (type) {
       case CMARK_NODE_TEXT:
-        out.collapsed(cmark_node_get_literal(node), false);
+        out.collapsed(cmark_node_get_literal(node), 0);
         break;
       case CMARK_NODE_CODE:
-        out.verbatim(cmark_node_get_literal(node), false);
+        out.verbatim(cmark_node_get_literal(node), 0);
         break;
       case CMARK_NODE_SOFTBREAK:
-        out.collapsed(" ", false);
+        out.collapsed(" ", 0);
         break;
       case CMARK_NODE_LINEBREAK:
         out.lineBreak();
         break;
       case CMARK_NODE_CODE_BLOCK:
-        out.verbatim(cmark_node_get_literal(node), false);
+        out.verbatim(cmark_node_get_literal(node), 0);
         out.endLine();
         break;
       case CMARK_NODE_HTML_INLINE:
-        out.verbatim(cmark_node_get_literal(node), true);
+        out.verbatim(cmark_node_get_literal(node), ENGINE_HIDDEN_MARKUP);
         break;
       case CMARK_NODE_HTML_BLOCK:
         out.finish();

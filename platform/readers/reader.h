@@ -6,6 +6,7 @@
 #ifndef READERS_READER_H
 #define READERS_READER_H
 
+#include <initializer_list>
 #include <string_view>
 
 #include "anno/engine_builder.h"
@@ -43,6 +44,12 @@ struct Reader {
   bool listed;  // named in messages among the formats this build reads
 };
 
+// True when `text` begins with `lower` (in lower case), in any case.
+bool startsWithNoCase(std::string_view text, std::string_view lower);
+// True when `text` is `lower` (in lower case), in any case.
+inline bool equalsNoCase(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() && startsWithNoCase(text, lower);
+}
 // True when `fileName` ends in one of `extensions` (".md", ...), in any case.
 bool hasExtension(std::string_view fileName, std::initializer_list<std::string_view> extensions);
 

@@ -18,6 +18,7 @@ Item ItemRecord::unpack(uint32_t section) const {
   item.firstChar = firstChar;
   item.chars = chars;
   item.hidden = hidden != 0;
+  item.hiddenKind = hidden;
   if (type == kTypeText) {
     item.value[0] = makeId(section, firstChar);
     item.value[1] = chars;

@@ -46,6 +46,7 @@ struct Item {
                                   // next position, when it holds none)
   uint32_t chars = 0;             // character positions it holds
   bool hidden = false;            // text not delivered by content reads
+  uint32_t hiddenKind = 0;        // why (ENGINE_HIDDEN_*); 0 when not hidden
 
   bool isText() const { return type == kTypeText; }
   bool isObject() const { return type == kTypeStruct && value[0] == 1; }
@@ -61,8 +62,8 @@ struct ItemRecord {
   // its value[0] (1 object / 0 break, the tag type, 0 invisible).
   uint32_t word = 0;
   uint32_t chars : 17;  // at most kMaxSectionChars
-  uint32_t hidden : 1;
-  uint32_t type : 8;  // every change type an item can have is below 256
+  uint32_t hidden : 4;  // ENGINE_HIDDEN_* (at most 15); 0: visible
+  uint32_t type : 8;    // every change type an item can have is below 256
 
   ItemRecord() : chars(0), hidden(0), type(0) {}
   // Unpacked; `section` is the number of the section holding it.

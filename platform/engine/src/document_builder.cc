@@ -3,6 +3,7 @@
 // the tag ranges.
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "hex_text.h"
 
 namespace engine {
+
+static_assert(ENGINE_HIDDEN_MARKUP <= kMaxHiddenKind, "every kind fits an item record");
 
 LoadError LoadError::at(std::string_view part, uint32_t line, uint32_t column,
                         std::string_view what) {
@@ -52,7 +55,9 @@ struct DocumentBuilder::Impl {
     }
     return continueSection();
   }
-  void addText(const uint16_t* text, size_t length, bool hidden, uint32_t second);
+  // `hidden`: ENGINE_HIDDEN_*, 0 for visible text.
+  void addText(const uint16_t* text, size_t length, uint32_t hidden, uint32_t second);
+  void addUtf8(std::string_view utf8, uint32_t hidden);
   void addPositionless(uint32_t type, uint32_t value0) {
     Section& section = roomFor(0);
     ItemRecord item;
@@ -85,7 +90,7 @@ void DocumentBuilder::Impl::startSection(uint32_t type) {
   started = true;
 }
 
-void DocumentBuilder::Impl::addText(const uint16_t* text, size_t length, bool hidden,
+void DocumentBuilder::Impl::addText(const uint16_t* text, size_t length, uint32_t hidden,
                                     uint32_t second) {
   while (length > 0) {
     Section* section = &current();
@@ -128,17 +133,27 @@ void DocumentBuilder::Impl::addText(const uint16_t* text, size_t length, bool hi
 void DocumentBuilder::startSection(uint32_t type) { impl_->startSection(type); }
 
 void DocumentBuilder::addText(const uint16_t* text, size_t length, bool hidden, uint32_t second) {
-  impl_->addText(text, length, hidden, second);
+  impl_->addText(text, length, hidden ? ENGINE_HIDDEN_TEXT : 0, second);
 }
 
-void DocumentBuilder::addText(std::string_view utf8, bool hidden) {
-  std::vector<uint16_t>& units = impl_->units;
+void DocumentBuilder::Impl::addUtf8(std::string_view utf8, uint32_t hidden) {
   units.clear();
   size_t bad = nuk::UTF8Decoder::decodeStrict(utf8.data(), utf8.size(), &units);
   if (bad != utf8.size()) {
     throw LoadError("invalid UTF-8 at byte offset " + std::to_string(bad) + " of the text");
   }
-  if (!units.empty()) impl_->addText(units.data(), units.size(), hidden, kNone);
+  if (!units.empty()) addText(units.data(), units.size(), hidden, kNone);
+}
+
+void DocumentBuilder::addText(std::string_view utf8, bool hidden) {
+  impl_->addUtf8(utf8, hidden ? ENGINE_HIDDEN_TEXT : 0);
+}
+
+void DocumentBuilder::addHiddenText(std::string_view utf8, uint32_t kind) {
+  if (kind == 0 || kind > kMaxHiddenKind) {
+    throw std::invalid_argument("hidden text of kind " + std::to_string(kind));
+  }
+  impl_->addUtf8(utf8, kind);
 }
 
 // Well-formed UTF-8 of `bytes`, each ill-formed sequence replaced by U+FFFD.
@@ -206,7 +221,7 @@ void DocumentBuilder::Impl::writeProperties() {
     line += '\n';
     units.clear();
     nuk::UTF8Decoder::decodeStrict(line.data(), line.size(), &units);
-    addText(units.data(), units.size(), false, kNone);
+    addText(units.data(), units.size(), 0, kNone);
   }
 }
 

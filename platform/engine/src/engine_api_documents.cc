@@ -1,5 +1,6 @@
 // The engine API for documents: loading, closing, looking at the structure
 // and at the options and option items.
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -193,6 +194,26 @@ uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM* item) {
   item->hidden = found->hidden ? 1 : 0;
   item->text = d.textOf(itemId);
   return ENGINE_OK;
+}
+
+uint32_t EngineGetHiddenKind(uint64_t doc, uint32_t itemId, uint32_t* kind) {
+  auto handle = findDocument(doc);
+  if (handle == nullptr) return ENGINE_EBADPARAM;
+  if (kind == nullptr) return fail(ENGINE_EBADPARAM, "null kind");
+  std::optional<engine::Item> found = handle->document->item(itemId);
+  if (!found || !found->isText()) return fail(ENGINE_ENOTFOUND, "no text item " + hexText(itemId));
+  *kind = found->hiddenKind;
+  return ENGINE_OK;
+}
+
+const char* EngineHiddenKindName(uint32_t kind, uint32_t count) {
+  static const char* const kNames[][2] = {{"hidden run", "hidden runs"},
+                                          {"tracked deletion", "tracked deletions"},
+                                          {"field code", "field codes"},
+                                          {"link target", "link targets"},
+                                          {"piece of markup", "pieces of markup"}};
+  if (kind == 0 || kind > std::size(kNames)) return nullptr;
+  return kNames[kind - 1][count == 1 ? 0 : 1];
 }
 
 uint32_t EngineGetObjectName(uint64_t doc, uint32_t itemId, const char** name) {

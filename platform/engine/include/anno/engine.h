@@ -110,6 +110,18 @@ ENGINE_API uint32_t EngineSectionFlags(uint64_t doc, uint32_t section, uint32_t 
 #define ENGINE_SECTION_COMMENTS 0x104u     /* the source's comments */
 #define ENGINE_SECTION_MAIL_HEADERS 0x105u /* a mail's From, To, Subject, ... */
 ENGINE_API uint32_t EngineGetItem(uint64_t doc, uint32_t itemId, ENGINEITEM *item);
+/* Why a text item is hidden, as its reader said (docs/formats.md). */
+#define ENGINE_HIDDEN_TEXT 1u        /* hidden by its formatting: a hidden run, display:none */
+#define ENGINE_HIDDEN_DELETION 2u    /* a tracked deletion */
+#define ENGINE_HIDDEN_FIELD_CODE 3u  /* the code of a field */
+#define ENGINE_HIDDEN_LINK_TARGET 4u /* where a link goes */
+#define ENGINE_HIDDEN_MARKUP 5u /* markup the file holds: comments, form values, front matter */
+/* The kind of hidden text item `itemId` holds in *kind: ENGINE_HIDDEN_*,
+ * or 0 for visible text. ENGINE_ENOTFOUND when the item is no text. */
+ENGINE_API uint32_t EngineGetHiddenKind(uint64_t doc, uint32_t itemId, uint32_t *kind);
+/* A hidden kind in words, for messages: "hidden run", "tracked deletion",
+ * ... (`count` != 1: "hidden runs", ...); null for an unknown kind. */
+ENGINE_API const char *EngineHiddenKindName(uint32_t kind, uint32_t count);
 /* The name of object `itemId` (its alt text or file name, UTF-8, valid
  * until the document is closed); "" for an object without a name.
  * ENGINE_ENOTFOUND when the item is no object. */

@@ -37,6 +37,7 @@ namespace engine {
 constexpr uint32_t kNone = 0xFFFFFFFFu;  // "no id": no second numbering
 constexpr uint32_t kTypeInvisible = 240;
 constexpr uint32_t kTypeInvisible2 = 241;
+constexpr uint32_t kMaxHiddenKind = 15;  // the highest ENGINE_HIDDEN_* a document keeps
 
 // A refused input; the message names the place ("word/document.xml: line
 // 3, column 14: ..."), the engine adds the file's name in front.
@@ -79,8 +80,13 @@ class ENGINE_API DocumentBuilder {
   void addText(const uint16_t* text, size_t length, bool hidden, uint32_t second);
   // The same from UTF-8 (no second numbering); an empty text adds nothing.
   // Throws LoadError ("invalid UTF-8 at byte offset N of the text") for
-  // ill-formed UTF-8.
+  // ill-formed UTF-8. Hidden text added so is of kind ENGINE_HIDDEN_TEXT.
   void addText(std::string_view utf8, bool hidden = false);
+  // Hidden text that says why it is hidden: `kind` is one of ENGINE_HIDDEN_*
+  // of engine.h (a tracked deletion, a field code, a link target, ...), so
+  // that tools can say what they left out. Throws std::invalid_argument
+  // for another kind, LoadError as above.
+  void addHiddenText(std::string_view utf8, uint32_t kind);
   // An object (an image, an embedded file): one position, U+FFFC. `name`
   // (UTF-8: its alt text or file name, may be empty) is what tools show for
   // it (EngineGetObjectName); ill-formed UTF-8 in it is replaced by U+FFFD.
