@@ -125,7 +125,9 @@ TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
 TEST_F(ReaderTest, TheFormatNamesAreListed) {
   std::vector<std::string> names;
   for (uint32_t i = 0; EngineReaderName(i) != nullptr; ++i) names.push_back(EngineReaderName(i));
-  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "html", "markdown", "eml", "csv", "text", "fixture"}), names);
+  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "html", "markdown", "eml", "csv", "text",
+                                      "fixture"}),
+            names);
   EXPECT_EQ("this build reads docx, odt, html, markdown, eml, csv, text", readableList());
 }
 

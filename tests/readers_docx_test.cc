@@ -171,19 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
                  run("Carl") + "</w:ins>"),
             "",
             {},
-            Sections{{kBody, {"Call ", "hidden:Bob", "Carl\n"}}}},
+            Sections{{kBody, {"Call ", "deleted:Bob", "Carl\n"}}}},
         DocxCase{"MovedTextHiddenWhereItWas",
                  para("<w:moveFrom w:id=\"1\">" + run("here") + "</w:moveFrom>" + run("|") +
                       "<w:moveTo w:id=\"2\">" + run("there") + "</w:moveTo>"),
                  "",
                  {},
-                 Sections{{kBody, {"hidden:here", "|there\n"}}}},
+                 Sections{{kBody, {"deleted:here", "|there\n"}}}},
         DocxCase{"DeletedParagraphMarkJoinsTheParagraphs",
                  para(run("kept"), "<w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr>") +
                      para(run("on")),
                  "",
                  {},
-                 Sections{{kBody, {"kept", "hidden:\n", "on\n"}}}},
+                 Sections{{kBody, {"kept", "deleted:\n", "on\n"}}}},
         DocxCase{"FieldCodes",
                  para("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
                       "<w:r><w:instrText xml:space=\"preserve\"> HYPERLINK "
@@ -192,17 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
                       run("mail me") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"),
                  "",
                  {},
-                 Sections{{kBody, {"hidden: HYPERLINK \"mailto:zoe@example.org\" ", "mail me\n"}}}},
+                 Sections{{kBody, {"field: HYPERLINK \"mailto:zoe@example.org\" ", "mail me\n"}}}},
         DocxCase{"SimpleField",
                  para("<w:fldSimple w:instr=\" AUTHOR \">" + run("Ann Lee") + "</w:fldSimple>"),
                  "",
                  {},
-                 Sections{{kBody, {"hidden: AUTHOR ", "Ann Lee\n"}}}},
+                 Sections{{kBody, {"field: AUTHOR ", "Ann Lee\n"}}}},
         DocxCase{"HyperlinkTarget",
                  para("<w:hyperlink r:id=\"rId5\">" + run("write") + "</w:hyperlink>"),
                  relationship("rId5", "hyperlink", "mailto:zoe@example.org", true),
                  {},
-                 Sections{{kBody, {"write", "hidden:mailto:zoe@example.org", "\n"}}}}),
+                 Sections{{kBody, {"write", "link:mailto:zoe@example.org", "\n"}}}}),
     test_names::ByName());
 
 INSTANTIATE_TEST_SUITE_P(

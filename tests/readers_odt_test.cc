@@ -127,17 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                     p("Call <text:change text:change-id=\"ct1\"/><text:change-start "
                       "text:change-id=\"ct2\"/>"
                       "Carl<text:change-end text:change-id=\"ct2\"/>"),
-                "", "", "", Sections{{kBody, {"Call ", "hidden:Bob", "Carl\n"}}}},
+                "", "", "", Sections{{kBody, {"Call ", "deleted:Bob", "Carl\n"}}}},
         OdtCase{"DeletionMarkupInsideADeletion",
                 "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion>" +
                     p("x<text:deletion>y</text:deletion>z") +
                     "</text:deletion></text:changed-region></text:tracked-changes>" +
                     p("a<text:change text:change-id=\"c1\"/>b"),
-                "", "", "", Sections{{kBody, {"a", "hidden:xyz", "b\n"}}}},
+                "", "", "", Sections{{kBody, {"a", "deleted:xyz", "b\n"}}}},
         OdtCase{
             "LinkTarget",
             p("<text:a xlink:type=\"simple\" xlink:href=\"mailto:zoe@example.org\">mail</text:a>"),
-            "", "", "", Sections{{kBody, {"mail", "hidden:mailto:zoe@example.org", "\n"}}}}),
+            "", "", "", Sections{{kBody, {"mail", "link:mailto:zoe@example.org", "\n"}}}}),
     test_names::ByName());
 
 INSTANTIATE_TEST_SUITE_P(

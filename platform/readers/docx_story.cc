@@ -114,7 +114,10 @@ class StoryHandler : public XmlHandler {
  private:
   Tag parent() const { return stack_.size() >= 2 ? stack_[stack_.size() - 2] : Tag::Other; }
   bool inRun() const { return runDepth_ > 0; }
-  bool hidden() const { return deleted_ > 0 || runHidden_; }
+  // Why the run's text is hidden: a deletion says more than formatting.
+  HiddenKind hidden() const {
+    return deleted_ > 0 ? ENGINE_HIDDEN_DELETION : runHidden_ ? ENGINE_HIDDEN_TEXT : kShown;
+  }
   void startObjectPart(Ns ns, std::string_view local, const XmlAttributes& attributes);
   void nameCandidate(std::string& slot, std::string_view value) {
     if (slot.empty()) slot = value;
@@ -148,7 +151,7 @@ class StoryHandler : public XmlHandler {
 
   // Text being collected
   bool collecting_ = false;
-  bool collectedHidden_ = false;
+  HiddenKind collectedHidden_ = kShown;
   bool preserveSpace_ = false;
   std::string collected_;
 
@@ -224,7 +227,9 @@ void StoryHandler::start(Ns ns, std::string_view local, const XmlAttributes& att
       if (inRun()) {
         collecting_ = true;
         collected_.clear();
-        collectedHidden_ = tag != Tag::T || hidden();
+        collectedHidden_ = tag == Tag::T           ? hidden()
+                           : tag == Tag::InstrText ? ENGINE_HIDDEN_FIELD_CODE
+                                                   : ENGINE_HIDDEN_DELETION;
         preserveSpace_ = attributes.get(Ns::Xml, "space") == "preserve";
       }
       break;
@@ -239,7 +244,7 @@ void StoryHandler::start(Ns ns, std::string_view local, const XmlAttributes& att
       break;
     case Tag::Br:
       if (inRun()) {
-        if (attributes.get(Ns::W, "type") == "page" && !hidden()) {
+        if (attributes.get(Ns::W, "type") == "page" && hidden() == kShown) {
           flow_.pageBreak();
         } else {
           flow_.text("\n", hidden());
@@ -258,7 +263,7 @@ void StoryHandler::start(Ns ns, std::string_view local, const XmlAttributes& att
       }
       break;
     case Tag::FldSimple:
-      flow_.text(attributes.get(Ns::W, "instr"), true);
+      flow_.text(attributes.get(Ns::W, "instr"), ENGINE_HIDDEN_FIELD_CODE);
       break;
     case Tag::Hyperlink: {
       const Relationship* rel = relationships_.find(attributes.get(Ns::R, "id"));
@@ -331,13 +336,15 @@ void StoryHandler::end(Ns, std::string_view) {
   if (stack_.empty()) return;
   Tag tag = stack_.back();
   switch (tag) {
-    case Tag::P:
-      flow_.endParagraph(markDeleted_ ||
-                         (markVanish_ != Toggle::Unset ? markVanish_ : paragraphVanish_) ==
-                             Toggle::On);
+    case Tag::P: {
+      const Toggle vanish = markVanish_ != Toggle::Unset ? markVanish_ : paragraphVanish_;
+      flow_.endParagraph(markDeleted_           ? ENGINE_HIDDEN_DELETION
+                         : vanish == Toggle::On ? ENGINE_HIDDEN_TEXT
+                                                : kShown);
       if (breakAfter_ && !sectionContinuous_) flow_.pageBreak();
       breakAfter_ = false;
       break;
+    }
     case Tag::RPr:
       if (parent() == Tag::R) resolveRunHidden();
       break;
@@ -372,7 +379,7 @@ void StoryHandler::end(Ns, std::string_view) {
       break;
     case Tag::Hyperlink:
       if (!linkTargets_.empty()) {
-        flow_.text(linkTargets_.back(), true);
+        flow_.text(linkTargets_.back(), ENGINE_HIDDEN_LINK_TARGET);
         linkTargets_.pop_back();
       }
       break;

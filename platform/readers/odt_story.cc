@@ -26,8 +26,10 @@ enum class Mode : uint8_t { Ignore, Text, Title, Desc, Creator };
 class HiddenInto : public ItemSink {
  public:
   explicit HiddenInto(TextFlow& flow) : flow_(flow) {}
-  void text(std::string_view utf8, bool) override { flow_.text(utf8, true); }
-  void object(std::string_view name) override { flow_.text(name, true); }
+  void text(std::string_view utf8, HiddenKind) override {
+    flow_.text(utf8, ENGINE_HIDDEN_DELETION);
+  }
+  void object(std::string_view name) override { flow_.text(name, ENGINE_HIDDEN_DELETION); }
   void section(uint32_t) override {}
 
  private:
@@ -74,7 +76,7 @@ class OdtHandler : public XmlHandler {
   };
   Frame& top() { return frames_.back(); }
   TextFlow* flow() { return frames_.empty() ? nullptr : top().flow; }
-  bool hidden() const { return hidden_ > 0; }
+  HiddenKind hidden() const { return hidden_ > 0 ? ENGINE_HIDDEN_TEXT : kShown; }
   void emit(std::string_view utf8) {
     if (flow() != nullptr && top().mode == Mode::Text) flow()->text(utf8, hidden());
   }
@@ -203,7 +205,7 @@ void OdtHandler::startText(Ns ns, std::string_view local, const XmlAttributes& a
   } else if (ns == Ns::Text && local == "hidden-text") {
     if (flow != nullptr) {
       flow->text(attributes.get(Ns::Text, "string-value"),
-                 hidden() || attributes.get(Ns::Text, "is-hidden") != "false");
+                 attributes.get(Ns::Text, "is-hidden") != "false" ? ENGINE_HIDDEN_TEXT : hidden());
     }
     skip_ = 1;
   } else if (ns == Ns::Text && local == "hidden-paragraph") {
@@ -313,7 +315,8 @@ void OdtHandler::end(Ns ns, std::string_view local) {
   } else if (ns == Ns::Table && local == "table-row") {
     if (flow != nullptr) flow->endRow();
   } else if (ns == Ns::Text && local == "a") {
-    if (flow != nullptr && !linkTargets_.empty()) flow->text(linkTargets_.back(), true);
+    if (flow != nullptr && !linkTargets_.empty())
+      flow->text(linkTargets_.back(), ENGINE_HIDDEN_LINK_TARGET);
     if (!linkTargets_.empty()) linkTargets_.pop_back();
   } else if (frame.records) {
     deletionFlows_.back()->dropHeldBreak();

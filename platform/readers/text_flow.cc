@@ -4,8 +4,8 @@
 
 namespace readers {
 
-void RecordedItems::text(std::string_view utf8, bool hidden) {
-  items_.push_back({hidden ? Kind::Hidden : Kind::Text, 0, std::string(utf8)});
+void RecordedItems::text(std::string_view utf8, HiddenKind hidden) {
+  items_.push_back({Kind::Text, hidden, std::string(utf8)});
 }
 
 void RecordedItems::object(std::string_view name) {
@@ -18,20 +18,19 @@ void RecordedItems::replay(ItemSink& sink) const {
   for (const Item& item : items_) {
     switch (item.kind) {
       case Kind::Text:
-      case Kind::Hidden:
-        sink.text(item.value, item.kind == Kind::Hidden);
+        sink.text(item.value, item.value32);
         break;
       case Kind::Object:
         sink.object(item.value);
         break;
       case Kind::Section:
-        sink.section(item.type);
+        sink.section(item.value32);
         break;
     }
   }
 }
 
-void TextFlow::text(std::string_view utf8, bool hidden) {
+void TextFlow::text(std::string_view utf8, HiddenKind hidden) {
   if (utf8.empty()) return;
   releaseHeld();
   if (!segments_.empty() && !segments_.back().object && segments_.back().hidden == hidden) {
@@ -52,11 +51,11 @@ void TextFlow::startParagraph() {
   ++depth_;
 }
 
-void TextFlow::endParagraph(bool hiddenMark) {
+void TextFlow::endParagraph(HiddenKind mark) {
   releaseHeld();  // the end of a paragraph inside this one
   if (depth_ > 0) --depth_;
   held_ = '\n';
-  heldHidden_ = hiddenMark;
+  heldHidden_ = mark;
 }
 
 void TextFlow::endCell() {
@@ -91,9 +90,11 @@ void TextFlow::releaseHeld() {
   const char terminator[2] = {held_, 0};
   held_ = 0;
   if (hideParagraph_) {
-    for (Segment& segment : segments_) segment.hidden = true;
+    for (Segment& segment : segments_) {
+      if (segment.hidden == kShown) segment.hidden = ENGINE_HIDDEN_TEXT;
+    }
   }
-  const bool hidden = hideParagraph_ || heldHidden_;
+  const HiddenKind hidden = hideParagraph_ ? ENGINE_HIDDEN_TEXT : heldHidden_;
   if (!segments_.empty() && !segments_.back().object && segments_.back().hidden == hidden) {
     segments_.back().value += terminator;
   } else {
@@ -112,7 +113,8 @@ void TextFlow::emitSegments() {
     if (segment.object) {
       sink_.object(segment.value);
     } else {
-      sink_.text(segment.value, segment.hidden || hideParagraph_);
+      sink_.text(segment.value,
+                 segment.hidden == kShown && hideParagraph_ ? ENGINE_HIDDEN_TEXT : segment.hidden);
     }
     pageEmpty_ = false;
   }

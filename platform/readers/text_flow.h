@@ -16,11 +16,15 @@
 
 namespace readers {
 
+// Why text is hidden: kShown (it is not), or one of ENGINE_HIDDEN_*.
+using HiddenKind = uint32_t;
+constexpr HiddenKind kShown = 0;
+
 // Where a flow's items go.
 class ItemSink {
  public:
   virtual ~ItemSink() = default;
-  virtual void text(std::string_view utf8, bool hidden) = 0;
+  virtual void text(std::string_view utf8, HiddenKind hidden) = 0;
   virtual void object(std::string_view name) = 0;
   virtual void section(uint32_t type) = 0;
 };
@@ -29,7 +33,12 @@ class ItemSink {
 class BuilderSink : public ItemSink {
  public:
   explicit BuilderSink(engine::DocumentBuilder& builder) : builder_(builder) {}
-  void text(std::string_view utf8, bool hidden) override { builder_.addText(utf8, hidden); }
+  void text(std::string_view utf8, HiddenKind hidden) override {
+    if (hidden == kShown)
+      builder_.addText(utf8);
+    else
+      builder_.addHiddenText(utf8, hidden);
+  }
   void object(std::string_view name) override { builder_.addObject(name); }
   void section(uint32_t type) override { builder_.startSection(type); }
 
@@ -40,17 +49,16 @@ class BuilderSink : public ItemSink {
 // Kept for later.
 class RecordedItems : public ItemSink {
  public:
-  void text(std::string_view utf8, bool hidden) override;
+  void text(std::string_view utf8, HiddenKind hidden) override;
   void object(std::string_view name) override;
   void section(uint32_t type) override;
-  bool empty() const { return items_.empty(); }
   void replay(ItemSink& sink) const;
 
  private:
-  enum class Kind : uint8_t { Text, Hidden, Object, Section };
+  enum class Kind : uint8_t { Text, Object, Section };
   struct Item {
     Kind kind;
-    uint32_t type;      // of a section
+    uint32_t value32;   // a section's type, or text's HiddenKind
     std::string value;  // text or object name
   };
   std::vector<Item> items_;
@@ -62,15 +70,16 @@ class TextFlow {
   // sink has a section open, or `section` is called first.
   TextFlow(ItemSink& sink, uint32_t pageType) : sink_(sink), pageType_(pageType) {}
 
-  void text(std::string_view utf8, bool hidden = false);
+  void text(std::string_view utf8, HiddenKind hidden = kShown);
   void object(std::string_view name);
   // A paragraph starts; one inside another (a text box) first gives out
   // what the outer one holds so far.
   void startParagraph();
-  // `hiddenMark`: its line break is hidden too (a hidden paragraph mark).
-  void endParagraph(bool hiddenMark = false);
-  // What the current paragraph holds and will hold is hidden (a field that
-  // hides its paragraph).
+  // `mark`: why its line break is hidden (a hidden or deleted paragraph
+  // mark), or kShown.
+  void endParagraph(HiddenKind mark = kShown);
+  // What the current paragraph holds and will hold is hidden text (a field
+  // that hides its paragraph).
   void hideParagraph() { hideParagraph_ = true; }
   // After endParagraph: the paragraph was the last of a table cell, or of
   // a row.
@@ -90,7 +99,7 @@ class TextFlow {
 
  private:
   struct Segment {
-    bool hidden;
+    HiddenKind hidden;
     bool object;
     std::string value;
   };
@@ -104,7 +113,7 @@ class TextFlow {
   uint32_t pendingSection_ = kNoSection;  // to start before the next item
   char held_ = 0;  // a paragraph ended with this terminator, not yet given out
   bool hideParagraph_ = false;
-  bool heldHidden_ = false;  // the held terminator is hidden
+  HiddenKind heldHidden_ = kShown;  // why the held terminator is hidden
   bool pageEmpty_ = true;
   int depth_ = 0;  // paragraphs open
 };
