@@ -86,6 +86,25 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"MalformedMarkupIsRepaired", "<p>a<b>b</p>c</i>", {{0, {"ab\n", "c\n"}}}}),
     test_names::ByName());
 
+TEST_F(ReaderTest, APageMayNameItsEncoding) {
+  const std::string latin = "<meta charset=\"ISO-8859-1\"><p>caf\xE9 \x93q\x94</p>";
+  // Latin-1 is read as Windows-1252, as browsers read it.
+  EXPECT_EQ((Sections{{0, {"caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\n"}}}),
+            readers_test::sections(open(latin, "p.html")));
+  const std::string equiv =
+      "<meta http-equiv=Content-Type content='text/html; charset=koi8-r'><p>\xF0\xD2</p>";
+  EXPECT_EQ((Sections{{0, {"\xD0\x9F\xD1\x80\n"}}}), readers_test::sections(open(equiv, "p.html")));
+  // What the caller names wins, and so does a byte-order mark.
+  EXPECT_EQ((Sections{{0, {"caf\xD0\x98 \xE2\x8C\xA0q\xE2\x96\xA0\n"}}}),
+            readers_test::sections(open(latin, "p.html", nullptr, "koi8-r")));
+  EXPECT_EQ((Sections{{0, {"caf\xC3\xA9\n"}}}),
+            readers_test::sections(
+                open("\xEF\xBB\xBF<meta charset=latin1><p>caf\xC3\xA9</p>", "p.html")));
+  // A name no converter has leaves the text to be UTF-8.
+  EXPECT_EQ(0u, refusal("<meta charset=klingon><p>caf\xE9</p>", "p.html")
+                    .find("p.html: invalid UTF-8 at byte offset"));
+}
+
 TEST_F(ReaderTest, CharactersAreCountedAsUtf16Units) {
   uint64_t doc = open("<p>\xF0\x9F\x98\x80 &#128512;</p>", "p.html");
   ENGINEITEM item;

@@ -3,6 +3,7 @@
 #ifndef READERS_FORMATS_H
 #define READERS_FORMATS_H
 
+#include <string>
 #include <string_view>
 
 #include "reader.h"
@@ -21,6 +22,7 @@ void readFixture(const Source& source, DocumentBuilder& builder);
 // HTML part of another format).
 int bidHtml(std::string_view bytes, std::string_view fileName);
 void readHtmlSource(const Source& source, DocumentBuilder& builder);
+std::string htmlDeclaredEncoding(std::string_view bytes);
 
 // CommonMark.
 int bidMarkdown(std::string_view bytes, std::string_view fileName);

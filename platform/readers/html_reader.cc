@@ -323,6 +323,35 @@ int bidHtml(std::string_view bytes, std::string_view fileName) {
   return hasExtension(fileName, {".html", ".htm", ".xhtml"}) ? kBidExtension : kNoBid;
 }
 
+// The charset a <meta> element names in the first kilobytes, as a browser
+// looks for it before it parses: <meta charset="..."> or
+// <meta http-equiv="Content-Type" content="text/html; charset=...">. Latin-1
+// and ASCII are read as Windows-1252, as browsers read them.
+std::string htmlDeclaredEncoding(std::string_view bytes) {
+  std::string_view head = bytes.substr(0, 4096);
+  for (size_t at = 0; (at = head.find('<', at)) != std::string_view::npos; ++at) {
+    if (!startsWithNoCase(head.substr(at), "<meta")) continue;
+    std::string_view tag = head.substr(at, head.find('>', at) - at);
+    for (size_t c = 0; c + 7 < tag.size(); ++c) {
+      if (!startsWithNoCase(tag.substr(c), "charset")) continue;
+      size_t v = c + 7;
+      while (v < tag.size() && (tag[v] == ' ' || tag[v] == '=')) ++v;
+      if (v < tag.size() && (tag[v] == '"' || tag[v] == '\'')) ++v;
+      size_t end = v;
+      while (end < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[end])) ||
+                                  tag[end] == '-' || tag[end] == '_' || tag[end] == ':')) {
+        ++end;
+      }
+      std::string name(tag.substr(v, end - v));
+      for (const char* western : {"iso-8859-1", "latin1", "us-ascii", "ascii"}) {
+        if (equalsNoCase(name, western)) return "windows-1252";
+      }
+      return name;
+    }
+  }
+  return "";
+}
+
 void readHtmlSource(const Source& source, DocumentBuilder& builder) {
   builder.startSection(ENGINE_SECTION_BODY);
   readHtml(source.bytes, builder);

@@ -19,6 +19,15 @@ const Reader& chooseReader(const OpenRequest& request, std::string_view bytes) {
   return *named;
 }
 
+// A declared encoding to convert from: none for UTF-8 and for a name ICU
+// does not know (the text is then read as UTF-8, and refused if it is not).
+std::string declaredOrNone(const std::string& declared) {
+  if (declared.empty() || equalsNoCase(declared, "utf-8") || equalsNoCase(declared, "utf8")) {
+    return "";
+  }
+  return isKnownEncoding(declared.c_str()) ? declared : "";
+}
+
 }  // namespace
 
 void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
@@ -38,8 +47,12 @@ void readDocument(const OpenRequest& request, DocumentBuilder& builder) {
     throw LoadError(std::string(reader.what) + "; this build reads " + readableFormats());
   }
   if (reader.text && !converted) {
-    if (!request.encoding.empty()) {
-      decoded = toUtf8(bytes, std::string(request.encoding).c_str(), 0);
+    std::string encoding(request.encoding);
+    if (encoding.empty() && mark == nullptr && reader.declaredEncoding != nullptr) {
+      encoding = declaredOrNone(reader.declaredEncoding(bytes));
+    }
+    if (!encoding.empty()) {
+      decoded = toUtf8(bytes, encoding.c_str(), 0);
       bytes = decoded;
       if (byteOrderMark(bytes, &markLength) != nullptr) bytes.remove_prefix(markLength);
     } else {

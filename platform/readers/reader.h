@@ -7,6 +7,7 @@
 #define READERS_READER_H
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "anno/engine_builder.h"
@@ -42,6 +43,10 @@ struct Reader {
   void (*read)(const Source& source, DocumentBuilder& builder);
   bool text;    // the input is text: decoded to UTF-8 before `read`
   bool listed;  // named in messages among the formats this build reads
+  // For a text format that can name its own encoding (HTML's <meta
+  // charset>): the ICU name of the encoding the bytes declare, or "". Used
+  // when neither the caller nor a byte-order mark names one.
+  std::string (*declaredEncoding)(std::string_view bytes) = nullptr;
 };
 
 // True when `text` begins with `lower` (in lower case), in any case.

@@ -12,10 +12,10 @@ namespace readers {
 namespace {
 
 const Reader kReaders[] = {
-    // name, what, bid, read, text, listed
+    // name, what, bid, read, text, listed[, declaredEncoding]
     {"docx", "a Word document (docx)", bidDocx, readDocx, false, true},
     {"odt", "an OpenDocument text (odt)", bidOdt, readOdt, false, true},
-    {"html", "an HTML page", bidHtml, readHtmlSource, true, true},
+    {"html", "an HTML page", bidHtml, readHtmlSource, true, true, htmlDeclaredEncoding},
     {"markdown", "a Markdown text", bidMarkdown, readMarkdown, true, true},
     {"eml", "an e-mail message", bidMail, readMail, false, true},
     {"csv", "a CSV table", bidCsv, readCsv, true, true},

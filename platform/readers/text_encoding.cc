@@ -24,10 +24,25 @@ const char* byteOrderMark(std::string_view bytes, size_t* markLength) {
   return nullptr;
 }
 
+namespace {
+
+using Converter = std::unique_ptr<UConverter, void (*)(UConverter*)>;
+
+Converter openConverter(const char* encoding, UErrorCode* status) {
+  return Converter(ucnv_open(encoding, status), ucnv_close);
+}
+
+}  // namespace
+
+bool isKnownEncoding(const char* encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  openConverter(encoding, &status);
+  return U_SUCCESS(status);
+}
+
 std::string toUtf8(std::string_view bytes, const char* encoding, size_t base) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> converter(ucnv_open(encoding, &status),
-                                                               ucnv_close);
+  Converter converter = openConverter(encoding, &status);
   if (U_FAILURE(status)) {
     throw UnknownName(std::string("unknown encoding '") + encoding +
                       "' (ICU converter names: latin1, cp1252, iso-8859-15, utf-16le, ...)");

@@ -20,6 +20,9 @@ class UnknownName : public LoadError {
 // "UTF-16BE", "UTF-8"), with its length in *markLength; null without one.
 const char* byteOrderMark(std::string_view bytes, size_t* markLength);
 
+// True when ICU has a converter named `encoding`.
+bool isKnownEncoding(const char* encoding);
+
 // `bytes` in `encoding` (an ICU converter name) as UTF-8. Throws
 // UnknownName for a name ICU does not know, LoadError ("not valid cp1252
 // at byte offset N", counted from `base`) for bytes the encoding has no
