@@ -289,19 +289,31 @@ const std::string kCore =
 const std::string kApp =
     R"(<?xml version="1.0"?><Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
     R"(<Application>Writer</Application><Company>Acme</Company><Pages>1</Pages></Properties>)";
+const std::string kCustom =
+    R"(<?xml version="1.0"?><Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/custom-properties")"
+    R"( xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes">)"
+    R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="2" name="Client"><vt:lpwstr>Zoe Smith</vt:lpwstr></property>)"
+    R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="3" name="Case number"><vt:i4>4711</vt:i4></property>)"
+    R"(</Properties>)";
 
-INSTANTIATE_TEST_SUITE_P(Properties, DocxReaderTest,
-                         testing::Values(DocxCase{
-                             "CoreAndExtended",
-                             para(run("x")),
-                             "",
-                             {{"docProps/core.xml", kCore}, {"docProps/app.xml", kApp}},
-                             Sections{{kBody, {"x\n"}},
-                                      {kProperties,
-                                       {"Title: Offer for Zoe\n", "Subject: Salary\n",
-                                        "Author: Ann Lee\n", "Keywords: hr, offer\n",
-                                        "Description: Draft\n", "Last modified by: Bob Roe\n",
-                                        "Company: Acme\n"}}}}),
-                         test_names::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Properties, DocxReaderTest,
+    testing::Values(
+        DocxCase{"CoreAndExtended",
+                 para(run("x")),
+                 "",
+                 {{"docProps/core.xml", kCore}, {"docProps/app.xml", kApp}},
+                 Sections{{kBody, {"x\n"}},
+                          {kProperties,
+                           {"Title: Offer for Zoe\n", "Subject: Salary\n", "Author: Ann Lee\n",
+                            "Keywords: hr, offer\n", "Description: Draft\n",
+                            "Last modified by: Bob Roe\n", "Company: Acme\n"}}}},
+        DocxCase{"CustomPropertiesByTheirNames",
+                 para(run("x")),
+                 "",
+                 {{"docProps/custom.xml", kCustom}},
+                 Sections{{kBody, {"x\n"}},
+                          {kProperties, {"Client: Zoe Smith\n", "Case number: 4711\n"}}}}),
+    test_names::ByName());
 
 }  // namespace
