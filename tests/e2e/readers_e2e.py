@@ -103,7 +103,32 @@ def formats_refused(tool, work):
     expect("caf\u00e9" in r.out, "--encoding latin1 reads it", r)
 
 
+def find_reads_as(tool, work):
+    """anno-find reads documents as anno-export does, with --as and
+    --encoding: its quotes are the decoded text."""
+    from find_e2e import find_tool
+    find = find_tool(tool)
+    page = write(os.path.join(work, "page.html"), ENCODED_HTML)
+    r = find.run(["--detect", "email", page])
+    expect_status(r, 0)
+    expect('"quote": "zoe@example.org"' in r.out, "the address behind &#64; is found", r)
+    r = find.run(["--as", "text", "--detect", "email", page])
+    expect_status(r, 0)
+    expect("zoe@example.org" not in r.out, "--as text searches the markup", r)
+    latin = os.path.join(work, "latin.txt")
+    with open(latin, "wb") as f:
+        f.write(b"Z\xf6e <zoe@example.org>\n")
+    r = find.run(["--encoding", "latin1", "--highlight", "Z\u00f6e", latin])
+    expect_status(r, 0)
+    expect('"quote": "Z\u00f6e"' in r.out or '"quote": "Z\\u00f6e"' in r.out,
+           "--encoding latin1 decodes the text", r)
+    r = find.run(["--as", "word", "--detect", "email", latin])
+    expect_status(r, 1)
+    expect("unknown format 'word'" in r.err, "an unknown --as names itself", r)
+
+
 CASES = {
+    "readers.find_reads_as": find_reads_as,
     "readers.hidden_never_written": hidden_never_written,
     "readers.detect_decoded": detect_decoded,
     "readers.formats_refused": formats_refused,

@@ -28,7 +28,8 @@ LoadError LoadError::at(std::string_view part, uint32_t line, uint32_t column,
   return LoadError(message);
 }
 
-struct DocumentBuilder::Impl {
+// The builder's state; not exported with the class.
+struct __attribute__((visibility("hidden"))) DocumentBuilder::Impl {
   std::unique_ptr<Document> doc{new Document};
   bool started = false;                 // a section exists
   std::vector<std::string> properties;  // "Name: value" lines, without the break
