@@ -12,10 +12,10 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
             fonts-wqy-microhei fonts-noto-color-emoji parallel \
             libpoppler-dev libpoppler-private-dev libpoppler-cpp-dev poppler-data \
             poppler-utils libtesseract-dev libleptonica-dev tesseract-ocr-eng \
-            libcairo2-dev python3-cairo
+            libcairo2-dev python3-cairo libzip-dev libxml2-dev libgmime-3.0-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := import css api loader scrub html markdown csv pdf_answer
+FUZZ_TARGETS := import css api loader scrub html markdown csv docx odt eml pdf_answer
 
 .PHONY: all setup demo test sanitize bench fuzz coverage install clean
 

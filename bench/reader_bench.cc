@@ -1,13 +1,18 @@
 // The readers' speed per character of text they give the document: a 10 MB
-// HTML page, Markdown text and CSV table beside 10 MB of plain text, each
-// read from memory through the table of readers (EngineOpenMemory) and
-// closed again. items/s counts document character positions.
+// HTML page, Markdown text and CSV table and a DOCX of 10 MB deflated,
+// beside 10 MB of plain text, each read from memory through the table of
+// readers (EngineOpenMemory) and closed again. items/s counts document
+// character positions.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "anno/engine.h"
+#include "bench_util.h"
+#include "util/office_documents.h"
 
 namespace {
 
@@ -26,8 +31,9 @@ std::string makeHtml() {
             "th &amp; filed.<span hidden>internal note</span> See <a "
             "href=\"https://example.org/r\">the report</a>.</p>\n";
     if (i % 50 == 0) {
-      html += "<ul><li>one</li><li>two</li></ul><table><tr><td>Name</td><td>Phone</td></tr>"
-              "<tr><td>Ann</td><td>+49 30 1234</td></tr></table>\n";
+      html +=
+          "<ul><li>one</li><li>two</li></ul><table><tr><td>Name</td><td>Phone</td></tr>"
+          "<tr><td>Ann</td><td>+49 30 1234</td></tr></table>\n";
     }
   }
   return html + "</body></html>\n";
@@ -56,10 +62,63 @@ std::string makeCsv() {
 std::string makeText() {
   std::string text;
   for (size_t i = 0; text.size() < kSize; ++i) {
-    text += std::string(kSentence) + "ilse.meyer@example.org on the " +
-            std::to_string(i % 28 + 1) + "th.\n";
+    text += std::string(kSentence) + "ilse.meyer@example.org on the " + std::to_string(i % 28 + 1) +
+            "th.\n";
   }
   return text;
+}
+
+// The stored archive `stored` with every entry deflated.
+std::string deflated(const std::string& stored) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_t* input = zip_source_buffer_create(stored.data(), stored.size(), 0, &error);
+  zip_t* from = zip_open_from_source(input, ZIP_RDONLY, &error);
+  zip_t* to = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+  if (from == nullptr || to == nullptr) throw std::runtime_error(zip_error_strerror(&error));
+  zip_source_keep(target);
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(zip_get_num_entries(from, 0)); ++i) {
+    zip_source_t* entry = zip_source_zip(to, from, i, 0, 0, -1);
+    zip_int64_t added = zip_file_add(to, zip_get_name(from, i, 0), entry, 0);
+    zip_set_file_compression(to, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6);
+  }
+  if (zip_close(to) != 0) throw std::runtime_error("cannot write the DOCX");
+  zip_discard(from);
+  std::string out;
+  zip_stat_t stat;
+  if (zip_source_stat(target, &stat) == 0 && zip_source_open(target) == 0) {
+    out.resize(stat.size);
+    zip_source_read(target, out.data(), stat.size);
+    zip_source_close(target);
+  }
+  zip_source_free(target);
+  return out;
+}
+
+// Lines of generated prose (bench_util.h: varied enough to deflate as
+// prose does) as paragraphs, each cut into runs of which every third is
+// bold; as many lines as make a package of about 10 MB.
+std::string docxOf(size_t textBytes) {
+  const std::string text = anno_bench::makeText(textBytes, 22);
+  std::string body;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    body += "<w:p>";
+    for (size_t run = 0; at < end; at += 20, ++run) {
+      body += run % 3 == 2 ? "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">"
+                           : "<w:r><w:t xml:space=\"preserve\">";
+      body += text.substr(at, std::min<size_t>(20, end - at)) + "</w:t></w:r>";
+    }
+    body += "</w:p>";
+    at = end + 1;
+  }
+  return deflated(anno_test::docxOf(body));
+}
+
+std::string makeDocx() {
+  const size_t sample = 1u << 20;
+  return docxOf(static_cast<size_t>(static_cast<double>(kSize) / docxOf(sample).size() * sample));
 }
 
 uint64_t positions(uint64_t doc) {
@@ -94,10 +153,12 @@ void BM_ReadText(benchmark::State& state) { read(state, makeText(), "report.txt"
 void BM_ReadHtml(benchmark::State& state) { read(state, makeHtml(), "report.html"); }
 void BM_ReadMarkdown(benchmark::State& state) { read(state, makeMarkdown(), "report.md"); }
 void BM_ReadCsv(benchmark::State& state) { read(state, makeCsv(), "report.csv"); }
+void BM_ReadDocx(benchmark::State& state) { read(state, makeDocx(), "report.docx"); }
 
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMarkdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocx)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,11 +105,6 @@ TEST_F(ReaderTest, AFormatTheBuildCannotReadIsRefusedByName) {
   EXPECT_EQ("letter.doc: a Word 97-2003 document; " + readable,
             refusal(std::string(kCompoundFile, 8), "letter.doc", nullptr, nullptr, &code));
   EXPECT_EQ(ENGINE_EFAILED, code);
-  EXPECT_EQ("report.docx: a Word document (docx); " + readable,
-            refusal(docxPackage(), "report.docx"));
-  // Asked for by name, too.
-  EXPECT_EQ("notes.txt: a Word document (docx); " + readable,
-            refusal("plain", "notes.txt", "docx"));
 }
 
 TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
@@ -127,8 +122,10 @@ TEST_F(ReaderTest, UnknownNamesAreBadParameters) {
 TEST_F(ReaderTest, TheFormatNamesAreListed) {
   std::vector<std::string> names;
   for (uint32_t i = 0; EngineReaderName(i) != nullptr; ++i) names.push_back(EngineReaderName(i));
-  EXPECT_EQ((std::vector<std::string>{"html", "markdown", "csv", "text", "fixture", "pdf"}), names);
-  EXPECT_EQ("this build reads html, markdown, csv, text, pdf", readableList());
+  EXPECT_EQ((std::vector<std::string>{"docx", "odt", "html", "markdown", "eml", "csv", "text",
+                                      "fixture", "pdf"}),
+            names);
+  EXPECT_EQ("this build reads docx, odt, html, markdown, eml, csv, text, pdf", readableList());
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ int bidPdf(std::string_view bytes, std::string_view fileName);
 void readPdf(const Source& source, DocumentBuilder& builder);
 int bidWord97(std::string_view bytes, std::string_view fileName);
 
+// The word-processing packages (libzip, libxml2) and mail (GMime).
+void readDocx(const Source& source, DocumentBuilder& builder);
+void readOdt(const Source& source, DocumentBuilder& builder);
+void readMail(const Source& source, DocumentBuilder& builder);
+
 }  // namespace readers
 
 #endif  // READERS_FORMATS_H

@@ -13,11 +13,11 @@ namespace {
 
 const Reader kReaders[] = {
     // name, what, bid, read, text, listed[, declaredEncoding]
-    {"docx", "a Word document (docx)", bidDocx, nullptr, false, true},
-    {"odt", "an OpenDocument text (odt)", bidOdt, nullptr, false, true},
+    {"docx", "a Word document (docx)", bidDocx, readDocx, false, true},
+    {"odt", "an OpenDocument text (odt)", bidOdt, readOdt, false, true},
     {"html", "an HTML page", bidHtml, readHtmlSource, true, true, htmlDeclaredEncoding},
     {"markdown", "a Markdown text", bidMarkdown, readMarkdown, true, true},
-    {"eml", "an e-mail message", bidMail, nullptr, false, true},
+    {"eml", "an e-mail message", bidMail, readMail, false, true},
     {"csv", "a CSV table", bidCsv, readCsv, true, true},
     {"text", "plain text", bidText, readText, true, true},
     {"fixture", "an engine fixture", bidFixture, readFixture, false, false},
