@@ -88,12 +88,13 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
   if (options.check || !heard.empty())
     result.messages += reportLine(file, report, warnings, notices) + "\n";
   result.messages += lines;
-  std::vector<uint16_t> units;
+  annofind::DocumentText text16;
   std::string error;
-  if (!annofind::documentText(doc, units, error)) {
+  if (!annofind::documentText(doc, text16, error)) {
     result.messages += file + ": its redactions cannot be checked (" + error + ")\n";
     return Import::Refused;
   }
+  const std::vector<uint16_t> units = text16.readerUnits();
   RedactionScan scan = scanRedactions(text, units, unit);
   if (!scan.problem.empty()) {
     result.messages += file + ": " + scan.problem + "\n";
@@ -157,6 +158,19 @@ std::string render(const ExportModel& model, const std::string& document,
       break;
   }
   return out.str();
+}
+
+// What of `text` an export leaves out, for standard error:
+// "2 tracked deletions, 1 hidden run not written; --show-hidden writes
+// them"; empty when nothing is hidden.
+std::string hiddenSummary(const annofind::DocumentText& text) {
+  std::string counts;
+  for (size_t kind = 1; kind < text.hiddenItems.size(); ++kind) {
+    const size_t n = text.hiddenItems[kind];
+    const char* name = n == 0 ? nullptr : EngineHiddenKindName(static_cast<uint32_t>(kind), n);
+    if (name != nullptr) counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + name;
+  }
+  return counts.empty() ? "" : counts + " not written; --show-hidden writes them";
 }
 
 // The first character of the files' redaction ranges that the export
@@ -233,7 +247,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
   int64_t shown = -1;
   if (!exportable) {
     if (!options.check) result.messages += document + ": nothing is written\n";
-  } else if (uint32_t rc = collectExport(doc, model)) {
+  } else if (uint32_t rc = collectExport(doc, model, options.showHidden)) {
     result.messages += document + ": the export could not be completed (code " +
                        std::to_string(rc) + "); nothing is written\n";
     exportable = false;
@@ -246,6 +260,12 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     if (!options.check && !out.write(render(model, document, options), error)) {
       result.messages += error + "\n";
       exportable = false;
+    }
+    annofind::DocumentText text;
+    if (exportable && !options.check && !options.showHidden &&
+        annofind::documentText(doc, text, error)) {
+      std::string left = hiddenSummary(text);
+      if (!left.empty()) result.messages += document + ": " + left + "\n";
     }
   }
   if (!exportable) result.status = 1;
