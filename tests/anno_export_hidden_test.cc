@@ -43,6 +43,11 @@ class HiddenExport : public testing::TestWithParam<FormatCase> {
     fs::create_directories(dir_);
     document_ = (dir_ / "page.html").string();
     std::ofstream(document_) << kPage;
+    annotations_ = (dir_ / "notes.json").string();
+    // A note that names the split address as a reader of the page reads it.
+    std::ofstream(annotations_) << R"([{"type": "hl-text", "style": "background-color: yellow",)"
+                                   R"( "range": {"acc": 0, "accend": 4},)"
+                                   R"( "comment": "Ask ana.lindqvist@example.org"}])";
     std::string error;
     ASSERT_TRUE(finder_.take(annofind::kDetect, "email", error));
     ASSERT_TRUE(finder_.compile(error)) << error;
@@ -54,7 +59,7 @@ class HiddenExport : public testing::TestWithParam<FormatCase> {
   // The output of a job that must succeed, and its messages in *messages.
   std::string run(std::string* messages) {
     const std::string output = (dir_ / "out").string();
-    annoexport::JobResult r = annoexport::runJob(document_, {}, output, options_);
+    annoexport::JobResult r = annoexport::runJob(document_, {annotations_}, output, options_);
     EXPECT_EQ(0, r.status) << r.messages;
     *messages = r.messages;
     std::ifstream in(output, std::ios::binary);
@@ -67,7 +72,7 @@ class HiddenExport : public testing::TestWithParam<FormatCase> {
   }
 
   fs::path dir_;
-  std::string document_;
+  std::string document_, annotations_;
   annofind::Finder finder_;
   annoexport::JobOptions options_;
 };

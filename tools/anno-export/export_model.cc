@@ -263,9 +263,14 @@ class Collector {
     if (kind == GlyphKind::InsertMark) return;
     if (kind == GlyphKind::Char) noteLineStart(p);
     if (kind == GlyphKind::Char && !redacted) clear(p);
+    // Hidden text written stays hidden text of the stretch, so that the
+    // stretch without it is scrubbed too.
     if (redacted)
       extend(kind == GlyphKind::Object ? 0 : unit,
-             kind == GlyphKind::Object ? Unit::Object : Unit::Shown, p);
+             kind == GlyphKind::Object ? Unit::Object
+             : current.hidden != 0     ? Unit::Hidden
+                                       : Unit::Shown,
+             p);
     else if (kind != GlyphKind::Char || !unseen(unit, p))
       closeRedaction();
   }
