@@ -227,10 +227,15 @@ TEST(DocumentTextTest, IndexesUnitsByDocumentCharacterPosition) {
   uint64_t doc = 0;
   ASSERT_EQ(ENGINE_OK, EngineOpenFixture(fixture.data(), fixture.size(), &doc))
       << EngineLastError();
-  std::vector<uint16_t> text;
+  annofind::DocumentText text;
   std::string error;
   ASSERT_TRUE(annofind::documentText(doc, text, error)) << error;
-  EXPECT_EQ(units(std::u16string(u"ab\uFFFC") + std::u16string(3, u'\0') + u"c\U0001F600de"), text);
+  EXPECT_EQ(units(u"ab\uFFFChidc\U0001F600de"), text.units);
+  // The hidden run keeps its characters, marked with its kind.
+  EXPECT_EQ(std::vector<uint8_t>({0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0}), text.hidden);
+  EXPECT_EQ(std::vector<size_t>({0, 1}), text.hiddenItems);
+  EXPECT_EQ(units(std::u16string(u"ab\uFFFC") + std::u16string(3, u'\0') + u"c\U0001F600de"),
+            text.readerUnits());
   EngineCloseDocument(doc);
 }
 

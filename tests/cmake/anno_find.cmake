@@ -2,7 +2,7 @@
 # *_test.cc loop builds them; they also need the library) and the
 # end-to-end cases of tests/e2e/find_e2e.py on the installed tools.
 foreach(_test search_detectors_test search_patterns_test search_names_test
-              search_windows_test)
+              search_windows_test search_hidden_test)
   target_link_libraries(${_test} PRIVATE annofind)
 endforeach()
 

@@ -338,7 +338,10 @@ def manifest_members(tool, work):
     write(os.path.join(docs, "a/memo.txt"), "Mail ana@example.com, see x.org.\n")
     write(os.path.join(docs, "a/brace.txt"), '{"items": ["Mail ana@example.com, see x.org."]}\n')
     write(os.path.join(docs, "a/notes.json"), '[{"type": "redaction", "range": {"acc": 0, "accend": 4}}]')
+    write(os.path.join(docs, "a/page.html"), HIDDEN_PAGE)
     table = [
+        ("a/page.html", {"show-hidden": True, "format": "text"},
+         ["-f", "text", "--detect", "url", "--show-hidden"], "a/page.txt"),
         ("a/memo.txt", {"format": "text"}, ["-f", "text", "--detect", "url"], "a/memo.txt"),
         ("a/memo.txt", {"format": "json", "detect": "email"}, ["-f", "json", "--detect", "email"],
          "a/memo.json"),
@@ -388,7 +391,32 @@ def manifest_members(tool, work):
         expect(not os.path.exists(os.path.join(work, "never")), "nothing is written for %s" % line, r)
 
 
+HIDDEN_PAGE = "<p>Old: <span hidden>ana@example.com</span>, see <a href='https://x.org'>x</a>.</p>"
+
+
+def hidden_left_out(tool, work):
+    """Each document's hidden text that is not written is counted by kind on
+    a line of its own, before the document's IN -> OUT line, which keeps its
+    form; with --show-hidden there is no such line."""
+    page = write(os.path.join(work, "page.html"), HIDDEN_PAGE)
+    out = os.path.join(work, "out")
+    r = tool.run(["--out-dir", out, "--detect", "email", page])
+    expect_status(r, 0)
+    lines = r.err.splitlines()
+    counted = "%s: 1 hidden run, 1 link target not written; --show-hidden writes them" % page
+    done = "anno-export: %s -> %s: 1 annotation(s) imported, 1 redaction(s) applied" % (
+        page, os.path.join(out, "page.html"))
+    expect(lines[:2] == [counted, done], "the lines are %r" % [counted, done], r)
+    r = tool.run(["--out-dir", out, "--detect", "email", "--show-hidden", page])
+    expect_status(r, 0)
+    expect(r.err.splitlines()[0] == done and "not written" not in r.err,
+           "with --show-hidden only %r" % done, r)
+    expect("example.com" not in read_text(os.path.join(out, "page.html")),
+           "the hidden address is redacted", r)
+
+
 CASES = {
+    "batch.hidden_left_out": hidden_left_out,
     "batch.names_mirror_paths": names_mirror_paths,
     "batch.one_output_refused": one_output_refused,
     "batch.shards_identical": shards_identical,

@@ -56,13 +56,22 @@ GOLDEN = {
 }
 
 
+# The hidden text of a document (by its file name) that an export leaves
+# out, as the tool reports it on standard error.
+HIDDEN_LEFT_OUT = {"structure.json": "1 hidden run", "report.json": "1 hidden run"}
+
+
 def golden_case(name, args):
     fmt = "trace" if name.endswith(".trace") else "text"
+    document = args[-2]
+    left_out = HIDDEN_LEFT_OUT.get(os.path.basename(document))
+    want_err = "" if left_out is None else \
+        "%s: %s not written; --show-hidden writes them\n" % (document, left_out)
 
     def run(tool, work):
         r = tool.run(["-f", fmt] + args)
         expect_status(r, 0)
-        expect(r.err == "", "unexpected messages on standard error", r)
+        expect(r.err == want_err, "unexpected messages on standard error", r)
         path = os.path.join(EXPECTED, name)
         expect(os.path.exists(path), "expected/%s is missing; the tool wrote:\n%s" % (name, r.out))
         want = read_text(path)

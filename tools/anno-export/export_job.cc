@@ -93,12 +93,13 @@ Import importText(uint64_t doc, const std::string& file, const std::string& text
   if (options.check || !heard.empty())
     result.messages += reportLine(file, report, warnings, notices) + "\n";
   result.messages += lines;
-  std::vector<uint16_t> units;
+  annofind::DocumentText text16;
   std::string error;
-  if (!annofind::documentText(doc, units, error)) {
+  if (!annofind::documentText(doc, text16, error)) {
     result.messages += file + ": its redactions cannot be checked (" + error + ")\n";
     return Import::Refused;
   }
+  const std::vector<uint16_t> units = text16.readerUnits();
   RedactionScan scan = scanRedactions(text, units, unit);
   if (!scan.problem.empty()) {
     result.messages += file + ": " + scan.problem + "\n";
@@ -259,6 +260,19 @@ bool checkWritten(const ExportModel& model, const JobOptions& options, const std
   return true;
 }
 
+// What of `text` an export leaves out, for standard error:
+// "2 tracked deletions, 1 hidden run not written; --show-hidden writes
+// them"; empty when nothing is hidden.
+std::string hiddenSummary(const annofind::DocumentText& text) {
+  std::string counts;
+  for (size_t kind = 1; kind < text.hiddenItems.size(); ++kind) {
+    const size_t n = text.hiddenItems[kind];
+    const char* name = n == 0 ? nullptr : EngineHiddenKindName(static_cast<uint32_t>(kind), n);
+    if (name != nullptr) counts += (counts.empty() ? "" : ", ") + std::to_string(n) + " " + name;
+  }
+  return counts.empty() ? "" : counts + " not written; --show-hidden writes them";
+}
+
 // The first character of the files' redaction ranges that the export
 // would show, or -1.
 int64_t firstUnredacted(const ExportModel& model,
@@ -350,7 +364,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
   int64_t shown = -1;
   if (!exportable) {
     if (!options.check) result.messages += document + ": nothing is written\n";
-  } else if (uint32_t rc = unlessOutOfMemory(collectExport(doc, model))) {
+  } else if (uint32_t rc = unlessOutOfMemory(collectExport(doc, model, options.showHidden))) {
     result.messages += document + ": the export could not be completed (code " +
                        std::to_string(rc) + "); nothing is written\n";
     exportable = false;
@@ -369,6 +383,12 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
           out.write(data, error);
       if (!ok) result.messages += error + "\n";
       exportable = ok;
+    }
+    annofind::DocumentText text;
+    if (exportable && !options.check && !options.showHidden &&
+        annofind::documentText(doc, text, error)) {
+      std::string left = hiddenSummary(text);
+      if (!left.empty()) result.messages += document + ": " + left + "\n";
     }
   }
   if (!exportable) result.status = 1;

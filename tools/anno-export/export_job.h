@@ -26,6 +26,7 @@ struct JobOptions {
   bool check = false;               // import and report only
   bool keepGoing = false;           // import what can be imported
   bool strict = false;              // notices refuse a file as warnings do
+  bool showHidden = false;          // hidden text is written, marked as such
   uint32_t unit = ANPOSUNIT_UTF16;  // how the files' positions count, unless they say
   std::string readAs;               // --as: a reader's name ("html"); "": found by the engine
   std::string encoding;  // --encoding: an ICU converter name; "": UTF-8 or a byte-order mark

@@ -22,7 +22,11 @@ bool Look::operator==(const Look& o) const {
   return hilite == o.hilite && redacted == o.redacted && hasTextColor == o.hasTextColor &&
          hasBackColor == o.hasBackColor && hasAttrs == o.hasAttrs && textColor == o.textColor &&
          backColor == o.backColor && attrs == o.attrs && attrMask == o.attrMask &&
-         inSpan == o.inSpan;
+         inSpan == o.inSpan && hidden == o.hidden;
+}
+
+const char* hiddenName(const Look& look) {
+  return look.hidden == 0 ? nullptr : EngineHiddenKindName(look.hidden, 1);
 }
 
 void Glyphs::push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look) {
@@ -83,11 +87,13 @@ struct TraceEntry {
   AnExportStep step;
   ANNOTRACK track;
   bool redacted;
+  uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written at the position, 0 none
 };
 
 class Collector {
  public:
-  Collector(uint64_t doc, ExportModel& model) : doc_(doc), model_(model) {
+  Collector(uint64_t doc, ExportModel& model, bool showHidden)
+      : doc_(doc), model_(model), showHidden_(showHidden) {
     for (const Section& s : model_.sections) charsAt_.emplace_back(s.items, kUnseen);
   }
 
@@ -109,8 +115,11 @@ class Collector {
 
   int onStep(const AnExportStep& s) {
     update(s);
-    if (s.flags != 0 || s.inserted)
-      trace_.push_back({s, *s.track, look_.redacted || inRedaction(s.pos)});
+    if (s.flags != 0 || s.inserted) {
+      const bool hidden = showHidden_ && !s.inserted && loadItem(s.pos.itemId) && item_.hidden;
+      trace_.push_back(
+          {s, *s.track, look_.redacted || inRedaction(s.pos), hidden ? hiddenKind_ : uint8_t{0}});
+    }
     return emit(s) ? 0 : static_cast<int>(ANERR_FAILED);
   }
 
@@ -186,8 +195,10 @@ class Collector {
       if (charsSeen_[*chars + index]) return false;
       charsSeen_[*chars + index] = true;
       ++charsVisited_;
-      if (!item_.hidden) {
+      if (!item_.hidden || showHidden_) {
+        look_.hidden = item_.hidden ? hiddenKind_ : 0;
         push(GlyphKind::Char, s.pos, item_.text[index]);
+        look_.hidden = 0;
         return true;
       }
       release();
@@ -252,9 +263,14 @@ class Collector {
     if (kind == GlyphKind::InsertMark) return;
     if (kind == GlyphKind::Char) noteLineStart(p);
     if (kind == GlyphKind::Char && !redacted) clear(p);
+    // Hidden text written stays hidden text of the stretch, so that the
+    // stretch without it is scrubbed too.
     if (redacted)
       extend(kind == GlyphKind::Object ? 0 : unit,
-             kind == GlyphKind::Object ? Unit::Object : Unit::Shown, p);
+             kind == GlyphKind::Object ? Unit::Object
+             : current.hidden != 0     ? Unit::Hidden
+                                       : Unit::Shown,
+             p);
     else if (kind != GlyphKind::Char || !unseen(unit, p))
       closeRedaction();
   }
@@ -340,6 +356,11 @@ class Collector {
   bool loadItem(uint32_t id) {
     if (id == itemId_) return true;
     if (EngineGetItem(doc_, id, &item_) != 0) return false;
+    uint32_t kind = 0;
+    if (item_.hidden && EngineGetHiddenKind(doc_, id, &kind) != 0) return false;
+    // A kind without a name is hidden all the same.
+    hiddenKind_ =
+        static_cast<uint8_t>(EngineHiddenKindName(kind, 1) != nullptr ? kind : ENGINE_HIDDEN_TEXT);
     itemId_ = id;
     return true;
   }
@@ -426,9 +447,11 @@ class Collector {
 
   uint64_t doc_;
   ExportModel& model_;
+  bool showHidden_;
   Look look_;
   uint32_t itemId_ = ANPOS_NONE;
   ENGINEITEM item_{};
+  uint8_t hiddenKind_ = 0;  // ENGINE_HIDDEN_* of item_ when it is hidden
   struct StretchUnit {
     uint16_t unit;
     Unit how;
@@ -492,6 +515,7 @@ std::string Collector::format(const TraceEntry& e) const {
       if (t.hasStyleFlag10) line += " flag10";
     }
   }
+  if (e.hidden != 0) line += std::string(" hidden=\"") + EngineHiddenKindName(e.hidden, 1) + "\"";
   if (s.flags & ANTRACK_SPAN) {
     char u[48];
     std::snprintf(u, sizeof u, " span=%u user=0x%llX", t.spanPending,
@@ -595,11 +619,11 @@ uint32_t collectAreas(uint64_t doc, ExportModel& model) {
 
 }  // namespace
 
-uint32_t collectExport(uint64_t doc, ExportModel& model) {
+uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden) {
   size_t glyphs = 0;
   if (uint32_t rc = collectSections(doc, model, glyphs)) return rc;
   model.glyphs.reserve(glyphs);
-  Collector collector(doc, model);
+  Collector collector(doc, model, showHidden);
   collector.loadRedactions();
   uint32_t rc = anExportWalk(doc, sinkThunk, &collector);
   if (rc != 0) return rc;

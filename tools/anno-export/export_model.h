@@ -23,6 +23,7 @@ struct Look {
   uint32_t textColor = 0, backColor = 0;  // 0x00BBGGRR
   uint32_t attrs = 0, attrMask = 0;
   bool inSpan = false;  // an ANTYPE_SPAN is in effect
+  uint8_t hidden = 0;   // ENGINE_HIDDEN_* of hidden text written (--show-hidden), 0 none
   bool operator==(const Look& o) const;
   bool operator!=(const Look& o) const { return !(*this == o); }
 };
@@ -121,14 +122,19 @@ struct ExportModel {
   std::vector<std::pair<uint32_t, uint32_t>> clearChars;
 };
 
-// Walks `doc` and fills `model`. Returns 0, or a module or engine result
+// Walks `doc` and fills `model`; hidden text is written, marked with its
+// kind in the look, only when `showHidden` says so. Returns 0, or a module or engine result
 // code when the walk could not be completed: the model is then not to be
 // written, since it may lack redacted text.
-uint32_t collectExport(uint64_t doc, ExportModel& model);
+uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden = false);
 
 // The first document position in [from, to) of a character that is not
 // redacted, or -1 when every character there is.
 int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to);
+
+// The kind of hidden text `look` marks, in words ("tracked deletion"), or
+// null when it marks none.
+const char* hiddenName(const Look& look);
 
 // `text` scrubbed of every redacted stretch and word (see scrub.h).
 std::string scrub(const ExportModel& model, const std::string& text);

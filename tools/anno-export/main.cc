@@ -67,6 +67,8 @@ const char kUsage[] =
     "                                warnings of files without redactions\n"
     "      --strict                  refuse files with notices too (an unknown\n"
     "                                member, a moved quote, a misspelt style)\n"
+    "      --show-hidden             write hidden text (tracked deletions, hidden\n"
+    "                                runs, field codes, ...), marked as such\n"
     "      --unit utf16|codepoint|utf8\n"
     "                                how positions of the files count when they do\n"
     "                                not say (default utf16)\n"
@@ -170,6 +172,7 @@ int exportMain(int argc, char** argv) {
                                        {"check", no_argument, nullptr, 'c'},
                                        {"keep-going", no_argument, nullptr, 'k'},
                                        {"strict", no_argument, nullptr, 'S'},
+                                       {"show-hidden", no_argument, nullptr, 'H'},
                                        {"unit", required_argument, nullptr, 'U'},
                                        {"annotations", required_argument, nullptr, 'a'},
                                        {"out-dir", required_argument, nullptr, 'd'},
@@ -269,6 +272,9 @@ int exportMain(int argc, char** argv) {
         break;
       case 'S':
         options.strict = true;
+        break;
+      case 'H':
+        options.showHidden = true;
         break;
       case 'U':
         if (std::strcmp(optarg, "utf16") == 0)

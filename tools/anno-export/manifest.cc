@@ -255,9 +255,11 @@ bool Reader::take(std::string_view key, value& v, BatchJob& job,
     if (!getText(v, text) || !readableFormat(text))
       return fail("must name a format this build reads (" + readableFormats() + ")");
     job.options.readAs = text;
-  } else if (key == "tags" || key == "keep-going") {
+  } else if (key == "tags" || key == "keep-going" || key == "show-hidden") {
     if (v.get_bool().get(on)) return fail("must be true or false");
-    (key == "tags" ? job.options.tags : job.options.keepGoing) = on;
+    (key == "tags"         ? job.options.tags
+     : key == "keep-going" ? job.options.keepGoing
+                           : job.options.showHidden) = on;
   } else {
     for (const auto& m : kSearchMembers) {
       if (key != m.name) continue;

@@ -50,6 +50,7 @@ aside .where { color: #555; font-variant-numeric: tabular-nums; }
 .hl { border-radius: 2px; }
 .hl.current, .redacted.current, .area.current, .stamp.current { outline: 2px solid #e65100; outline-offset: 1px; }
 .redacted { background: #000; color: #000; border-radius: 1px; }
+.hidden-text { outline: 1px dotted #888; }
 ins.inserted { text-decoration: none; border-bottom: 2px dotted #2e7d32; color: #2e7d32; }
 ins.mark { text-decoration: none; color: #2e7d32; font-weight: bold; }
 .label { font-size: 10px; background: #455a64; color: #fff; border-radius: 3px; padding: 0 3px; margin-right: 2px; vertical-align: super; }
@@ -420,7 +421,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
              g.inserted(j) == insertedRun)
         ++j;
       const Look& look = g.runs()[run].look;
-      bool plain = look.hilite < 0 && !look.redacted && !insertedRun && kind != GlyphKind::Object;
+      bool plain = look.hilite < 0 && !look.redacted && !insertedRun && kind != GlyphKind::Object &&
+                   look.hidden == 0;
       std::string text;
       if (kind == GlyphKind::Object)
         text = look.redacted ? "\xE2\x96\x88" : "<span class=\"object\">image</span>";
@@ -429,6 +431,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
       if (insertedRun && !look.redacted)
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
                "\">" + (text.empty() ? "^" : text) + "</ins>";
+      if (const char* hidden = hiddenName(look))  // written with --show-hidden
+        out << "<span class=\"hidden-text\" title=\"hidden: " << hidden << "\">";
       if (look.redacted) {
         // The redaction's own record when tracking reports it; a stretch
         // redacted under another highlight shows as "Redacted" only.
@@ -482,6 +486,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
       } else {
         out << text;
       }
+      if (look.hidden != 0) out << "</span>";
       if (chunked && !plain)
         for (size_t k = i; k < j; ++k) lines += isLineEnd(k) ? 1 : 0;
       i = j;

@@ -94,6 +94,7 @@ std::string runTail(const Look& look, bool inserted) {
   out += "]";
   if (inserted) out += ", \"inserted\": true";
   if (look.inSpan) out += ", \"span\": true";
+  if (const char* hidden = hiddenName(look)) out += ", \"hidden\": " + quoted(hidden);
   return out + "}";
 }
 

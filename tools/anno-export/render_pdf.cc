@@ -65,6 +65,11 @@ void styleRun(PangoAttrList* list, const Look& look, size_t from, size_t to) {
     addAttr(list, pango_attr_background_new(0, 0, 0), from, to);
     return;
   }
+  // Hidden text written with --show-hidden: grey, with a wavy underline.
+  if (look.hidden != 0) {
+    addAttr(list, pango_attr_foreground_new(0x7777, 0x7777, 0x7777), from, to);
+    addAttr(list, pango_attr_underline_new(PANGO_UNDERLINE_ERROR), from, to);
+  }
   if (look.hasTextColor)
     addAttr(list,
             pango_attr_foreground_new(channel16(look.textColor, 0), channel16(look.textColor, 8),

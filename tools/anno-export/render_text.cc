@@ -124,6 +124,10 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
         open = std::string(marked ? "[[" : "") + (inserted ? "{+" : "");
         close = std::string(inserted ? "+}" : "") + (marked ? "]]" : "");
       }
+      if (look.hidden != 0) {  // written with --show-hidden
+        open = "{hidden: " + open;
+        close += "}";
+      }
       if (!text.empty()) put(open + text + close);
       put(breaks);
       i = j;

@@ -42,7 +42,14 @@ void appendJsonString(std::string& out, const uint16_t* units, size_t length,
 
 }  // namespace
 
-bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error) {
+std::vector<uint16_t> DocumentText::readerUnits() const {
+  std::vector<uint16_t> shown = units;
+  for (size_t i = 0; i < hidden.size(); ++i)
+    if (hidden[i] != 0) shown[i] = 0;
+  return shown;
+}
+
+bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
   uint32_t sections = 0;
   uint32_t rc = EngineSectionCount(doc, &sections);
   std::vector<uint32_t> items(sections);
@@ -52,17 +59,28 @@ bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error)
     rc = EngineSectionInfo(doc, s, &type, &items[s], &chars);
     total += chars;
   }
-  text.assign(total, 0);
+  text.units.assign(total, 0);
+  text.hidden.clear();
+  text.hiddenItems.clear();
   for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
     for (uint32_t i = 0; rc == ENGINE_OK && i < items[s]; ++i) {
       ENGINEITEM item;
       rc = EngineGetItem(doc, s << 16 | i, &item);
-      if (rc != ENGINE_OK || item.text == nullptr || item.hidden || item.chars == 0) continue;
+      if (rc != ENGINE_OK || item.text == nullptr || item.chars == 0) continue;
       if (item.firstPos > total || item.chars > total - item.firstPos) {
         rc = ENGINE_EFAILED;
         break;
       }
-      std::copy(item.text, item.text + item.chars, text.begin() + item.firstPos);
+      std::copy(item.text, item.text + item.chars, text.units.begin() + item.firstPos);
+      if (!item.hidden) continue;
+      uint32_t kind = 0;
+      rc = EngineGetHiddenKind(doc, item.itemId, &kind);
+      if (rc != ENGINE_OK) break;
+      kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
+      if (text.hidden.empty()) text.hidden.assign(total, 0);
+      std::fill_n(text.hidden.begin() + item.firstPos, item.chars, static_cast<uint8_t>(kind));
+      if (text.hiddenItems.size() <= kind) text.hiddenItems.resize(kind + 1, 0);
+      ++text.hiddenItems[kind];
     }
   }
   if (rc != ENGINE_OK)
@@ -187,21 +205,41 @@ std::vector<std::string> Finder::searchNames(const std::vector<uint16_t>& text,
   return names;
 }
 
-bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
-                  std::vector<size_t>& counts, std::string& error) const {
-  // Each form of the reader's text is built once, when a search needs it.
-  std::unique_ptr<ReaderText> views[2];
+bool Finder::find(const DocumentText& text, std::vector<Found>& found, std::vector<size_t>& counts,
+                  std::string& error) const {
+  // The reader's view leaves hidden text out, so that what it joins is
+  // found joined; the view with hidden text in place finds what a hidden
+  // run holds. Each is built once, in the form a search needs, when one
+  // needs it.
+  const std::vector<uint16_t> shown = text.readerUnits();
+  const size_t forms = text.hidden.empty() ? 1 : 2;
+  std::unique_ptr<ReaderText> views[2][2];  // [hidden in place][detector]
   std::vector<Found> all;
   std::vector<size_t> rank(searches_.size(), 0);
-  std::vector<Hit> hits;
+  std::vector<Hit> hits, own;
   for (size_t s = 0; s < searches_.size(); ++s) {
     const bool detector = wanted_[s].code == kDetect;
     if (detector) rank[s] = detectorRank(*findDetector(wanted_[s].value.c_str()));
-    std::unique_ptr<ReaderText>& view = views[detector ? 1 : 0];
-    if (view == nullptr) view.reset(new ReaderText(text, detector ? Fold::Detectors : Fold::None));
-    hits.clear();
-    if (!searches_[s]->findAll(view->data(), view->size(), hits, error)) return false;
-    for (const Hit& h : hits) all.push_back({view->stored(h), s, 0});
+    own.clear();
+    for (size_t form = 0; form < forms; ++form) {
+      std::unique_ptr<ReaderText>& view = views[form][detector ? 1 : 0];
+      if (view == nullptr)
+        view.reset(new ReaderText(form == 0 ? shown : text.units,
+                                  detector ? Fold::Detectors : Fold::None));
+      hits.clear();
+      if (!searches_[s]->findAll(view->data(), view->size(), hits, error)) return false;
+      for (const Hit& h : hits) own.push_back(view->stored(h));
+    }
+    // Of the search's hits in both views, one within another goes.
+    std::sort(own.begin(), own.end(), [](const Hit& a, const Hit& b) {
+      return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    size_t reach = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+      if (i > 0 && own[i].end <= reach) continue;
+      reach = own[i].end;
+      all.push_back({own[i], s, 0});
+    }
   }
   // Document order; of hits that start together the longer first, then
   // the detector of lower rank.
@@ -210,8 +248,7 @@ bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
     if (a.hit.end != b.hit.end) return a.hit.end > b.hit.end;
     return rank[a.search] != rank[b.search] ? rank[a.search] < rank[b.search] : a.search < b.search;
   });
-  // One detector per stretch: a detector's hit within another's goes (a
-  // detector's own hits never overlap).
+  // One detector per stretch: a detector's hit within another's goes.
   found.clear();
   counts.assign(searches_.size(), 0);
   size_t detected = 0;  // the end of the detectors' hits so far
@@ -225,12 +262,14 @@ bool Finder::find(const std::vector<uint16_t>& text, std::vector<Found>& found,
   return true;
 }
 
-bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+bool Finder::annotate(const DocumentText& text, std::string& json, std::string& error,
                       const Ranges& redacted) const {
   std::vector<Found> found;
   std::vector<size_t> counts;
   if (!find(text, found, counts, error)) return false;
-  std::vector<std::string> names = searchNames(text, found, redacted);
+  // Quotes as the module numbers the text: hidden units as U+0000.
+  const std::vector<uint16_t> shown = text.readerUnits();
+  std::vector<std::string> names = searchNames(shown, found, redacted);
 
   json = "[\n";
   std::string scratch;
@@ -241,7 +280,7 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std:
     json += highlight ? "{\"type\": \"hl-text\"" : "{\"type\": \"redaction\"";
     json += ", \"range\": {\"acc\": " + std::to_string(f.hit.start) +
             ", \"accend\": " + std::to_string(f.hit.end) + ", \"quote\": ";
-    appendJsonString(json, text.data() + f.hit.start, f.hit.end - f.hit.start, scratch);
+    appendJsonString(json, shown.data() + f.hit.start, f.hit.end - f.hit.start, scratch);
     json += "}";
     if (highlight) {
       json += ", \"style\": ";
@@ -263,7 +302,7 @@ bool Finder::annotate(const std::vector<uint16_t>& text, std::string& json, std:
 
 bool Finder::annotate(uint64_t doc, std::string& json, std::string& error,
                       const Ranges& redacted) const {
-  std::vector<uint16_t> text;
+  DocumentText text;
   return documentText(doc, text, error) && annotate(text, json, error, redacted);
 }
 

@@ -43,11 +43,28 @@ enum OptionCode {
 // Their lines of --help.
 extern const char kOptionsHelp[];
 
-// The document's text as the engine numbers it: element i is the UTF-16
-// unit at document character position i, an object is U+FFFC, and hidden
-// text (which content reads do not deliver) is U+0000. False with a
-// message when the engine refuses a read.
-bool documentText(uint64_t doc, std::vector<uint16_t>& text, std::string& error);
+// The document's text as the engine numbers it: element i of `units` is
+// the UTF-16 unit at document character position i, an object is U+FFFC,
+// and hidden text (which content reads do not deliver) holds its own
+// characters, with its kind (ENGINE_HIDDEN_*) in `hidden`, 0 for text a
+// reader sees. Built from units alone (as tests do), U+0000 stands for
+// hidden text whose characters are not known.
+struct DocumentText {
+  DocumentText() = default;
+  DocumentText(std::vector<uint16_t> text) : units(std::move(text)) {}  // NOLINT: implicit
+
+  std::vector<uint16_t> units;
+  std::vector<uint8_t> hidden;  // per unit; empty when nothing is hidden
+  // The number of hidden text items of each kind, by ENGINE_HIDDEN_*.
+  std::vector<size_t> hiddenItems;
+
+  // `units` with every hidden unit as U+0000: the text the module's
+  // quotes are compared with, and what a reader's view leaves out.
+  std::vector<uint16_t> readerUnits() const;
+};
+
+// False with a message when the engine refuses a read.
+bool documentText(uint64_t doc, DocumentText& text, std::string& error);
 
 class Finder {
  public:
@@ -70,12 +87,14 @@ class Finder {
   // Every hit of every search in `text` (see documentText), in document
   // order, with counts[s] the number of hits of search s. Searches run
   // over the reader's text (see reader_text.h), and a hit takes in the
-  // hidden and invisible positions inside it. Of two detectors that claim
-  // a stretch, one keeps it: the one whose hit is wider, or of two alike
-  // the first in detectorNames(). False with a message when a search
-  // stopped.
-  bool find(const std::vector<uint16_t>& text, std::vector<Found>& found,
-            std::vector<size_t>& counts, std::string& error) const;
+  // hidden and invisible positions inside it; when hidden text's
+  // characters are known they run also over the text with hidden text in
+  // place (invisible characters still left out), so that what hides in a
+  // hidden run is found too. Of a search's hits, one within another goes. Of two detectors that
+  // claim a stretch, one keeps it: the one whose hit is wider, or of two alike the first in
+  // detectorNames(). False with a message when a search stopped.
+  bool find(const DocumentText& text, std::vector<Found>& found, std::vector<size_t>& counts,
+            std::string& error) const;
   // Character ranges [from, to) redacted by other means than the searches.
   using Ranges = std::vector<std::pair<int64_t, int64_t>>;
   // The annotation file (a JSON array, one element a line) of every hit of
@@ -86,7 +105,7 @@ class Finder {
   // redacted stretch (of `redacted` or of a search); else the option and
   // its place among its kind ("--redact #1"), since a pattern that found
   // redacted text tells it. False with a message when a search stopped.
-  bool annotate(const std::vector<uint16_t>& text, std::string& json, std::string& error,
+  bool annotate(const DocumentText& text, std::string& json, std::string& error,
                 const Ranges& redacted = {}) const;
   // The same for an open document's text (see documentText).
   bool annotate(uint64_t doc, std::string& json, std::string& error,

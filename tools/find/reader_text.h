@@ -1,5 +1,5 @@
 // The text a reader sees: the document's text without its hidden text
-// (U+0000, as documentText delivers it) and without the characters that
+// (U+0000, as DocumentText::readerUnits gives it) and without the characters that
 // show nothing (Unicode's default ignorables: soft hyphen, zero-width
 // space, joiner and non-joiner, word joiner, BOM, bidi controls), with the
 // stored position of every unit. Searches run over it, so that what a
