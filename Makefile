@@ -4,7 +4,7 @@
 # there: as root it installs what is missing, otherwise it prints the
 # exact command and stops.
 
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
+PACKAGES := cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config \
             libsimdjson-dev libicu-dev libpcre2-dev libpsl-dev publicsuffix \
             libgumbo-dev libcmark-dev \
             libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
@@ -17,7 +17,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := import css api loader scrub html markdown csv pdf_answer
 
-.PHONY: all setup demo test sanitize bench fuzz coverage install clean
+.PHONY: all setup demo test sanitize bench fuzz coverage install clean format format-check
 
 all: test
 
@@ -93,6 +93,14 @@ coverage: setup
 install: configure
 	cmake --build --preset default -j $(JOBS)
 	cmake --install build/default
+
+# Every tracked C and C++ file as .clang-format says; format-check only
+# reports (CI runs it).
+format-check:
+	@sh tools/format_check.sh
+
+format:
+	git ls-files -z '*.c' '*.cc' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

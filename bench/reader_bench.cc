@@ -26,8 +26,9 @@ std::string makeHtml() {
             "th &amp; filed.<span hidden>internal note</span> See <a "
             "href=\"https://example.org/r\">the report</a>.</p>\n";
     if (i % 50 == 0) {
-      html += "<ul><li>one</li><li>two</li></ul><table><tr><td>Name</td><td>Phone</td></tr>"
-              "<tr><td>Ann</td><td>+49 30 1234</td></tr></table>\n";
+      html +=
+          "<ul><li>one</li><li>two</li></ul><table><tr><td>Name</td><td>Phone</td></tr>"
+          "<tr><td>Ann</td><td>+49 30 1234</td></tr></table>\n";
     }
   }
   return html + "</body></html>\n";
@@ -56,8 +57,8 @@ std::string makeCsv() {
 std::string makeText() {
   std::string text;
   for (size_t i = 0; text.size() < kSize; ++i) {
-    text += std::string(kSentence) + "ilse.meyer@example.org on the " +
-            std::to_string(i % 28 + 1) + "th.\n";
+    text += std::string(kSentence) + "ilse.meyer@example.org on the " + std::to_string(i % 28 + 1) +
+            "th.\n";
   }
   return text;
 }

@@ -26,7 +26,7 @@ struct JobOptions {
   bool keepGoing = false;           // import what can be imported
   bool strict = false;              // notices refuse a file as warnings do
   uint32_t unit = ANPOSUNIT_UTF16;  // how the files' positions count, unless they say
-  std::string readAs;    // --as: a reader's name ("html"); "": found by the engine
+  std::string readAs;               // --as: a reader's name ("html"); "": found by the engine
   std::string encoding;  // --encoding: an ICU converter name; "": UTF-8 or a byte-order mark
   const ENGINEREADOPTIONS* pdf = nullptr;  // how a PDF is read (password, OCR), or null
   HighlightStyleTable* styles = nullptr;   // shared style table, or null
