@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "anno/engine.h"
@@ -170,6 +172,33 @@ int64_t firstUnredacted(const ExportModel& model,
 
 }  // namespace
 
+// The line on standard error (a terminal) that says which step a large
+// document's export is at; each step overwrites it, and it is cleared at
+// the end so that messages start on a clean line.
+class ProgressLine {
+ public:
+  ProgressLine(const std::string& document, bool wanted) : document_(document) {
+    std::error_code ec;
+    uintmax_t size = wanted ? std::filesystem::file_size(document, ec) : 0;
+    on_ = !ec && size >= kLargeDocument;
+    if (on_) megabytes_ = std::to_string((size + (1 << 19)) >> 20) + " MB";
+  }
+  ~ProgressLine() {
+    if (on_) std::cerr << "\r\x1b[K" << std::flush;
+  }
+  void step(const char* what) {
+    if (on_)
+      std::cerr << "\r\x1b[Kanno-export: " << document_ << " (" << megabytes_ << "): " << what
+                << "..." << std::flush;
+  }
+
+ private:
+  static constexpr uintmax_t kLargeDocument = 4u << 20;
+  const std::string& document_;
+  std::string megabytes_;
+  bool on_ = false;
+};
+
 JobResult runJob(const std::string& document, const std::vector<std::string>& annotationFiles,
                  const std::string& output, const JobOptions& options,
                  const std::vector<std::string>& companions) {
@@ -187,6 +216,8 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
       return result;
     }
   }
+  ProgressLine progress(document, options.progress);
+  progress.step("reading");
   uint64_t doc = 0;
   if (EngineOpenFileWith(document.c_str(), options.readAs.c_str(), options.encoding.c_str(),
                          options.pdf, &doc) != ENGINE_OK) {
@@ -220,6 +251,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
       exportable = false;
   };
+  progress.step("importing the annotations");
   std::vector<std::pair<const std::string*, Origin>> files;
   for (const std::string& f : annotationFiles) files.emplace_back(&f, Origin::Named);
   for (const std::string& f : companions) files.emplace_back(&f, Origin::Companion);
@@ -229,6 +261,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     take(importFound(doc, document, options, result, redacted));
   // --check stops only before the output is rendered: the walk and its
   // checks decide its status as they decide the export's.
+  progress.step(options.check ? "checking" : "exporting");
   ExportModel model;
   int64_t shown = -1;
   if (!exportable) {

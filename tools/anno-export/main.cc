@@ -66,6 +66,9 @@ const char kUsage[] =
     "                                warnings of files without redactions\n"
     "      --strict                  refuse files with notices too (an unknown\n"
     "                                member, a moved quote, a misspelt style)\n"
+    "      --color=auto|always|never\n"
+    "                                ANSI colours in the text format: on a terminal\n"
+    "                                (default, unless NO_COLOR is set), always, never\n"
     "      --unit utf16|codepoint|utf8\n"
     "                                how positions of the files count when they do\n"
     "                                not say (default utf16)\n"
@@ -103,7 +106,8 @@ const char kUsageBatch[] =
     "Exit status: 0 success, 1 an input was refused (in a batch: a job failed, the\n"
     "others are done), 2 usage error, bad pattern, bad manifest or two jobs with\n"
     "one output (nothing is run).\n"
-    "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
+    "Colours in the text format follow the terminal; NO_COLOR turns them off\n"
+    "(--color=always turns them on).\n";
 
 int usageError(const std::string& message) { return annotools::usageError("anno-export", message); }
 
@@ -111,6 +115,11 @@ int usageError(const std::string& message) { return annotools::usageError("anno-
 // what a job writes (so none is in the hash of a job's inputs).
 // Above the search options (0x100) and the reading options (0x200).
 enum BatchOption { kRoot = 0x300, kManifest, kShard, kResume, kResults };
+// The output's own options, above the batch options.
+enum OutputOption { kColor = 0x400 };
+
+// When the text format is coloured: --color's WHEN.
+enum class ColorWhen { Auto, Always, Never };
 
 bool isBatchControl(int c) {
   return c == 'd' || c == 'j' || c == kRoot || c == kManifest || c == kShard || c == kResume ||
@@ -180,6 +189,7 @@ int main(int argc, char** argv) {
                                        {"resume", no_argument, nullptr, kResume},
                                        {"results", required_argument, nullptr, kResults},
                                        {"encoding", required_argument, nullptr, 'e'},
+                                       {"color", required_argument, nullptr, kColor},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
@@ -190,6 +200,7 @@ int main(int argc, char** argv) {
   annofind::Finder finder;
   std::string error;
   bool formatGiven = false;
+  ColorWhen color = ColorWhen::Auto;
   std::string output = "-", stylesPath, outDir, manifest;
   std::vector<std::string> shared;
   long jobs = 0;
@@ -224,6 +235,17 @@ int main(int argc, char** argv) {
         break;
       case 'e':
         options.encoding = optarg;
+        break;
+      case kColor:
+        if (std::strcmp(optarg, "auto") == 0)
+          color = ColorWhen::Auto;
+        else if (std::strcmp(optarg, "always") == 0)
+          color = ColorWhen::Always;
+        else if (std::strcmp(optarg, "never") == 0)
+          color = ColorWhen::Never;
+        else
+          return usageError(std::string("--color takes auto, always or never, not '") + optarg +
+                            "'");
         break;
       case 't':
         options.tags = true;
@@ -316,8 +338,12 @@ int main(int argc, char** argv) {
 
   if (!formatGiven)
     options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
-  options.color = options.format == Format::Text && output == "-" && isatty(STDOUT_FILENO) &&
-                  std::getenv("NO_COLOR") == nullptr;
+  options.color =
+      options.format == Format::Text &&
+      (color == ColorWhen::Always || (color == ColorWhen::Auto && output == "-" &&
+                                      isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr));
+
+  options.progress = !batch && isatty(STDERR_FILENO);
 
   if (!finder.empty()) {
     if (!finder.compile(error)) {
