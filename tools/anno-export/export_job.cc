@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "anno/engine.h"
+#include "document_hint.h"
 #include "export_model.h"
 #include "finder.h"
 #include "input_file.h"
@@ -226,6 +227,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     result.messages +=
         (why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why) +
         "\n";
+    if (options.readAs.empty()) result.messages += documentHint(document, true);
     result.status = 1;
     return result;
   }
@@ -282,6 +284,7 @@ JobResult runJob(const std::string& document, const std::vector<std::string>& an
     }
   }
   if (!exportable) result.status = 1;
+  if (options.readAs.empty()) result.messages += documentHint(document, false);
   ANClearUserData(doc);
   ANDeInit(doc);
   EngineCloseDocument(doc);

@@ -50,7 +50,8 @@ const char kUsage[] =
     "  -f, --format html|text|trace|json\n"
     "                                output format (default: from the extension\n"
     "                                of -o FILE: .html/.htm, .txt, .trace, .json;\n"
-    "                                html for another file, text otherwise)\n"
+    "                                html for a name without one (another is\n"
+    "                                refused), text for standard output)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
     "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
     "                                markdown, csv, ... (default: found from its\n"
@@ -336,8 +337,14 @@ int main(int argc, char** argv) {
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
-  if (!formatGiven)
-    options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
+  if (!formatGiven && (batch || output == "-")) {
+    options.format = batch ? Format::Html : Format::Text;
+  } else if (!formatGiven && !formatOfName(output, options.format)) {
+    std::string name = std::filesystem::path(output).filename().string();
+    return usageError(output + ": no format writes ." + name.substr(name.rfind('.') + 1) +
+                      " files (the extensions are " + annoexport::formatExtensions() +
+                      "); name one with -f");
+  }
   options.color =
       options.format == Format::Text &&
       (color == ColorWhen::Always || (color == ColorWhen::Auto && output == "-" &&
