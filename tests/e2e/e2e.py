@@ -208,6 +208,9 @@ def demo(tool, work):
     expect(r.out.startswith("--- page 1 ---\n") and "--- page 3 ---" in r.out and
            "--- notes ---" in r.out, "the demo prints the text rendering", r)
     expect(r.out.rstrip("\n").endswith("Open %s" % page), "the demo ends naming the page", r)
+    bindir = os.path.realpath(os.path.join(prefix, "bin"))
+    expect("The tools are in %s (anno-export, anno-find, anno-convert, engine-dump;" % bindir in r.out
+           and 'export PATH="%s:$PATH"' % bindir in r.out, "the demo says where the tools are", r)
     expect("[[Fenwick Components Ltd." in r.out, "the tag highlights are built (--tags)", r)
     expect("[stamp at 540,170 size 201x71 \"approved\"" in r.out, "the stamp is listed", r)
     expect_no_redacted_words(r.out + read_text(page), "the demo")
