@@ -93,7 +93,9 @@ def format_values(tool, work):
     for words, offered in ((["--format", ""], want),
                            (["-o", "x.html", "--format", "t"], {v for v in want if v[0] == "t"}),
                            (["--format=", ], want),
-                           (["--format=h"], {v for v in want if v[0] == "h"})):
+                           (["--format=h"], {v for v in want if v[0] == "h"}),
+                           (["--color="], {"auto", "always", "never"}),
+                           (["--unit", "u"], {"utf16", "utf8"})):
         got = complete(tool, work, "anno-export", words)
         expect(got == offered, "anno-export %s<TAB> offers %s, not %s"
                % (" ".join(words), sorted(got), sorted(offered)))
