@@ -416,13 +416,15 @@ def batch_progress(tool, work):
 def large_document_progress(tool, work):
     """A document of a few megabytes shows its steps on a terminal, and the
     line is cleared at the end; a small one shows none."""
-    big = write(os.path.join(work, "big.txt"), ("a line of a large document\n" * 200000))
-    out = os.path.join(work, "big.html")
+    # Mostly a comment, so that the file is large but its export quick.
+    big = write(os.path.join(work, "big.html"),
+                "<p>a large page</p><!-- " + "x" * (5 << 20) + " -->")
+    out = os.path.join(work, "big.txt")
     r = tool.run_tty([big, "-o", out], stream="stderr")
     expect_status(r, 0)
     states = progress_states(r.err)
     for step in ("reading...", "importing the annotations...", "exporting..."):
-        expect(any(s.endswith("big.txt (5 MB): " + step) for s in states),
+        expect(any(s.endswith("big.html (5 MB): " + step) for s in states),
                "no progress step %r in %r" % (step, states), r)
     expect(r.err.endswith("\r\x1b[K"), "the progress line is cleared at the end", r)
     piped = tool.run([big, "-o", out])
