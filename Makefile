@@ -1,29 +1,74 @@
 # Front door: `make demo`, `make test`, `make sanitize`, `make bench`,
 # `make fuzz`, `make coverage`.
-# Each target first makes sure the Debian packages the build needs are
-# there: as root it installs what is missing, otherwise it prints the
-# exact command and stops.
+# Each target first makes sure the Debian packages it needs are there
+# (make demo and make install only BUILD_PACKAGES, the others TEST_PACKAGES
+# too): as root it installs what is missing, otherwise it prints the exact
+# command and stops.
 
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
-            libsimdjson-dev libicu-dev libpcre2-dev libpsl-dev publicsuffix \
-            libgumbo-dev libcmark-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev python3 python3-jsonschema \
-            groff-base man-db gcovr chromium fonts-dejavu-core \
-            fonts-wqy-microhei fonts-noto-color-emoji parallel \
-            libpoppler-dev libpoppler-private-dev libpoppler-cpp-dev poppler-data \
-            poppler-utils libtesseract-dev libleptonica-dev tesseract-ocr-eng \
-            libcairo2-dev python3-cairo libzip-dev libxml2-dev libgmime-3.0-dev
+# What building and the demo need (make demo, make install): compilers,
+# build tools, the linked libraries, the data they read at run time and the
+# fonts of the demo page (its annotations have CJK text and emoji).
+# One package a line.
+BUILD_PACKAGES := \
+  cmake \
+  ninja-build \
+  g++ \
+  pkg-config \
+  libsimdjson-dev \
+  libicu-dev \
+  libpcre2-dev \
+  libpsl-dev \
+  publicsuffix \
+  libgumbo-dev \
+  libcmark-dev \
+  libpoppler-dev \
+  libpoppler-private-dev \
+  libpoppler-cpp-dev \
+  libtesseract-dev \
+  libleptonica-dev \
+  libcairo2-dev \
+  libpango1.0-dev \
+  libzip-dev \
+  libxml2-dev \
+  libgmime-3.0-dev \
+  fonts-dejavu-core \
+  fonts-wqy-microhei \
+  fonts-noto-color-emoji
+
+# What the tests, the sanitizer, fuzz and coverage builds and the
+# benchmarks add (make test and the other targets). One package a line.
+TEST_PACKAGES := \
+  clang \
+  clang-format \
+  libclang-rt-14-dev \
+  libgtest-dev \
+  libgmock-dev \
+  libbenchmark-dev \
+  python3 \
+  python3-jsonschema \
+  python3-cairo \
+  groff-base \
+  man-db \
+  gcovr \
+  chromium \
+  parallel \
+  poppler-data \
+  poppler-utils \
+  tesseract-ocr-eng
+
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := import css api loader scrub html markdown csv docx odt eml pdf_answer
 
-.PHONY: all setup demo test sanitize bench fuzz coverage install clean
+.PHONY: all setup setup-build configure configure-build demo test sanitize bench fuzz coverage install clean format format-check
 
 all: test
 
-setup:
+setup: SETUP_PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+setup-build: SETUP_PACKAGES = $(BUILD_PACKAGES)
+setup setup-build:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(SETUP_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -37,10 +82,15 @@ setup:
 	  fi; \
 	fi
 
-configure: setup
-	cmake --preset default
+# One build folder for both: the demo's build leaves the tests out (they
+# need TEST_PACKAGES), and make test turns them on over the same objects.
+configure-build: setup-build
+	cmake --preset default -DANNO_BUILD_TESTS=OFF -DANNO_BUILD_BENCH=OFF
 
-demo: configure
+configure: setup
+	cmake --preset default -DANNO_BUILD_TESTS=ON -DANNO_BUILD_BENCH=ON
+
+demo: configure-build
 	cmake --build --preset default -j $(JOBS) --target installables
 	cmake --install build/default >/dev/null
 	@sh tools/demo.sh build/install build/demo
@@ -90,9 +140,17 @@ coverage: setup
 	  --exclude-unreachable-branches --exclude-throw-branches \
 	  --html-details build/coverage/coverage.html --print-summary -j $(JOBS)
 
-install: configure
+install: configure-build
 	cmake --build --preset default -j $(JOBS)
 	cmake --install build/default
+
+# Every tracked C and C++ file as .clang-format says; format-check only
+# reports (CI runs it).
+format-check:
+	@sh tools/format_check.sh
+
+format:
+	git ls-files -z '*.c' '*.cc' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

@@ -200,14 +200,13 @@ TEST_F(StyleIdTest, EveryHighlightKeepsItsStylePastTheStyleCache) {
   const uint64_t doc = text(longText(3 * kStyles));
   // The colour of style k as the text gives it, and as the store holds it.
   auto css = [](uint32_t k) {
-    return "color: rgb(" + std::to_string(k % 7 * 40) + ", " + std::to_string(k / 7 % 256) +
-           ", " + std::to_string(k % 3 * 100) + ")" + std::string(k % 8, ' ');
+    return "color: rgb(" + std::to_string(k % 7 * 40) + ", " + std::to_string(k / 7 % 256) + ", " +
+           std::to_string(k % 3 * 100) + ")" + std::string(k % 8, ' ');
   };
   auto stored = [](uint32_t k) { return k % 7 * 40 | (k / 7 % 256) << 8 | (k % 3 * 100) << 16; };
   std::string json = "[";
   for (uint32_t k = 0; k < kStyles; ++k) json += (k > 0 ? "," : "") + highlight(k, css(k));
-  for (uint32_t k = 0; k < kStyles; ++k)
-    json += "," + highlight(kStyles + k, css(kStyles - 1 - k));
+  for (uint32_t k = 0; k < kStyles; ++k) json += "," + highlight(kStyles + k, css(kStyles - 1 - k));
   ASSERT_AN_OK(ANParseAnnos(doc, (json + "]").c_str()));
   const std::vector<uint32_t> ids = styleIds(doc);
   ASSERT_EQ(2 * kStyles, ids.size());

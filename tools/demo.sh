@@ -28,5 +28,9 @@ set -- --tags --styles examples/styles.json \
 
 "$export_tool" "$@" -o "$outdir/example.html"
 "$export_tool" "$@" -f text
+bindir=$(cd "$prefix/bin" && pwd -P)
 echo
+echo "The tools are in $bindir (anno-export, anno-find, anno-convert, engine-dump;"
+echo "their manual pages under $(cd "$prefix" && pwd -P)/share/man): add it to PATH with"
+echo "  export PATH=\"$bindir:\$PATH\""
 echo "Open $outdir/example.html"

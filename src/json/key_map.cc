@@ -1,7 +1,6 @@
 // The entries of the JSON key map and the look-ups the handlers use.
 #include "json/key_map.h"
 
-
 #include "json/global_maps.h"
 #include "json/json_parser.h"
 

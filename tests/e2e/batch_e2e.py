@@ -415,8 +415,58 @@ def hidden_left_out(tool, work):
            "the hidden address is redacted", r)
 
 
+# ---- Progress on a terminal ---------------------------------------------------------
+
+def progress_states(err):
+    """The states of the line that \\r rewrites in place, in order."""
+    return [part.split("\n")[0] for part in err.split("\r")[1:]]
+
+
+def batch_progress(tool, work):
+    """Standard error on a terminal counts the documents in place; in a pipe
+    it carries no progress line."""
+    root = os.path.join(work, "corpus")
+    docs = [os.path.join(root, n) for n in corpus(root, 5)]
+    r = tool.run_tty(["--out-dir", os.path.join(work, "out")] + docs, stream="stderr")
+    expect_status(r, 0)
+    for n in range(1, 6):
+        expect("] %d of 5 documents\r\x1b[K" % n in r.err,
+               "no progress line '%d of 5 documents', cleared in place" % n, r)
+    expect("\r\x1b[Kanno-export: exported 5 of 5" in r.err,
+           "the progress line is cleared before the summary", r)
+    piped = tool.run(["--out-dir", os.path.join(work, "out2")] + docs)
+    expect_status(piped, 0)
+    expect("\r" not in piped.err and "documents\x1b" not in piped.err,
+           "no progress line into a pipe", piped)
+
+
+def large_document_progress(tool, work):
+    """A document of a few megabytes shows its steps on a terminal, and the
+    line is cleared at the end; a small one shows none."""
+    # Mostly a comment, so that the file is large but its export quick.
+    big = write(os.path.join(work, "big.html"),
+                "<p>a large page</p><!-- " + "x" * (5 << 20) + " -->")
+    out = os.path.join(work, "big.txt")
+    r = tool.run_tty([big, "-o", out], stream="stderr")
+    expect_status(r, 0)
+    states = progress_states(r.err)
+    for step in ("reading...", "importing the annotations...", "exporting..."):
+        expect(any(s.endswith("big.html (5 MB): " + step) for s in states),
+               "no progress step %r in %r" % (step, states), r)
+    expect(r.err.endswith("\r\x1b[K"), "the progress line is cleared at the end", r)
+    piped = tool.run([big, "-o", out])
+    expect_status(piped, 0)
+    expect(piped.err == "", "no progress line when standard error is a pipe", piped)
+    tiny = write(os.path.join(work, "tiny.txt"), "a small document\n")
+    r = tool.run_tty([tiny, "-o", out], stream="stderr")
+    expect_status(r, 0)
+    expect(r.err == "", "a small document shows no progress", r)
+
+
 CASES = {
     "batch.hidden_left_out": hidden_left_out,
+    "batch.progress": batch_progress,
+    "batch.large_document_progress": large_document_progress,
     "batch.names_mirror_paths": names_mirror_paths,
     "batch.one_output_refused": one_output_refused,
     "batch.shards_identical": shards_identical,

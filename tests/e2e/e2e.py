@@ -217,6 +217,9 @@ def demo(tool, work):
     expect(r.out.startswith("--- page 1 ---\n") and "--- page 3 ---" in r.out and
            "--- notes ---" in r.out, "the demo prints the text rendering", r)
     expect(r.out.rstrip("\n").endswith("Open %s" % page), "the demo ends naming the page", r)
+    bindir = os.path.realpath(os.path.join(prefix, "bin"))
+    expect("The tools are in %s (anno-export, anno-find, anno-convert, engine-dump;" % bindir in r.out
+           and 'export PATH="%s:$PATH"' % bindir in r.out, "the demo says where the tools are", r)
     expect("[[Fenwick Components Ltd." in r.out, "the tag highlights are built (--tags)", r)
     expect("[stamp at 540,170 size 201x71 \"approved\"" in r.out, "the stamp is listed", r)
     expect_no_redacted_words(r.out + read_text(page), "the demo")
@@ -245,6 +248,52 @@ def text_color(tool, work):
     expect("\x1b" not in plain.out and "[[beta]]" in plain.out, "NO_COLOR gives plain markers", plain)
     piped = tool.run(["highlights.txt", "highlights.annotations.json"])
     expect("\x1b" not in piped.out and piped.out == plain.out, "a pipe gets the plain text", piped)
+
+
+# --color=WHEN against where the text goes and NO_COLOR: (when, output, env,
+# coloured). output is "tty", "pipe" or "file".
+COLOR_OPTION = [
+    ("always", "pipe", None, True),
+    ("always", "file", None, True),
+    ("always", "tty", {"NO_COLOR": "1"}, True),
+    ("never", "tty", None, False),
+    ("auto", "tty", None, True),
+    ("auto", "tty", {"NO_COLOR": "1"}, False),
+    ("auto", "pipe", None, False),
+    ("auto", "file", None, False),
+]
+
+
+def color_option_case(when, output, env, coloured):
+    def run(tool, work):
+        args = ["--color=" + when, "highlights.txt", "highlights.annotations.json"]
+        if output == "file":
+            path = os.path.join(work, "out.txt")
+            r = tool.run(args + ["-o", path], env=env)
+            text = read_text(path) if r.returncode == 0 else ""
+        else:
+            r = (tool.run_tty if output == "tty" else tool.run)(args, env=env)
+            text = r.out
+        expect_status(r, 0)
+        if coloured:
+            expect("\x1b[38;2;255;0;0mbeta\x1b[0m" in text and "[[" not in text,
+                   "--color=%s into a %s gives colours:\n%r" % (when, output, text), r)
+        else:
+            expect("\x1b" not in text and "[[beta]]" in text,
+                   "--color=%s into a %s gives plain markers:\n%r" % (when, output, text), r)
+    return run
+
+
+for _when, _output, _env, _coloured in COLOR_OPTION:
+    CASES["text.color-%s-%s%s" % (_when, _output, "-no_color" if _env else "")] = \
+        color_option_case(_when, _output, _env, _coloured)
+
+
+@case("text.color-bad")
+def text_color_bad(tool, work):
+    r = tool.run(["--color=sometimes", "highlights.txt"])
+    expect_status(r, 2)
+    expect("--color takes auto, always or never, not 'sometimes'" in r.err, "the bad value is named", r)
 
 
 # ---- Redacted text reaches no output --------------------------------------------

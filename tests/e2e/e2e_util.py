@@ -63,14 +63,17 @@ class Tool:
                            env=clean_env(env), timeout=timeout)
         return Result(argv, p.returncode, p.stdout, p.stderr)
 
-    def run_tty(self, args, cwd=None, env=None, timeout=60):
-        """Runs with standard output on a pseudo-terminal (colours on)."""
+    def run_tty(self, args, cwd=None, env=None, timeout=60, stream="stdout"):
+        """Runs with standard output (or, with stream="stderr", standard
+        error) on a pseudo-terminal; the other stream is a pipe."""
         import pty
         import select
         master, slave = pty.openpty()
         argv = [self.path] + list(args)
-        p = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=slave,
-                             stderr=subprocess.PIPE, cwd=cwd or FIXTURES,
+        on_tty = stream == "stdout"
+        p = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
+                             stdout=slave if on_tty else subprocess.PIPE,
+                             stderr=subprocess.PIPE if on_tty else slave, cwd=cwd or FIXTURES,
                              env=clean_env(env))
         os.close(slave)
         chunks = []
@@ -87,11 +90,12 @@ class Tool:
                 break
             chunks.append(data)
         os.close(master)
-        err = p.stderr.read()
-        p.stderr.close()
+        piped = p.stderr if on_tty else p.stdout
+        other = piped.read()
+        piped.close()
         p.wait(timeout)
-        out = b"".join(chunks).replace(b"\r\n", b"\n")
-        return Result(argv, p.returncode, out, err)
+        tty = b"".join(chunks).replace(b"\r\n", b"\n")
+        return Result(argv, p.returncode, *((tty, other) if on_tty else (other, tty)))
 
 
 def expect(condition, message, result=None):

@@ -151,7 +151,7 @@ def output_format_from_name(tool, work):
              "json": lambda t: json.loads(t)["format"] == "anno-export"}
     table = [("out.html", [], "html"), ("out.htm", [], "html"), ("OUT.HTML", [], "html"),
              ("out.txt", [], "text"), ("out.trace", [], "trace"), ("out.json", [], "json"),
-             ("out.page", [], "html"), ("dir.v2/out", [], "html"),
+             ("out.page", ["-f", "html"], "html"), ("dir.v2/out", [], "html"),
              ("out.txt", ["-f", "json"], "json"), ("out.json", ["-f", "html"], "html")]
     os.makedirs(os.path.join(work, "dir.v2"))
     for name, extra, fmt in table:
@@ -159,6 +159,15 @@ def output_format_from_name(tool, work):
         r = tool.run(extra + ["highlights.txt", "highlights.annotations.json", "-o", path])
         expect_status(r, 0)
         expect(sniff[fmt](read_text(path)), "-o %s %s writes %s" % (name, " ".join(extra), fmt), r)
+    # An extension no format writes is refused, and nothing is written.
+    for name in ("out.docx", "out.PDFX", "dir.v2/out.page"):
+        path = os.path.join(work, name)
+        r = tool.run(["highlights.txt", "-o", path])
+        expect_status(r, 2)
+        ext = name.rsplit(".", 1)[1]
+        expect("%s: no format writes .%s files" % (path, ext) in r.err and "name one with -f" in r.err,
+               "-o %s is refused, saying what to do" % name, r)
+        expect(not os.path.exists(path), "-o %s writes nothing" % name, r)
 
 
 def document_read_as(tool, work):
@@ -170,7 +179,7 @@ def document_read_as(tool, work):
                "%s reads the file as text" % " ".join(args), r)
     r = tool.run(["-f", "text", brace])
     expect_status(r, 0)
-    expect(r.out == "--- page 1 ---\nlooks like a fixture", "by default it is a fixture", r)
+    expect(r.out == "--- page 1 ---\nlooks like a fixture\n", "by default it is a fixture", r)
     r = tool.run(["--as", "fixture", "highlights.txt"])
     expect_status(r, 1)
     expect(r.err.startswith("highlights.txt: JSON syntax error at line 1, column 1"),
@@ -454,7 +463,94 @@ def output_keeps_what_it_replaces(tool, work):
     expect(r.out == want, "-o /dev/stdout writes to standard output", r)
 
 
+# ---- Sharp edges ---------------------------------------------------------------------
+
+# An empty document in each format: what the output must be.
+EMPTY_OUTPUT = {
+    "text": lambda t: t == "",
+    "trace": lambda t: t == "# anno-export trace 1\n",
+    "json": lambda t: json.loads(t)["pages"][0]["runs"] == [],
+    "html": lambda t: t.startswith("<!DOCTYPE html>") and t.rstrip().endswith("</html>"),
+}
+
+
+def empty_document(tool, work):
+    """A file of 0 bytes (named or on standard input) is an empty document."""
+    empty = write(os.path.join(work, "empty.txt"), b"")
+    annos = write(os.path.join(work, "none.json"), "[]")
+    for fmt, good in EMPTY_OUTPUT.items():
+        for args, stdin in (([empty], b""), ([empty, annos], b""), (["-"], b"")):
+            r = tool.run(["-f", fmt] + args, stdin=stdin)
+            expect_status(r, 0)
+            expect(r.err == "" and good(r.out), "an empty document as %s" % fmt, r)
+
+
+def text_objects_and_end(tool, work):
+    """Objects print as [object: NAME] (alt text, else file name) or [object];
+    a redacted object is a block and its name shows nowhere; the text ends
+    with a line feed."""
+    page = write(os.path.join(work, "page.html"),
+                 '<p>A <img src="cat.png" alt="Ana"> b <img src="dog.png"> c <img src=""> d</p>')
+    r = tool.run(["-f", "text", page])
+    expect_status(r, 0)
+    expect(r.out == "--- page 1 ---\nA [object: Ana] b [object: dog.png] c [object] d\n",
+           "objects are named in the text", r)
+    annos = write(os.path.join(work, "page.json"), json.dumps(
+        [{"type": "redaction", "range": {"acc": 2, "accend": 3}}]))
+    r = tool.run(["-f", "text", page, annos])
+    expect_status(r, 0)
+    expect("Ana" not in r.out and "[object: dog.png]" in r.out and "A \u2588 b" in r.out,
+           "a redacted object is a block, its name not shown", r)
+    for text in ("no line feed", "a line feed\n"):
+        doc = write(os.path.join(work, "end.txt"), text)
+        r = tool.run(["-f", "text", doc])
+        expect_status(r, 0)
+        expect(r.out == "--- page 1 ---\n" + text.rstrip("\n") + "\n",
+               "the text ends with one line feed: %r" % text, r)
+
+
+# (what the DOCUMENT holds, the arguments after it, status, the hint) with
+# %s the document's path.
+HINTS = [
+    ("annotations-swapped", '[{"type": "hl-text", "range": {"acc": 0, "accend": 2}}]',
+     ["notes.txt"], 1, "%s: this looks like an annotation file: did you swap DOCUMENT and ANNOTATIONS?"),
+    ("annotations-alone", '[{"range": {"acc": 0, "accend": 2}, "type": "redaction"}]', [], 0,
+     "%s: this looks like an annotation file: did you swap DOCUMENT and ANNOTATIONS?"),
+    ("wrapper", '{"annotations": []}', [], 1,
+     "%s: this looks like an annotation file: did you swap DOCUMENT and ANNOTATIONS?"),
+    ("json-not-fixture", '{"name": "x", "list": [1, 2]}', [], 1,
+     "%s: this is not a fixture; --as text reads it as plain text"),
+    ("json-bad", '{"name": ', [], 1, "%s: this is not a fixture; --as text reads it as plain text"),
+]
+
+
+def hint_case(content, after, status, hint):
+    def run(tool, work):
+        doc = write(os.path.join(work, "doc.json"), content)
+        write(os.path.join(work, "notes.txt"), "plain notes\n")
+        r = tool.run([doc] + after, cwd=work)
+        expect_status(r, status)
+        expect(hint % doc in r.err, "the hint %r" % (hint % doc), r)
+        r = tool.run(["--as", "text", doc], cwd=work)
+        expect_status(r, 0)
+        expect(r.err == "", "no hint when --as names the format", r)
+    return run
+
+
+def plain_json_no_hint(tool, work):
+    """An array that is no annotation file, and a fixture, get no hint."""
+    for content in ('[1, 2, 3]', '[{"name": "x"}]', '{"items": ["a fixture"]}'):
+        doc = write(os.path.join(work, "doc.json"), content)
+        r = tool.run([doc])
+        expect_status(r, 0)
+        expect(r.err == "", "no hint for %s" % content, r)
+
+
 CASES = {
+    "edges.empty_document": empty_document,
+    "edges.text_objects_and_end": text_objects_and_end,
+    "edges.plain_json_no_hint": plain_json_no_hint,
+    **{"edges.hint-" + name: hint_case(*rest) for name, *rest in HINTS},
     "pages.long_line": pages_long_line,
     "json.schema": json_schema,
     "output.format_from_name": output_format_from_name,

@@ -259,7 +259,7 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
       if (progress) {
         size_t width = 30, filled = width * n / mine.size();
         std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
-                  << n << "/" << mine.size() << std::flush;
+                  << n << " of " << mine.size() << " documents" << std::flush;
       }
     }
   };

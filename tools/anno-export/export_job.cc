@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <new>
 #include <sstream>
 
 #include "anno/engine.h"
+#include "document_hint.h"
 #include "export_model.h"
 #include "finder.h"
 #include "input_file.h"
@@ -288,6 +291,33 @@ uint32_t unlessOutOfMemory(uint32_t rc) {
   return rc;
 }
 
+// The line on standard error (a terminal) that says which step a large
+// document's export is at; each step overwrites it, and it is cleared at
+// the end so that messages start on a clean line.
+class ProgressLine {
+ public:
+  ProgressLine(const std::string& document, bool wanted) : document_(document) {
+    std::error_code ec;
+    uintmax_t size = wanted ? std::filesystem::file_size(document, ec) : 0;
+    on_ = !ec && size >= kLargeDocument;
+    if (on_) megabytes_ = std::to_string((size + (1 << 19)) >> 20) + " MB";
+  }
+  ~ProgressLine() {
+    if (on_) std::cerr << "\r\x1b[K" << std::flush;
+  }
+  void step(const char* what) {
+    if (on_)
+      std::cerr << "\r\x1b[Kanno-export: " << document_ << " (" << megabytes_ << "): " << what
+                << "..." << std::flush;
+  }
+
+ private:
+  static constexpr uintmax_t kLargeDocument = 4u << 20;
+  const std::string& document_;
+  std::string megabytes_;
+  bool on_ = false;
+};
+
 // Takes the document's annotation state down and closes it however the
 // job ends.
 struct OpenDocument {
@@ -316,6 +346,8 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
       return;
     }
   }
+  ProgressLine progress(document, options.progress);
+  progress.step("reading");
   uint64_t doc = 0;
   const uint32_t opened = EngineOpenFileWith(document.c_str(), options.readAs.c_str(),
                                              options.encoding.c_str(), options.pdf, &doc);
@@ -326,6 +358,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     result.messages +=
         (why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why) +
         "\n";
+    if (options.readAs.empty()) result.messages += documentHint(document, true);
     result.status = 1;
     return;
   }
@@ -351,6 +384,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     if (outcome == Import::Refused || (outcome == Import::Doubtful && !options.keepGoing))
       exportable = false;
   };
+  progress.step("importing the annotations");
   std::vector<std::pair<const std::string*, Origin>> files;
   for (const std::string& f : annotationFiles) files.emplace_back(&f, Origin::Named);
   for (const std::string& f : companions) files.emplace_back(&f, Origin::Companion);
@@ -360,6 +394,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     take(importFound(doc, document, options, result, redacted));
   // --check stops only before the output is rendered: the walk and its
   // checks decide its status as they decide the export's.
+  progress.step(options.check ? "checking" : "exporting");
   ExportModel model;
   int64_t shown = -1;
   if (!exportable) {
@@ -392,6 +427,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     }
   }
   if (!exportable) result.status = 1;
+  if (options.readAs.empty()) result.messages += documentHint(document, false);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ enum class Format { Html, Text, Trace, Json, Pdf };
 struct JobOptions {
   Format format = Format::Text;
   bool color = false;               // ANSI colours in the text format
+  bool progress = false;            // a progress line on standard error for a large document
   bool tags = false;                // build annotations from the document's tags
   bool check = false;               // import and report only
   bool keepGoing = false;           // import what can be imported

@@ -94,7 +94,10 @@ class Collector {
  public:
   Collector(uint64_t doc, ExportModel& model, bool showHidden)
       : doc_(doc), model_(model), showHidden_(showHidden) {
-    for (const Section& s : model_.sections) charsAt_.emplace_back(s.items, kUnseen);
+    for (const Section& s : model_.sections) {
+      charsAt_.emplace_back(s.items, kUnseen);
+      if (s.items != 0) empty_ = false;
+    }
   }
 
   // Every redaction of the list, whichever highlight tracking reports on
@@ -177,7 +180,8 @@ class Collector {
         push(GlyphKind::InsertMark, s.pos, 0);
       return true;
     }
-    if (!loadItem(s.pos.itemId)) return false;
+    // The walk starts at the first item, which an empty document lacks.
+    if (!loadItem(s.pos.itemId)) return empty_;
     uint32_t* chars = charsOf(s.pos.itemId);
     if (chars == nullptr) return false;
     if (*chars == kUnseen) {
@@ -207,6 +211,11 @@ class Collector {
       else
         clear(s.pos);
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
+      const char* name = nullptr;
+      objectName_.clear();
+      if (item_.value[0] == 1 && EngineGetObjectName(doc_, s.pos.itemId, &name) == 0 &&
+          name != nullptr)
+        objectName_ = name;
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
            item_.value[0] == 1 ? 0xFFFC : '\n');
     }
@@ -261,6 +270,8 @@ class Collector {
       model_.glyphs.push(kind, p.itemId >> 16, unit, look);
     }
     if (kind == GlyphKind::InsertMark) return;
+    if (kind == GlyphKind::Object && !redacted && !objectName_.empty())
+      model_.objectNames[model_.glyphs.size() - 1] = objectName_;
     if (kind == GlyphKind::Char) noteLineStart(p);
     if (kind == GlyphKind::Char && !redacted) clear(p);
     // Hidden text written stays hidden text of the stretch, so that the
@@ -474,6 +485,8 @@ class Collector {
   std::unordered_map<int, size_t> slots_;  // list slot -> index in model_.highlights
   // Per section and item, where charsSeen_ holds the item's characters.
   std::vector<std::vector<uint32_t>> charsAt_;
+  bool empty_ = true;            // no section has an item
+  std::string objectName_;       // of the object being placed
   std::vector<bool> charsSeen_;  // the text characters the walk visited
   size_t charsVisited_ = 0;
 };

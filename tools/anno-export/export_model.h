@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,9 @@ struct ExportModel {
   // hidden), as sorted, disjoint [from, to) ranges: a redaction's range
   // must hold none of them.
   std::vector<std::pair<uint32_t, uint32_t>> clearChars;
+  // The names (alt text or file name, UTF-8) of the objects not redacted,
+  // by glyph; an object without a name has none here.
+  std::unordered_map<size_t, std::string> objectNames;
 };
 
 // Walks `doc` and fills `model`; hidden text is written, marked with its

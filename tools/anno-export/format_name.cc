@@ -33,13 +33,24 @@ const char* formatExtension(Format format) {
   return "";
 }
 
-Format formatOfName(const std::string& path) {
+bool formatOfName(const std::string& path, Format& format) {
   size_t dot = path.find_last_of("./");
   std::string ext = dot == std::string::npos || path[dot] == '/' ? "" : path.substr(dot);
   for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  format = Format::Html;
+  if (ext.empty()) return true;
   for (const auto& f : kFormats)
-    if (ext == f.ext) return f.format;
-  return Format::Html;
+    if (ext == f.ext) {
+      format = f.format;
+      return true;
+    }
+  return false;
+}
+
+std::string formatExtensions() {
+  std::string list;
+  for (const auto& f : kFormats) list += (list.empty() ? "" : ", ") + std::string(f.ext);
+  return list;
 }
 
 bool readableFormat(const std::string& name) {

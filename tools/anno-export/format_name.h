@@ -16,8 +16,11 @@ bool parseFormat(const std::string& name, Format& format);
 // ".pdf".
 const char* formatExtension(Format format);
 // The format an output file's name asks for by its extension (in any
-// case; .htm too); html when it names none.
-Format formatOfName(const std::string& path);
+// case; .htm too); html when it has none. False for an extension of no
+// format written.
+bool formatOfName(const std::string& path, Format& format);
+// The extensions formatOfName knows, ".html, .htm, ...", for messages.
+std::string formatExtensions();
 
 // True when the engine has a reader called `name` (--as).
 bool readableFormat(const std::string& name);

@@ -51,7 +51,8 @@ const char kUsage[] =
     "  -f, --format html|text|trace|json|pdf\n"
     "                                output format (default: from the extension\n"
     "                                of -o FILE: .html/.htm, .txt, .trace, .json,\n"
-    "                                .pdf; html for another file, text otherwise)\n"
+    "                                .pdf; html for a name without one (another\n"
+    "                                is refused), text for standard output)\n"
     "  -o, --output FILE             write to FILE (- is standard output)\n"
     "      --as FORMAT               read DOCUMENT as FORMAT: text, fixture, html,\n"
     "                                markdown, csv, ... (default: found from its\n"
@@ -69,6 +70,9 @@ const char kUsage[] =
     "                                member, a moved quote, a misspelt style)\n"
     "      --show-hidden             write hidden text (tracked deletions, hidden\n"
     "                                runs, field codes, ...), marked as such\n"
+    "      --color=auto|always|never\n"
+    "                                ANSI colours in the text format: on a terminal\n"
+    "                                (default, unless NO_COLOR is set), always, never\n"
     "      --unit utf16|codepoint|utf8\n"
     "                                how positions of the files count when they do\n"
     "                                not say (default utf16)\n"
@@ -110,7 +114,8 @@ const char kUsageBatch[] =
     "Exit status: 0 success, 1 an input was refused (in a batch: a job failed, the\n"
     "others are done), 2 usage error, bad pattern, bad manifest or two jobs with\n"
     "one output (nothing is run).\n"
-    "Colours in the text format follow the terminal; NO_COLOR turns them off.\n";
+    "Colours in the text format follow the terminal; NO_COLOR turns them off\n"
+    "(--color=always turns them on).\n";
 
 int usageError(const std::string& message) { return annotools::usageError("anno-export", message); }
 
@@ -118,6 +123,11 @@ int usageError(const std::string& message) { return annotools::usageError("anno-
 // what a job writes (so none is in the hash of a job's inputs).
 // Above the search options (0x100) and the reading options (0x200).
 enum BatchOption { kRoot = 0x300, kManifest, kShard, kResume, kResults };
+// The output's own options, above the batch options.
+enum OutputOption { kColor = 0x400 };
+
+// When the text format is coloured: --color's WHEN.
+enum class ColorWhen { Auto, Always, Never };
 
 bool isBatchControl(int c) {
   return c == 'd' || c == 'j' || c == kRoot || c == kManifest || c == kShard || c == kResume ||
@@ -188,6 +198,7 @@ int exportMain(int argc, char** argv) {
                                        {"resume", no_argument, nullptr, kResume},
                                        {"results", required_argument, nullptr, kResults},
                                        {"encoding", required_argument, nullptr, 'e'},
+                                       {"color", required_argument, nullptr, kColor},
                                        {"help", no_argument, nullptr, 'h'},
                                        {"version", no_argument, nullptr, 'V'},
                                        ANNO_FIND_LONG_OPTIONS,
@@ -198,6 +209,7 @@ int exportMain(int argc, char** argv) {
   annofind::Finder finder;
   std::string error;
   bool formatGiven = false;
+  ColorWhen color = ColorWhen::Auto;
   std::string output = "-", stylesPath, outDir, manifest;
   std::vector<std::string> shared;
   long jobs = 0;
@@ -257,6 +269,17 @@ int exportMain(int argc, char** argv) {
       }
       case 'F':
         options.sheets.footer = optarg;
+        break;
+      case kColor:
+        if (std::strcmp(optarg, "auto") == 0)
+          color = ColorWhen::Auto;
+        else if (std::strcmp(optarg, "always") == 0)
+          color = ColorWhen::Always;
+        else if (std::strcmp(optarg, "never") == 0)
+          color = ColorWhen::Never;
+        else
+          return usageError(std::string("--color takes auto, always or never, not '") + optarg +
+                            "'");
         break;
       case 't':
         options.tags = true;
@@ -350,10 +373,20 @@ int exportMain(int argc, char** argv) {
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
-  if (!formatGiven)
-    options.format = batch ? Format::Html : output != "-" ? formatOfName(output) : Format::Text;
-  options.color = options.format == Format::Text && output == "-" && isatty(STDOUT_FILENO) &&
-                  std::getenv("NO_COLOR") == nullptr;
+  if (!formatGiven && (batch || output == "-")) {
+    options.format = batch ? Format::Html : Format::Text;
+  } else if (!formatGiven && !formatOfName(output, options.format)) {
+    std::string name = std::filesystem::path(output).filename().string();
+    return usageError(output + ": no format writes ." + name.substr(name.rfind('.') + 1) +
+                      " files (the extensions are " + annoexport::formatExtensions() +
+                      "); name one with -f");
+  }
+  options.color =
+      options.format == Format::Text &&
+      (color == ColorWhen::Always || (color == ColorWhen::Auto && output == "-" &&
+                                      isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr));
+
+  options.progress = !batch && isatty(STDERR_FILENO);
 
   if (!finder.empty()) {
     if (!finder.compile(error)) {

@@ -71,6 +71,13 @@ std::string visibleControls(const std::string& text) {
   return out;
 }
 
+// An object as "[object: NAME]", "[object]" when it has no name.
+std::string objectLabel(const ExportModel& model, size_t glyph) {
+  auto named = model.objectNames.find(glyph);
+  if (named == model.objectNames.end()) return "[object]";
+  return "[object: " + terminalEscape(scrub(model, named->second)) + "]";
+}
+
 void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
   for (const AnnoInfo& a : s.areas) {
     const ANNOAREARECORD& r = a.record.area;
@@ -107,13 +114,23 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
       size_t j = i + 1;
       bool inserted = g.inserted(i);
       while (j < end && g.inserted(j) == inserted) ++j;
-      std::string text = visibleControls(runText(g, i, j));
+      const Look& look = g.runs()[run].look;
+      std::string text;
+      for (size_t k = i; k < j;) {
+        if (g.kind(k) == GlyphKind::Object && !look.redacted) {
+          text += objectLabel(model, k++);
+          continue;
+        }
+        size_t m = k + 1;
+        while (m < j && (g.kind(m) != GlyphKind::Object || look.redacted)) ++m;
+        text += visibleControls(runText(g, k, m));
+        k = m;
+      }
       if (inserted && text.empty()) text = "^";
       // Markers and colours close before the line break that ends a run.
       size_t body = text.find_last_not_of('\n') + 1;
       std::string breaks = text.substr(body);
       text.erase(body);
-      const Look& look = g.runs()[run].look;
       std::string open, close;
       if (color) {
         open = ansiFor(look);
@@ -148,6 +165,8 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
     any = true;
     put("  " + std::string(kindName(h.second)) + " " + std::to_string(h.first) + ": " + d + "\n");
   }
+  // A text file's last line ends with a line feed too.
+  if (!atLineStart) put("\n");
 }
 
 void renderTrace(const ExportModel& model, std::ostream& out) {

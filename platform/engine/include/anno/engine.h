@@ -78,8 +78,7 @@ typedef struct ENGINEREADOPTIONS {
   const char *ocrLang;  /* the OCR language ("eng", "deu", ...), or null: "eng" */
 } ENGINEREADOPTIONS;
 /* EngineOpenFileFormat with `options` (null: none). */
-ENGINE_API uint32_t EngineOpenFileWith(const char *path, const char *format,
-                                       const char *encoding,
+ENGINE_API uint32_t EngineOpenFileWith(const char *path, const char *format, const char *encoding,
                                        const ENGINEREADOPTIONS *options, uint64_t *doc);
 /* The name of the `index`-th format this build reads ("text", "html", ...,
  * as `format` above takes them), or null past the last. */

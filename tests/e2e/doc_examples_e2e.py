@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""The documentation's examples, run: every fenced block whose info string
+is `sh runnable` in README.md and docs/*.md is a case. Each of its command
+lines (a trailing backslash continues one) runs in bash, in a scratch copy
+of the bundled examples/, with the installed tools first on PATH, and must
+succeed. A runnable block may call only the tools, so that no example
+needs more than the package and its examples.
+
+Usage: doc_examples_e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
+"""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from e2e_util import EXAMPLES, SOURCE, clean_env, expect, main
+
+TOOLS = ("anno-export", "anno-find", "anno-convert")
+FENCE = re.compile(r"^(\s*)```+\s*sh\s+runnable\s*$")
+
+
+def runnable_blocks(path):
+    """[(line number, [command, ...])] of the runnable blocks of path."""
+    blocks, block, start, indent = [], None, 0, ""
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            if block is None:
+                m = FENCE.match(line)
+                if m:
+                    block, start, indent = [], n, m.group(1)
+                continue
+            if line.strip().startswith("```"):
+                blocks.append((start, join_lines(block)))
+                block = None
+                continue
+            block.append(line[len(indent):] if line.startswith(indent) else line)
+    expect(block is None, "%s:%d: a runnable block is not closed" % (path, start))
+    return blocks
+
+
+def join_lines(lines):
+    commands, current = [], ""
+    for line in lines:
+        text = line.rstrip("\n")
+        if text.endswith("\\"):
+            current += text[:-1] + " "
+            continue
+        current += text
+        if current.strip() and not current.lstrip().startswith("#"):
+            commands.append(current.strip())
+        current = ""
+    return commands
+
+
+def documents():
+    return [os.path.join(SOURCE, "README.md")] + sorted(glob.glob(os.path.join(SOURCE, "docs", "*.md")))
+
+
+def block_case(path, line, commands):
+    def run(tool, work):
+        expect(commands, "%s:%d: a runnable block without a command" % (path, line))
+        here = os.path.join(work, "examples")
+        shutil.copytree(EXAMPLES, here)
+        bin_dir = os.path.dirname(tool.path)
+        env = clean_env({"PATH": bin_dir + os.pathsep + os.environ["PATH"]})
+        for command in commands:
+            expect(command.split()[0] in TOOLS,
+                   "%s:%d: %r: a runnable block calls only %s" % (path, line, command, ", ".join(TOOLS)))
+            p = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", command], cwd=here, env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            expect(p.returncode == 0, "%s:%d: %r failed with status %d:\n%s%s"
+                   % (path, line, command, p.returncode, p.stdout.decode()[-2000:],
+                      p.stderr.decode()[-2000:]))
+    return run
+
+
+def cases():
+    found = {}
+    for path in documents():
+        for line, commands in runnable_blocks(path):
+            name = "docs.%s.line%d" % (os.path.relpath(path, SOURCE).replace("/", "."), line)
+            found[name] = block_case(os.path.relpath(path, SOURCE), line, commands)
+    return found
+
+
+if __name__ == "__main__":
+    sys.exit(main(cases(), sys.argv[1:]))
