@@ -382,8 +382,8 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
       for (size_t s = page.firstSection; s < page.endSection; ++s)
         drawAreas(cr, sheets, model, model.sections[s], sheets.contentWidth(),
                   height - 2 * kMargin);
-      for (const auto& p : paragraphsOf(model, page.firstGlyph, page.endGlyph,
-                                             options.leaveRedactedText))
+      for (const auto& p :
+           paragraphsOf(model, page.firstGlyph, page.endGlyph, options.leaveRedactedText))
         drawParagraph(cr, sheets, *p, font);
     }
     drawNotes(cr, sheets, model, font);
