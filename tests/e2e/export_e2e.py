@@ -546,7 +546,24 @@ def plain_json_no_hint(tool, work):
         expect(r.err == "", "no hint for %s" % content, r)
 
 
+def json_document_example(tool, work):
+    """The example of docs/export-format.md is what the tool writes: its
+    memo, its annotations and the export it shows."""
+    with open(os.path.join(SOURCE, "docs", "export-format.md"), encoding="utf-8") as f:
+        doc = f.read()
+    memo = re.search(r"\n    (Call .*)<FF>(.*)\n", doc)
+    blocks = re.findall(r"```json\n(.*?)```", doc, re.S)
+    expect(memo is not None and len(blocks) >= 2, "the example is not where it was")
+    write(os.path.join(work, "memo.txt"), memo.group(1) + "\f" + memo.group(2) + "\n")
+    write(os.path.join(work, "memo.annotations.json"), blocks[0])
+    r = tool.run(["-f", "json", "memo.txt", "memo.annotations.json"], cwd=work)
+    expect_status(r, 0)
+    expect(json.loads(r.out) == json.loads(blocks[1]),
+           "docs/export-format.md shows another export than the tool writes", r)
+
+
 CASES = {
+    "json.document_example": json_document_example,
     "edges.empty_document": empty_document,
     "edges.text_objects_and_end": text_objects_and_end,
     "edges.plain_json_no_hint": plain_json_no_hint,
