@@ -558,8 +558,14 @@ def json_document_example(tool, work):
     write(os.path.join(work, "memo.annotations.json"), blocks[0])
     r = tool.run(["-f", "json", "memo.txt", "memo.annotations.json"], cwd=work)
     expect_status(r, 0)
-    expect(json.loads(r.out) == json.loads(blocks[1]),
+    export = json.loads(r.out)
+    expect(export == json.loads(blocks[1]),
            "docs/export-format.md shows another export than the tool writes", r)
+    # The highlight covers the word its search found, no more and no less.
+    marked = [run["text"] for page in export["pages"] for run in page["runs"]
+              if run.get("annotations") == [0]]
+    expect(marked == [export["annotations"][1]["properties"]["search"]],
+           "the example's highlight covers %r" % marked, r)
 
 
 CASES = {
