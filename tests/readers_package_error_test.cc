@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "of its content could not be read"},
         ErrorCase{"UnknownCharset",
                   "From: a@example.org\nContent-Type: text/plain; charset=x-klingon\n\nxx", "m.eml",
-                  "eml", "m.eml: part 1 (text/plain): unknown charset \"x-klingon\""},
+                  "eml", "m.eml: MIME entity 1 (text/plain): unknown charset \"x-klingon\""},
         ErrorCase{"BytesNotInTheCharset",
                   "From: a@example.org\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\nok\n"
                   "--b\nContent-Type: text/plain; charset=utf-8\n\nab\xff\n--b--\n",
                   "m.eml", "eml",
-                  "m.eml: part 1.2 (text/plain): byte 2 is not text in its charset utf-8"}),
+                  "m.eml: MIME entity 1.2 (text/plain): byte 2 is not text in its charset utf-8"}),
     test_names::ByName());
 
 // The bounds of a package, small here: a part beyond one, then parts that

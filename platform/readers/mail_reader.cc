@@ -105,7 +105,7 @@ class MailWalker {
 
 std::string labelOf(GMimeObject* object, const std::string& path) {
   GMimeContentType* type = g_mime_object_get_content_type(object);
-  std::string label = "part " + path;
+  std::string label = "MIME entity " + path;
   if (type != nullptr) {
     label += std::string(" (") + g_mime_content_type_get_media_type(type) + "/" +
              g_mime_content_type_get_media_subtype(type) + ")";

@@ -20,8 +20,8 @@ TOOLS = ("anno-export", "anno-find", "anno-convert", "engine-dump")
 SCRIPT = r'''
 set -u
 source "$1" || exit 3
-spec=$(complete -p "$2") || exit 4
-fn=${spec#*-F }; fn=${fn%% *}
+registered=$(complete -p "$2") || exit 4
+fn=${registered#*-F }; fn=${fn%% *}
 shift
 line="$*"
 COMP_LINE=$line
