@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "render.h"
@@ -166,16 +167,25 @@ class Sheets {
   int sheets_ = 0;
 };
 
-// The label a redaction's box shows: its own, scrubbed.
-std::string boxLabel(const ExportModel& model, const Look& look) {
+// The label each redaction's box shows, scrubbed, by list slot: made once,
+// so that a box costs one look-up however many annotations there are.
+std::unordered_map<int, std::string> boxLabels(const ExportModel& model) {
+  std::unordered_map<int, std::string> labels;
   for (const auto& h : model.highlights)
-    if (h.first == look.hilite) return scrub(model, h.second.label);
-  return "";
+    if (h.second.redaction && !h.second.label.empty())
+      labels.emplace(h.first, scrub(model, h.second.label));
+  return labels;
+}
+
+std::string labelOf(const std::unordered_map<int, std::string>& labels, int slot) {
+  auto it = labels.find(slot);
+  return it == labels.end() ? std::string() : it->second;
 }
 
 // Splits glyphs [from, to) at line breaks into paragraphs with their looks.
-std::vector<std::unique_ptr<Paragraph>> paragraphsOf(const ExportModel& model, size_t from,
-                                                     size_t to, bool leaveRedactedText) {
+std::vector<std::unique_ptr<Paragraph>> paragraphsOf(
+    const ExportModel& model, size_t from, size_t to,
+    const std::unordered_map<int, std::string>& labels, bool leaveRedactedText) {
   const Glyphs& g = model.glyphs;
   std::vector<std::unique_ptr<Paragraph>> out;
   out.push_back(std::make_unique<Paragraph>());
@@ -212,8 +222,8 @@ std::vector<std::unique_ptr<Paragraph>> paragraphsOf(const ExportModel& model, s
       if (p.text.size() > start) {
         styleRun(p.attrs, look, start, p.text.size());
         if (look.redacted)
-          p.boxes.push_back(
-              {static_cast<int>(start), static_cast<int>(p.text.size()), boxLabel(model, look)});
+          p.boxes.push_back({static_cast<int>(start), static_cast<int>(p.text.size()),
+                             labelOf(labels, look.hilite)});
       }
       if (k < end) {
         out.push_back(std::make_unique<Paragraph>());
@@ -374,6 +384,7 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
   PangoFontDescription* font = pango_font_description_from_string(kFont);
   {
     Sheets sheets(cr, width, height, options, bates);
+    const std::unordered_map<int, std::string> labels = boxLabels(model);
     bool first = true;
     for (const Page& page : pagesOf(model)) {
       if (!first) sheets.newSheet();
@@ -383,7 +394,7 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
         drawAreas(cr, sheets, model, model.sections[s], sheets.contentWidth(),
                   height - 2 * kMargin);
       for (const auto& p :
-           paragraphsOf(model, page.firstGlyph, page.endGlyph, options.leaveRedactedText))
+           paragraphsOf(model, page.firstGlyph, page.endGlyph, labels, options.leaveRedactedText))
         drawParagraph(cr, sheets, *p, font);
     }
     drawNotes(cr, sheets, model, font);
