@@ -9,6 +9,7 @@
 
 #include "anno/anno.h"
 #include "anno/engine.h"
+#include "anno/export.h"
 #include "render.h"
 
 namespace annofind {
@@ -17,7 +18,7 @@ class Finder;
 
 namespace annoexport {
 
-enum class Format { Html, Text, Trace, Json, Pdf };
+using Format = anno::Format;
 
 struct JobOptions {
   Format format = Format::Text;

@@ -6,6 +6,7 @@
 #include "anno/engine.h"
 #include "anno/nuk/string.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "engine_document_source.h"
 #include "json_text.h"
 #include "reader_text.h"
 
@@ -49,14 +50,14 @@ std::vector<uint16_t> DocumentText::readerUnits() const {
   return shown;
 }
 
-bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
+bool documentText(anno::DocumentSource& source, DocumentText& text, std::string& error) {
   uint32_t sections = 0;
-  uint32_t rc = EngineSectionCount(doc, &sections);
+  uint32_t rc = source.sectionCount(&sections);
   std::vector<uint32_t> items(sections);
   size_t total = 0;
   for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
     uint32_t type, chars;
-    rc = EngineSectionInfo(doc, s, &type, &items[s], &chars);
+    rc = source.sectionInfo(s, &type, &items[s], &chars);
     total += chars;
   }
   text.units.assign(total, 0);
@@ -64,8 +65,8 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
   text.hiddenItems.clear();
   for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
     for (uint32_t i = 0; rc == ENGINE_OK && i < items[s]; ++i) {
-      ENGINEITEM item;
-      rc = EngineGetItem(doc, s << 16 | i, &item);
+      anno::DocumentSource::Item item;
+      rc = source.getItem(s << 16 | i, &item);
       if (rc != ENGINE_OK || item.text == nullptr || item.chars == 0) continue;
       if (item.firstPos > total || item.chars > total - item.firstPos) {
         rc = ENGINE_EFAILED;
@@ -74,7 +75,7 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
       std::copy(item.text, item.text + item.chars, text.units.begin() + item.firstPos);
       if (!item.hidden) continue;
       uint32_t kind = 0;
-      rc = EngineGetHiddenKind(doc, item.itemId, &kind);
+      rc = source.hiddenKind(item.itemId, &kind);
       if (rc != ENGINE_OK) break;
       kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
       if (text.hidden.empty()) text.hidden.assign(total, 0);
@@ -86,6 +87,11 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
   if (rc != ENGINE_OK)
     error = "cannot read the document's text (engine code " + std::to_string(rc) + ")";
   return rc == ENGINE_OK;
+}
+
+bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
+  anno::EngineDocumentSource source(doc);
+  return documentText(source, text, error);
 }
 
 bool Finder::take(int code, const char* value, std::string& error) {

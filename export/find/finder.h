@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "anno/document_source.h"
 #include "search.h"
 
 namespace annofind {
@@ -63,7 +64,9 @@ struct DocumentText {
   std::vector<uint16_t> readerUnits() const;
 };
 
-// False with a message when the engine refuses a read.
+// False with a message when the source refuses a read.
+bool documentText(anno::DocumentSource& source, DocumentText& text, std::string& error);
+// The same for a document of the reference engine.
 bool documentText(uint64_t doc, DocumentText& text, std::string& error);
 
 class Finder {

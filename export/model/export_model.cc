@@ -13,6 +13,7 @@
 
 #include "anno/engine.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "engine_document_source.h"
 #include "export_loop.h"
 #include "utf.h"
 
@@ -67,16 +68,16 @@ void readSideTables(uint64_t doc, AnnoInfo& info) {
   ANFreeAnnoPropertyKeys(keys);
 }
 
-std::string stampSource(uint64_t doc, const char* name) {
+std::string stampSource(anno::DocumentSource& source, const char* name) {
   if (name == nullptr) return "";
   for (uint32_t option : {kOptStampFiles, kOptStampUrls}) {
-    uint32_t n = EngineOptionItemCount(doc, option);
+    uint32_t n = source.optionItemCount(option);
     for (uint32_t i = 0; i < n; ++i) {
-      const char *defName = nullptr, *source = nullptr;
+      const char *defName = nullptr, *file = nullptr;
       uint32_t kind = 0;
-      if (EngineGetStampDef(doc, option, i, &defName, &source, &kind) == 0 && defName != nullptr &&
+      if (source.stampDef(option, i, &defName, &file, &kind) == 0 && defName != nullptr &&
           std::string(defName) == name)
-        return source != nullptr ? source : "";
+        return file != nullptr ? file : "";
     }
   }
   return "";
@@ -92,8 +93,8 @@ struct TraceEntry {
 
 class Collector {
  public:
-  Collector(uint64_t doc, ExportModel& model, bool showHidden)
-      : doc_(doc), model_(model), showHidden_(showHidden) {
+  Collector(anno::DocumentSource& source, ExportModel& model, bool showHidden)
+      : source_(source), doc_(source.handle()), model_(model), showHidden_(showHidden) {
     for (const Section& s : model_.sections) {
       charsAt_.emplace_back(s.items, kUnseen);
       if (s.items != 0) empty_ = false;
@@ -213,8 +214,7 @@ class Collector {
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
       const char* name = nullptr;
       objectName_.clear();
-      if (item_.value[0] == 1 && EngineGetObjectName(doc_, s.pos.itemId, &name) == 0 &&
-          name != nullptr)
+      if (item_.value[0] == 1 && source_.objectName(s.pos.itemId, &name) == 0 && name != nullptr)
         objectName_ = name;
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
            item_.value[0] == 1 ? 0xFFFC : '\n');
@@ -323,9 +323,9 @@ class Collector {
     if (at > 0 && model_.glyphs.unit(at - 1) != '\n' &&
         model_.glyphs.kind(at - 1) != GlyphKind::Break)
       return;
-    ENGINEBOX box;
+    anno::DocumentSource::Box box;
     uint32_t pos = model_.sections[section].firstChar + (p.charId & 0xFFFF);
-    if (EngineCharBox(doc_, pos, &box) != ENGINE_OK) return;
+    if (source_.charBox(pos, &box) != ENGINE_OK) return;
     model_.lineStarts.push_back({at, static_cast<float>(box.left), static_cast<float>(box.top),
                                  static_cast<float>(box.bottom - box.top)});
   }
@@ -366,12 +366,12 @@ class Collector {
 
   bool loadItem(uint32_t id) {
     if (id == itemId_) return true;
-    if (EngineGetItem(doc_, id, &item_) != 0) return false;
+    if (source_.getItem(id, &item_) != 0) return false;
     uint32_t kind = 0;
-    if (item_.hidden && EngineGetHiddenKind(doc_, id, &kind) != 0) return false;
+    if (item_.hidden && source_.hiddenKind(id, &kind) != 0) return false;
     // A kind without a name is hidden all the same.
-    hiddenKind_ =
-        static_cast<uint8_t>(EngineHiddenKindName(kind, 1) != nullptr ? kind : ENGINE_HIDDEN_TEXT);
+    hiddenKind_ = static_cast<uint8_t>(
+        source_.hiddenKindName(kind, 1) != nullptr ? kind : ENGINE_HIDDEN_TEXT);
     itemId_ = id;
     return true;
   }
@@ -456,12 +456,13 @@ class Collector {
 
   std::string format(const TraceEntry& e) const;
 
+  anno::DocumentSource& source_;
   uint64_t doc_;
   ExportModel& model_;
   bool showHidden_;
   Look look_;
   uint32_t itemId_ = ANPOS_NONE;
-  ENGINEITEM item_{};
+  anno::DocumentSource::Item item_{};
   uint8_t hiddenKind_ = 0;  // ENGINE_HIDDEN_* of item_ when it is hidden
   struct StretchUnit {
     uint16_t unit;
@@ -573,21 +574,21 @@ int sinkThunk(const AnExportStep* step, void* context) {
 
 // Also counts in `glyphs` the characters and items of the sections: the
 // glyphs of the document before any inserted text, at most.
-uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
+uint32_t collectSections(anno::DocumentSource& source, ExportModel& model, size_t& glyphs) {
   uint32_t count = 0, next = 0;
-  if (uint32_t rc = EngineSectionCount(doc, &count)) return rc;
+  if (uint32_t rc = source.sectionCount(&count)) return rc;
   for (uint32_t i = 0; i < count; ++i) {
     Section s;
     s.number = i;
     uint32_t chars = 0;
-    if (uint32_t rc = EngineSectionInfo(doc, i, &s.type, &s.items, &chars)) return rc;
+    if (uint32_t rc = source.sectionInfo(i, &s.type, &s.items, &chars)) return rc;
     s.firstChar = next;
     next += chars;
     glyphs += size_t{chars} + s.items;
     uint32_t flags = 0;
-    if (uint32_t rc = EngineSectionFlags(doc, i, &flags)) return rc;
+    if (uint32_t rc = source.sectionFlags(i, &flags)) return rc;
     // Only paged formats have a size: ENGINE_ENOTFOUND leaves it 0.
-    if (EngineSectionSize(doc, i, &s.width, &s.height) != ENGINE_OK) s.width = s.height = 0;
+    if (source.sectionSize(i, &s.width, &s.height) != ENGINE_OK) s.width = s.height = 0;
     if (i > 0)
       s.page = model.sections.back().page + ((flags & ENGINE_SECTION_CONTINUATION) ? 0 : 1);
     model.sections.push_back(s);
@@ -599,7 +600,8 @@ uint32_t collectSections(uint64_t doc, ExportModel& model, size_t& glyphs) {
 // Each area on the section where its page starts (pages as the reader
 // counts them, continuations not counted); an area on a page the document
 // lacks on its last section.
-uint32_t collectAreas(uint64_t doc, ExportModel& model) {
+uint32_t collectAreas(anno::DocumentSource& source, ExportModel& model) {
+  const uint64_t doc = source.handle();
   ANNOAREAQUERY query{};
   AreaAnnoTracker* tracker = ANStartAreaAnnoTrack(doc, &query, 0);
   if (tracker == nullptr) return 0;
@@ -621,7 +623,7 @@ uint32_t collectAreas(uint64_t doc, ExportModel& model) {
       a.redaction = (rec->area.flags & 0x80000000u) != 0;
       a.label = utf8(ANTextChars(rec->area.label));
     } else {
-      a.stampSource = stampSource(doc, rec->area.ext.stampName);
+      a.stampSource = stampSource(source, rec->area.ext.stampName);
     }
     readSideTables(doc, a);
     model.sections[section].areas.push_back(std::move(a));
@@ -632,17 +634,22 @@ uint32_t collectAreas(uint64_t doc, ExportModel& model) {
 
 }  // namespace
 
-uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden) {
+uint32_t collectExport(anno::DocumentSource& source, ExportModel& model, bool showHidden) {
   size_t glyphs = 0;
-  if (uint32_t rc = collectSections(doc, model, glyphs)) return rc;
+  if (uint32_t rc = collectSections(source, model, glyphs)) return rc;
   model.glyphs.reserve(glyphs);
-  Collector collector(doc, model, showHidden);
+  Collector collector(source, model, showHidden);
   collector.loadRedactions();
-  uint32_t rc = anExportWalk(doc, sinkThunk, &collector);
+  uint32_t rc = anExportWalk(source.handle(), sinkThunk, &collector);
   if (rc != 0) return rc;
   if (!collector.complete()) return ANERR_FAILED;
   collector.finish();
-  return collectAreas(doc, model);
+  return collectAreas(source, model);
+}
+
+uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden) {
+  anno::EngineDocumentSource source(doc);
+  return collectExport(source, model, showHidden);
 }
 
 int64_t firstClearChar(const ExportModel& model, int64_t from, int64_t to) {

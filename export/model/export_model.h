@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anno/anno.h"
+#include "anno/document_source.h"
 #include "scrub.h"
 
 namespace annoexport {
@@ -126,10 +127,12 @@ struct ExportModel {
   std::unordered_map<size_t, std::string> objectNames;
 };
 
-// Walks `doc` and fills `model`; hidden text is written, marked with its
+// Walks the document of `source` and fills `model`; hidden text is written, marked with its
 // kind in the look, only when `showHidden` says so. Returns 0, or a module or engine result
 // code when the walk could not be completed: the model is then not to be
 // written, since it may lack redacted text.
+uint32_t collectExport(anno::DocumentSource& source, ExportModel& model, bool showHidden = false);
+// The same for a document of the reference engine.
 uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden = false);
 
 // The first document position in [from, to) of a character that is not
