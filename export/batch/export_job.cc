@@ -1,4 +1,4 @@
-// One export job, from loading to writing.
+// One export job, from the files named to the output written.
 #include "export_job.h"
 
 #include <filesystem>
