@@ -10,6 +10,8 @@
 #include "store/list_check.h"
 #include "store/text_store.h"
 
+using anno::checkDocList;
+
 namespace anno_test {
 namespace {
 

@@ -19,6 +19,12 @@
 
 namespace anno_test {
 
+using anno::ANNODOC;
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::kNone;
+using anno::listEntry;
+
 // One callback call as the callback saw it.
 struct CallbackCall {
   uint32_t message;

@@ -8,6 +8,8 @@
 #include "document/anno_doc.h"
 #include "util/testutil.h"
 
+using anno::DocRecord;
+
 namespace {
 
 using anno_test::AnnoTest;

@@ -16,6 +16,8 @@
 #include "clear_support.h"
 #include "util/param_names.h"
 
+using anno::checkDocList;
+
 namespace {
 
 using namespace clear_test;

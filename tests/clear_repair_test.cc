@@ -10,6 +10,9 @@
 #include "document/anno_doc.h"
 #include "store/text_store.h"
 
+using anno::checkDocList;
+using anno::kNone;
+
 namespace {
 
 using namespace clear_test;

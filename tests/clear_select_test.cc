@@ -9,6 +9,10 @@
 #include "document/anno_doc.h"
 #include "store/text_store.h"
 
+using anno::checkDocList;
+using anno::insertedTextOf;
+using anno::kNone;
+
 namespace {
 
 using namespace clear_test;

@@ -22,6 +22,9 @@
 namespace clear_test {
 
 using anno_test::pos;
+
+using anno::DocRecord;
+
 constexpr uint32_t kIns = ANPOS_INSERTED;
 constexpr uint32_t kWhole = ANPOS_NONE;
 

@@ -11,6 +11,11 @@
 #include "document/anno_doc.h"
 #include "store/text_store.h"
 
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::kNone;
+using anno::listEntry;
+
 namespace {
 
 using namespace clear_test;

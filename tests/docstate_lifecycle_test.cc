@@ -5,6 +5,9 @@
 
 #include "store_list_support.h"
 
+using anno::DocRecord;
+using anno::kNone;
+
 namespace {
 
 using anno_test::pos;

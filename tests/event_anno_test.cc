@@ -6,6 +6,8 @@
 #include "add_test_support.h"
 #include "store/list_check.h"
 
+using anno::checkDocList;
+
 namespace anno_test {
 namespace {
 

@@ -17,6 +17,8 @@
 #endif
 #include "util/testutil.h"
 
+using anno::checkDocList;
+
 namespace {
 
 // The services the module calls that can fail: every service but the

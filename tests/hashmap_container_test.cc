@@ -10,7 +10,7 @@
 
 namespace {
 
-using UMap = nuk::HashMap<unsigned int, unsigned int>;
+using UMap = anno::HashMap<unsigned int, unsigned int>;
 
 // Exposes the bucket of a key for the tests.
 class ProbeMap : public UMap {
@@ -170,7 +170,7 @@ TEST(HashMapErrors, AbsentKeyThrowsNotFound) {
 }
 
 TEST(HashMapObjectKeys, HashAndCompareByCharacters) {
-  nuk::HashMap<nuk::Object*, unsigned int> m(16);
+  anno::HashMap<nuk::Object*, unsigned int> m(16);
   nuk::WString a("abc");
   nuk::WString same("abc");
   nuk::WString other("abd");

@@ -9,6 +9,13 @@
 
 #include "store_list_support.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::checkList;
+using anno::DocRecord;
+using anno::listEntry;
+
 namespace {
 
 using anno_test::pos;

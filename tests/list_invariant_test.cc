@@ -10,6 +10,8 @@
 
 #include "track_list_support.h"
 
+using anno::checkDocList;
+
 namespace {
 
 using anno_test::pos;

@@ -30,6 +30,9 @@
 
 #include "store_list_support.h"
 
+using anno::checkDocList;
+using anno::oneFurther;
+
 namespace {
 
 using anno_test::pos;

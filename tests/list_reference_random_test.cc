@@ -28,6 +28,19 @@
 #include "store/list_index.h"
 #include "util/param_names.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::comparePlaces;
+using anno::DocRecord;
+using anno::indexBlockOf;
+using anno::insertedTextOf;
+using anno::insertionSize;
+using anno::isInsertionType;
+using anno::kNone;
+using anno::listEntry;
+using anno::samePlace;
+
 namespace {
 
 using anno_test::pos;

@@ -9,6 +9,9 @@
 #include "document/anno_doc.h"
 #include "mapping_fixture.h"
 
+using anno::ANNODOC;
+using anno::DocRecord;
+
 namespace {
 
 using namespace mapping_test;

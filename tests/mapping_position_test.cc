@@ -10,6 +10,9 @@
 #include "mapping/section_map.h"
 #include "mapping_fixture.h"
 
+using anno::ANNOSECTIONMAP;
+using anno::appendMapEntries;
+
 namespace {
 
 using namespace mapping_test;

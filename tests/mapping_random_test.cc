@@ -15,6 +15,11 @@
 #include "store_list_support.h"
 #include "util/param_names.h"
 
+using anno::ANNOSECTIONMAP;
+using anno::kNoItemEntry;
+using anno::kNone;
+using anno::SectionMap;
+
 namespace {
 
 using namespace mapping_test;

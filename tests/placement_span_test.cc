@@ -7,6 +7,10 @@
 #include "add_test_support.h"
 #include "store/list_check.h"
 
+using anno::checkDocList;
+using anno::kPlacePiece;
+using anno::placeAnno;
+
 namespace anno_test {
 namespace {
 

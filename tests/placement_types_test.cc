@@ -13,6 +13,12 @@
 #include "store/list_check.h"
 #include "store/text_store.h"
 
+using anno::checkDocList;
+using anno::convertAnnoRecord;
+using anno::kPlacePiece;
+using anno::kTempTextFlag;
+using anno::placeAnno;
+
 namespace anno_test {
 namespace {
 

@@ -9,6 +9,10 @@
 #include "store/anno_list.h"
 #include "util/testutil.h"
 
+using anno::convertAnnoRecord;
+using anno::kTempTextFlag;
+using anno::releaseAnnoRecordTemps;
+
 namespace {
 
 using anno_test::pos;

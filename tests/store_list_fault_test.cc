@@ -5,6 +5,15 @@
 #include "store/list_index.h"
 #include "store_list_support.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::DocRecord;
+using anno::insertedTextOf;
+using anno::insertListEntry;
+using anno::kNone;
+using anno::listEntry;
+
 namespace {
 
 using anno_test::pos;

@@ -8,6 +8,14 @@
 #include "store/list_index.h"
 #include "store_list_support.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::DocRecord;
+using anno::kNone;
+using anno::listBlockSize;
+using anno::listEntry;
+
 namespace {
 
 using anno_test::pos;

@@ -6,6 +6,15 @@
 #include "store/list_block.h"
 #include "store_list_support.h"
 
+using anno::ANNOLISTENTRY;
+using anno::checkDocList;
+using anno::DocRecord;
+using anno::grownCapacity;
+using anno::insertedTextOf;
+using anno::insertListEntry;
+using anno::kListGrowth;
+using anno::kTempTextFlag;
+
 namespace {
 
 using anno_test::pos;

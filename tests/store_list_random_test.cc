@@ -12,6 +12,11 @@
 #include "store_list_support.h"
 #include "util/param_names.h"
 
+using anno::checkDocList;
+using anno::insertedTextOf;
+using anno::kTempTextFlag;
+using anno::oneFurther;
+
 namespace {
 
 using anno_test::pos;

@@ -25,6 +25,16 @@ namespace store_test {
 
 using anno_test::pos;
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::DocRecord;
+using anno::insertedTextOf;
+using anno::insertListEntry;
+using anno::kNone;
+using anno::kTempTextFlag;
+using anno::listEntry;
+using anno::oneFurther;
+
 inline VTRANNOTYPES listRecord(ANNOPOS start, ANNOPOS end, uint32_t annoId = 1,
                                uint64_t userData = 0) {
   VTRANNOTYPES r{};

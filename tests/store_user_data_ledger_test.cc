@@ -14,6 +14,8 @@
 #include "store_list_support.h"
 #include "util/param_names.h"
 
+using anno::MadeBlocks;
+
 namespace {
 
 class MadeBlocksTest : public ::testing::TestWithParam<uint32_t> {};

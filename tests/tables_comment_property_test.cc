@@ -118,7 +118,7 @@ TEST_F(PropertyTest, KeysComeInHashOrder) {
   for (const auto& n : names) ASSERT_AN_OK(ANAddAnnoProperty(doc, 9, w(n), w(n)));
   ASSERT_EQ(names.size(), AN(ANGetAnnoPropertyCount(doc, 9)));
   // The expected order: by bucket of the mixed hash, then chain order.
-  nuk::HashMap<nuk::Object*, unsigned> order(128);
+  anno::HashMap<nuk::Object*, unsigned> order(128);
   std::vector<nuk::WString> strings;
   strings.reserve(names.size());
   for (const auto& n : names) strings.emplace_back(w(n));
@@ -226,7 +226,7 @@ TEST_P(PropertyKeyOrderTest, KeysComeInTheMapsOrder) {
   std::mt19937 rng(GetParam());
   for (int round = 0; round < store_test::randomSteps(20); ++round) {
     AnnoPropertyTable table;
-    nuk::HashMap<nuk::Object*, unsigned> order(128);
+    anno::HashMap<nuk::Object*, unsigned> order(128);
     std::deque<nuk::WString> names;
     const uint32_t nameCount = 1 + rng() % (round % 3 == 0 ? 12 : round % 3 == 1 ? 100 : 400);
     for (uint32_t i = 0; i < nameCount; ++i)

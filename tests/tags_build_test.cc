@@ -9,6 +9,12 @@
 #include "clear_support.h"
 #include "document/anno_doc.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::kNone;
+using anno::listEntry;
+
 namespace {
 
 using namespace clear_test;

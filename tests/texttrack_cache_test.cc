@@ -9,6 +9,10 @@
 #include "text/text_track.h"
 #include "track_list_support.h"
 
+using anno::ANNOTEXTCACHE;
+using anno::BlockLock;
+using anno::textCacheSlots;
+
 namespace {
 
 using anno_test::pos;

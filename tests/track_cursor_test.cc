@@ -9,6 +9,8 @@
 #include "cursor/anno_track.h"
 #include "track_list_support.h"
 
+using anno::kTrackEnded;
+
 namespace {
 
 using anno_test::pos;

@@ -10,6 +10,9 @@
 #include "track_list_support.h"
 #include "util/param_names.h"
 
+using anno::ANNOTEXTCACHE;
+using anno::BlockLock;
+
 namespace {
 
 using anno_test::pos;

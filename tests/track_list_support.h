@@ -21,6 +21,10 @@ namespace track_test {
 
 using anno_test::pos;
 
+using anno::checkDocList;
+using anno::insertListEntry;
+using anno::oneFurther;
+
 // The list records are store_test's (store_list_support.h), with a serial.
 inline VTRANNOTYPES record(uint32_t annoId, ANNOPOS start, ANNOPOS end, uint32_t serial = 0) {
   VTRANNOTYPES r = store_test::listRecord(start, end, annoId);

@@ -9,6 +9,12 @@
 #include "host/block_lock.h"
 #include "track_list_support.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::DocRecord;
+using anno::listEntry;
+using anno::nextRelevantEntry;
+
 namespace {
 
 using anno_test::pos;

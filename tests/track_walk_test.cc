@@ -11,6 +11,8 @@
 #include "record_builders.h"
 #include "track_list_support.h"
 
+using anno::checkDocList;
+
 namespace {
 
 using anno_test::pos;

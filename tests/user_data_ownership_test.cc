@@ -12,6 +12,8 @@
 #include "store/list_check.h"
 #include "util/testutil.h"
 
+using anno::checkDocList;
+
 namespace {
 
 using anno_test::pos;
