@@ -5,7 +5,9 @@ rooms from the bottom up), never of a folder above it, so the folders
 depend on each other one way. Every folder of src/ must be listed, no file
 under platform/ may include a file of src/, and the readers
 (platform/readers/) include only their own headers and public ones
-(anno/...), never the engine's model. Usage: layering_check.py SOURCE_DIR"""
+(anno/...), never the engine's model. The tests sit in folders named
+after the rooms and the other parts they test, under file names unique
+across the folders. Usage: layering_check.py SOURCE_DIR"""
 import os
 import re
 import sys
@@ -18,6 +20,12 @@ def rooms(src):
                 if line.strip() and not line.startswith("#")]
 
 
+# The folders of tests/ beside the rooms': the other parts the tests look
+# at, then the suite's own helpers, data and scripts.
+TEST_PARTS = ("nuk", "engine", "readers", "export", "tools", "api")
+TEST_OWN = ("util", "data", "e2e", "cmake", "abi", "fuzz", "consumer")
+TEST_EXT = ("_test.cc", "_test.c")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_EXT = (".h", ".cc", ".c")
 
@@ -29,6 +37,30 @@ def sources(root):
                 path = os.path.join(folder, name)
                 with open(path, encoding="utf-8") as f:
                     yield path, INCLUDE.findall(f.read())
+
+
+def test_folder_errors(top, rank):
+    """Test folders that are named after nothing, and test file names that
+    two folders share (each names an executable)."""
+    tests = os.path.join(top, "tests")
+    errors = ["tests/%s/ is named after no room of src/rooms.txt and no part of TEST_PARTS "
+              "(tests/layering_check.py)" % d
+              for d in sorted(os.listdir(tests))
+              if os.path.isdir(os.path.join(tests, d)) and d not in rank
+              and d not in TEST_PARTS and d not in TEST_OWN]
+    seen = {}
+    for folder, dirs, names in os.walk(tests):
+        if os.path.relpath(folder, tests).split(os.sep)[0] == "data":
+            continue
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(TEST_EXT):
+                path = os.path.relpath(os.path.join(folder, name), top)
+                stem = name.rsplit(".", 1)[0]
+                if stem in seen:
+                    errors.append("%s and %s name the same test program" % (seen[stem], path))
+                seen.setdefault(stem, path)
+    return errors
 
 
 def main():
@@ -67,6 +99,7 @@ def main():
                 errors.append("%s includes %s: a reader sees the engine only through "
                               "anno/engine_builder.h" % (os.path.relpath(path, top), inc))
 
+    errors += test_folder_errors(top, rank)
     for e in errors:
         print(e)
     return 1 if errors else 0
