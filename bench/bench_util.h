@@ -2,7 +2,7 @@
 // text, a document opened in the reference engine with its annotation
 // record (closed again by the destructor), the chunker position of every
 // character; the public records the benchmarks add are built by
-// tests/record_builders.h.
+// tests/util/record_builders.h.
 #ifndef ANNO_BENCH_BENCH_UTIL_H
 #define ANNO_BENCH_BENCH_UTIL_H
 
@@ -15,7 +15,7 @@
 #include "anno/anno.h"
 #include "anno/engine.h"
 #include "anno/nuk/json.h"
-#include "record_builders.h"
+#include "util/record_builders.h"
 
 namespace anno_bench {
 

@@ -1,4 +1,4 @@
-// nuk::HashMap, the container under every keyed table of the module: put,
+// anno::HashMap, the container under every keyed table of the module: put,
 // get and remove of n entries, with unsigned keys (as the comment, style
 // and block index tables use them) and with nuk::WString keys (as the
 // property lists and the text store do). Unsigned keys come in two
@@ -20,8 +20,8 @@ namespace {
 
 using anno_bench::Random;
 
-using UMap = nuk::HashMap<unsigned int, unsigned int>;
-using WMap = nuk::HashMap<nuk::Object*, unsigned int>;
+using UMap = anno::HashMap<unsigned int, unsigned int>;
+using WMap = anno::HashMap<nuk::Object*, unsigned int>;
 
 constexpr uint32_t kBuckets = 128;
 

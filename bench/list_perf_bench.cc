@@ -14,6 +14,8 @@
 #include "bench_util.h"
 #include "store/user_data.h"
 
+using anno::newUserDataBlock;
+
 namespace {
 
 using anno_bench::addAll;

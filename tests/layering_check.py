@@ -9,7 +9,9 @@ under platform/ may include a file of src/, and the readers
 export/ (the export library) includes its own headers, public ones
 (anno/...) and the platform's, never src/'s or tools/'s; tools/ includes
 its own headers and public ones, and of export/ only the JSON helpers it
-shares with the library (export/json/). Usage: layering_check.py SOURCE_DIR"""
+shares with the library (export/json/). The tests sit in folders named
+after the rooms and the other parts they test, under file names unique
+across the folders. Usage: layering_check.py SOURCE_DIR"""
 import os
 import re
 import sys
@@ -21,6 +23,12 @@ def rooms(src):
         return [line.split()[0] for line in f
                 if line.strip() and not line.startswith("#")]
 
+
+# The folders of tests/ beside the rooms': the other parts the tests look
+# at, then the suite's own helpers, data and scripts.
+TEST_PARTS = ("nuk", "engine", "readers", "export", "tools", "api")
+TEST_OWN = ("util", "data", "e2e", "cmake", "abi", "fuzz", "consumer")
+TEST_EXT = ("_test.cc", "_test.c")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_EXT = (".h", ".cc", ".c")
@@ -84,6 +92,30 @@ def floor_errors(top, rooms_of_src):
     return errors
 
 
+def test_folder_errors(top, rank):
+    """Test folders that are named after nothing, and test file names that
+    two folders share (each names an executable)."""
+    tests = os.path.join(top, "tests")
+    errors = ["tests/%s/ is named after no room of src/rooms.txt and no part of TEST_PARTS "
+              "(tests/layering_check.py)" % d
+              for d in sorted(os.listdir(tests))
+              if os.path.isdir(os.path.join(tests, d)) and d not in rank
+              and d not in TEST_PARTS and d not in TEST_OWN]
+    seen = {}
+    for folder, dirs, names in os.walk(tests):
+        if os.path.relpath(folder, tests).split(os.sep)[0] == "data":
+            continue
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(TEST_EXT):
+                path = os.path.relpath(os.path.join(folder, name), top)
+                stem = name.rsplit(".", 1)[0]
+                if stem in seen:
+                    errors.append("%s and %s name the same test program" % (seen[stem], path))
+                seen.setdefault(stem, path)
+    return errors
+
+
 def main():
     top = sys.argv[1]
     src = os.path.join(top, "src")
@@ -121,7 +153,7 @@ def main():
                               "anno/engine_builder.h" % (os.path.relpath(path, top), inc))
 
     errors += floor_errors(top, folders)
-
+    errors += test_folder_errors(top, rank)
     for e in errors:
         print(e)
     return 1 if errors else 0

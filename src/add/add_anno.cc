@@ -12,6 +12,8 @@
 #include "document/guard.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint16_t kLastType = ANTYPE_STAMP;
@@ -83,3 +85,5 @@ extern "C" ANNO_API uint32_t ANAddAnno(uint64_t doc, uint32_t type, const void* 
     return addConverted(doc, rec, t, &r, nullptr);
   });
 }
+
+}  // namespace anno

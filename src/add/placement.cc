@@ -20,6 +20,8 @@
 #include "store/list_chain.h"
 #include "store/list_inserter.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kAreaHiliteBytes = 152;
@@ -163,3 +165,5 @@ uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYP
   notify(rec, type, anno, flags);
   return ANERR_OK;
 }
+
+}  // namespace anno

@@ -10,6 +10,8 @@
 #include "anno/anno.h"
 #include "document/anno_doc.h"
 
+namespace anno {
+
 // Flag of placeAnno: a piece of an annotation being placed (no callback).
 constexpr uint16_t kPlacePiece = 0x1;
 
@@ -29,5 +31,7 @@ uint32_t placeAnno(uint64_t doc, uint16_t type, VTRANNOTYPES* anno, uint16_t fla
 // The same for a caller that holds the record: `rec` is doc's, pinned.
 uint32_t placeAnno(uint64_t doc, const DocRecord& rec, uint16_t type, VTRANNOTYPES* anno,
                    uint16_t flags);
+
+}  // namespace anno
 
 #endif  // ANNO_ADD_PLACEMENT_H

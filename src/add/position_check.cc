@@ -8,6 +8,8 @@
 #include "store/list_chain.h"
 #include "store/list_index.h"
 
+namespace anno {
+
 namespace {
 
 // The inserted-text indices at the place of `p`: the sizes of the
@@ -63,3 +65,5 @@ uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPE
   if (range && !insertedIndexExists(doc, *end)) return ANERR_NOTFOUND;
   return ANERR_OK;
 }
+
+}  // namespace anno

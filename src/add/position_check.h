@@ -10,6 +10,8 @@
 #include "document/anno_doc.h"
 #include "mapping/position_map.h"
 
+namespace anno {
+
 // Checks the list positions of a converted record of list type `type`
 // (1 to 7; other types pass). The start (for a range, the smaller end)
 // must be a position a walk visits: an existing item as a whole, or in a
@@ -23,5 +25,7 @@
 // Returns ANERR_OK, ANERR_NOTFOUND, or the chunker's code.
 uint32_t checkAnnoPositions(const ANNODOC& doc, uint16_t type, const VTRANNOTYPES& r,
                             const MappedItem* read = nullptr);
+
+}  // namespace anno
 
 #endif  // ANNO_ADD_POSITION_CHECK_H

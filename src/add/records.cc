@@ -9,6 +9,8 @@
 #include "anno/nuk/string.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 namespace {
 
 struct FieldCopy {
@@ -159,3 +161,5 @@ void releaseAnnoRecordTemps(VTRANNOTYPES* rec, uint16_t type) {
     rec->area.ext.stampName = nullptr;
   }
 }
+
+}  // namespace anno

@@ -8,6 +8,8 @@
 
 #include "anno/anno.h"
 
+namespace anno {
+
 // Fills `out` (every field it does not set is zero) from the caller's
 // `record` of annotation type `type`. Allocates only the temporary text of
 // type 5 (a new nuk::WString, flag kTempTextFlag; a null text is empty)
@@ -21,5 +23,7 @@ uint32_t convertAnnoRecord(uint16_t type, const void* record, VTRANNOTYPES* out)
 // (a type-5 text still flagged temporary, a type-9 stampName) and clears
 // the pointers. For failure paths of the record's holder.
 void releaseAnnoRecordTemps(VTRANNOTYPES* rec, uint16_t type);
+
+}  // namespace anno
 
 #endif  // ANNO_ADD_RECORDS_H

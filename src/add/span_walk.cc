@@ -9,6 +9,8 @@
 #include "store/anno_list.h"
 #include "store/list_index.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kInvisible = CHTYPE_INVISIBLE;
@@ -265,3 +267,5 @@ bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure) {
 uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span, bool* insertLast) {
   return SpanCut(doc, rec, span->list).run(insertLast);
 }
+
+}  // namespace anno

@@ -8,6 +8,8 @@
 
 #include "document/anno_doc.h"
 
+namespace anno {
+
 // True when an entry of type 3 has start <= pos < end. Walks the chain
 // from its head up to the first entry starting after `pos`; false without
 // list. Locks the record and the list for its own duration.
@@ -32,5 +34,7 @@ bool stepPos(uint64_t doc, ANNOPOS* pos, uint32_t* failure);
 // be had; the code of a failing piece, or of a step the walk could not
 // take (pieces placed so far stay).
 uint32_t cutSpan(uint64_t doc, const DocRecord& rec, VTRANNOTYPES* span, bool* insertLast);
+
+}  // namespace anno
 
 #endif  // ANNO_ADD_SPAN_WALK_H

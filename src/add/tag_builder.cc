@@ -10,6 +10,8 @@
 #include "document/guard.h"
 #include "host/host_block.h"
 
+namespace anno {
+
 namespace {
 
 struct TagKind {
@@ -136,3 +138,5 @@ extern "C" ANNO_API uint32_t ANBuildAnnos(uint64_t doc) {
     return ANERR_OK;
   });
 }
+
+}  // namespace anno

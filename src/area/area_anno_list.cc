@@ -1,9 +1,15 @@
 // The area annotation list: appending, removing and freeing area records.
 #include "area/area_anno_list.h"
 
+namespace anno {
+
 namespace {
 constexpr int kInitialSlots = 5;
 }  // namespace
+
+}  // namespace anno
+
+using anno::kInitialSlots;
 
 AreaAnnoList::AreaAnnoList() : nuk::ArrayList<VTRANNOTYPES*>(kInitialSlots) {}
 

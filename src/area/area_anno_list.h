@@ -7,6 +7,7 @@
 #include "anno/anno.h"
 #include "anno/nuk/array.h"
 
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
 class ANNO_API AreaAnnoList : public nuk::ArrayList<VTRANNOTYPES*> {
  public:
   // An array of 5 null slots, no records.

@@ -6,6 +6,8 @@
 #include "document/anno_doc.h"
 #include "document/guard.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kContinuation = 0x1;  // section record, value word 3
@@ -56,3 +58,5 @@ extern "C" ANNO_API uint32_t ANGetAreaSection(uint64_t doc, uint32_t page, uint3
     return areaSection(chunker, page, section);
   });
 }
+
+}  // namespace anno

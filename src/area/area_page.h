@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace anno {
+
 // Whether a document whose first section is of `type` counts pages in its
 // area positions (types 0, 11 and 12 are paged).
 bool isPagedSectionType(uint32_t type);
@@ -17,5 +19,7 @@ bool isPagedSectionType(uint32_t type);
 // counts sections. Returns 0, ANERR_NOTFOUND when the document has no such
 // page or section, or the code of the chunker call that failed.
 uint32_t areaSection(uint64_t chunker, uint32_t page, uint32_t* section);
+
+}  // namespace anno
 
 #endif  // ANNO_AREA_AREA_PAGE_H

@@ -41,6 +41,8 @@ bool AreaAnnoTracker::passes(const ANNOAREARECORD& r) const {
   }
 }
 
+namespace anno {
+
 extern "C" ANNO_API AreaAnnoTracker* ANStartAreaAnnoTrack(uint64_t doc, const void* query,
                                                           uint32_t mode) {
   return guardValue<AreaAnnoTracker*>(nullptr, [&]() -> AreaAnnoTracker* {
@@ -73,3 +75,5 @@ extern "C" ANNO_API int ANCompAreaPos(const uint32_t* a, const uint32_t* b) {
   }
   return 0;
 }
+
+}  // namespace anno

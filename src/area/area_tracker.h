@@ -10,6 +10,7 @@
 
 class AreaAnnoList;
 
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
 class ANNO_API AreaAnnoTracker {
  public:
   // Modes of the rectangle test; any other value passes every record.

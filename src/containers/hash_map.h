@@ -1,4 +1,4 @@
-// nuk::HashMap<K,V>: the keyed container under every table of the module.
+// HashMap<K,V>: the keyed container under every table of the module.
 //
 // A bucket table plus one pool of chained overflow entries, both flat
 // arrays, so that inserting and removing never allocate a node. Its hash,
@@ -16,7 +16,7 @@
 #include "anno/nuk/exception.h"
 #include "anno/nuk/object.h"
 
-namespace nuk {
+namespace anno {
 
 // How a key kind hashes and compares. `probe` is the key given to an
 // operation, `stored` the one in the map.
@@ -30,13 +30,15 @@ struct HashKeyTraits<unsigned int> {
 };
 
 template <>
-struct HashKeyTraits<Object*> {
-  static uint32_t hash(const Object* key) { return key->hashCode(); }
-  static bool equal(const Object* probe, const Object* stored) { return probe->equals(*stored); }
+struct HashKeyTraits<nuk::Object*> {
+  static uint32_t hash(const nuk::Object* key) { return key->hashCode(); }
+  static bool equal(const nuk::Object* probe, const nuk::Object* stored) {
+    return probe->equals(*stored);
+  }
 };
 
 template <class K, class V>
-class ANNO_API HashMap : public Object {
+class ANNO_API HashMap : public nuk::Object {
  public:
   static constexpr uint32_t kEnd = 0xFFFFFFFFu;  // chain end, no hint
   static constexpr uint32_t kInitialOverflow = 128;
@@ -200,7 +202,7 @@ class ANNO_API HashMap : public Object {
     return entries;
   }
 
-  [[noreturn]] static void throwNotFound() { throw Exception(25, "item could not be found"); }
+  [[noreturn]] static void throwNotFound() { throw nuk::Exception(25, "item could not be found"); }
 
   uint32_t bucketOf(K key) const { return mix(HashKeyTraits<K>::hash(key)) & indexMask; }
 
@@ -310,6 +312,6 @@ class ANNO_API HashMap : public Object {
   }
 };
 
-}  // namespace nuk
+}  // namespace anno
 
 #endif  // ANNO_CONTAINERS_HASH_MAP_H

@@ -14,6 +14,8 @@
 #include "store/list_chain.h"
 #include "text/text_track.h"
 
+namespace anno {
+
 namespace {
 
 const ANNOLISTRECORD& recordAt(ANNOLIST* list, uint32_t slot) {
@@ -209,3 +211,5 @@ extern "C" ANNO_API uint32_t ANNextPos(uint64_t doc, const ANNOPOS* pos, ANNOPOS
 }
 
 extern "C" ANNO_API uint32_t ANEndAnnoTrack(uint64_t, ANNOTRACK*) { return ANERR_OK; }
+
+}  // namespace anno

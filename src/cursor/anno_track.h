@@ -10,6 +10,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // The value of ANNOTRACK.nextPos's itemId and charId once nothing can
 // change any more: every later ANTrackAnno answers 0.
 constexpr uint32_t kTrackEnded = 0xFFFFFFFFu;
@@ -29,5 +31,7 @@ uint32_t trackAt(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, const ANNOPOS
 // ANERR_NOTFOUND at the end, ANERR_FAILED when the walk cannot go on.
 // REQUIRES: `rec` is the pinned record; next is not null.
 uint32_t nextWalkPos(const ANNODOC& rec, const ANNOPOS& p, ANNOPOS* next, uint32_t flags);
+
+}  // namespace anno
 
 #endif  // ANNO_CURSOR_ANNO_TRACK_H

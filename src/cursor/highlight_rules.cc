@@ -6,6 +6,8 @@
 #include "store/list_chain.h"
 #include "tables/style_table.h"
 
+namespace anno {
+
 namespace {
 
 // The legacy colours of a display word without style reference, 0x00BBGGRR.
@@ -135,3 +137,5 @@ bool chooseHighlight(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t 
   }
   return true;
 }
+
+}  // namespace anno

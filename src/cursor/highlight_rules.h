@@ -10,6 +10,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // Considers the active ANTYPE_HILITE entry in `slot`, scanned after the
 // highlight already chosen in this call (track->hilite, or none). When
 // the entry wins it becomes track->hilite and the highlight fields of
@@ -24,5 +26,7 @@ bool chooseHighlight(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t 
 
 // Clears the six has-flags of the highlight fields and the label.
 void clearHighlightState(ANNOTRACK* track);
+
+}  // namespace anno
 
 #endif  // ANNO_CURSOR_HIGHLIGHT_RULES_H

@@ -5,6 +5,8 @@
 #include "store/list_chain.h"
 #include "store/list_index.h"
 
+namespace anno {
+
 uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
   uint32_t e;
   if (slot == kNone) {
@@ -30,3 +32,5 @@ uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
   }
   return kNone;
 }
+
+}  // namespace anno

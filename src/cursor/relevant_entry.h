@@ -9,6 +9,8 @@
 #include "anno/anno.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // The first entry, in chain order, whose start is after `pos` or whose
 // end is not before it (an end equal to `pos` counts). With `slot`
 // 0xFFFFFFFF the scan starts where the block index puts `pos`'s item (at
@@ -18,5 +20,7 @@
 // REQUIRES: `list` is the locked list block; `slot` is 0xFFFFFFFF or an
 // entry of its chain.
 uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos);
+
+}  // namespace anno
 
 #endif  // ANNO_CURSOR_RELEVANT_ENTRY_H

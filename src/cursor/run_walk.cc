@@ -16,6 +16,8 @@
 #include "store/list_chain.h"
 #include "text/text_track.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kMainNumbering = 0x800000;  // ANNextPos flag
@@ -242,3 +244,5 @@ extern "C" ANNO_API uint32_t ANNextRun(uint64_t doc, ANNORUN* run, ANNOTRACK* tr
     return ANERR_OK;
   });
 }
+
+}  // namespace anno

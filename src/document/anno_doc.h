@@ -12,6 +12,9 @@ class AnnoTextStore;
 class AreaAnnoList;
 class AnnoCommentTable;
 class AnnoPropertyTable;
+
+namespace anno {
+
 class UserDataLedger;
 class SectionMapCache;
 
@@ -73,5 +76,7 @@ class DocRecord {
   uint32_t status_;
   BlockLock<ANNODOC> lock_;
 };
+
+}  // namespace anno
 
 #endif  // ANNO_DOCUMENT_ANNO_DOC_H

@@ -10,6 +10,8 @@
 #include "anno/anno.h"
 #include "anno/nuk/exception.h"
 
+namespace anno {
+
 // Runs body() and returns its result; a nuk::Exception gives its code,
 // std::bad_alloc ANERR_ALLOCFAILED, anything else ANERR_FAILED.
 template <class Body>
@@ -35,5 +37,7 @@ T guardValue(T failed, Body&& body) noexcept {
     return failed;
   }
 }
+
+}  // namespace anno
 
 #endif  // ANNO_DOCUMENT_GUARD_H

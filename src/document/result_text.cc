@@ -1,6 +1,8 @@
 // ANResultText: the names of the module's result codes, for messages.
 #include "anno/anno.h"
 
+namespace anno {
+
 namespace {
 
 struct CodeText {
@@ -24,3 +26,5 @@ extern "C" ANNO_API const char* ANResultText(uint32_t code) {
     if (c.code == code) return c.text;
   return "unknown result code";
 }
+
+}  // namespace anno

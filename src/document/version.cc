@@ -3,6 +3,8 @@
 // ANVersion, the number alone for callers who link.
 #include "anno/anno_data.h"
 
+namespace anno {
+
 namespace {
 const char kVersionMarker[] = "\0NUK_VER=" ANNO_VERSION_TEXT;
 }  // namespace
@@ -10,3 +12,5 @@ const char kVersionMarker[] = "\0NUK_VER=" ANNO_VERSION_TEXT;
 extern "C" ANNO_API const char *const version = kVersionMarker;
 
 extern "C" ANNO_API const char *ANVersion(void) { return kVersionMarker + sizeof "\0NUK_VER=" - 1; }
+
+}  // namespace anno

@@ -12,6 +12,8 @@
 #include "store/text_store.h"
 #include "store/user_data.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint16_t kModeIdEquals = 0x2000;
@@ -72,3 +74,5 @@ extern "C" ANNO_API uint32_t ANClearAnnos(uint64_t doc, uint16_t mode, uint32_t 
     return result;
   });
 }
+
+}  // namespace anno

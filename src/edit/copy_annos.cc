@@ -18,6 +18,8 @@
 #include "store/user_data.h"
 #include "tables/style_table.h"
 
+namespace anno {
+
 namespace {
 
 // One source entry, with its own copy of the characters it points to
@@ -140,3 +142,5 @@ extern "C" ANNO_API uint32_t ANCopyAnnos(uint64_t dst, uint64_t src) {
     return result;
   });
 }
+
+}  // namespace anno

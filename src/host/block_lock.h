@@ -8,6 +8,8 @@
 
 #include "anno/host.h"
 
+namespace anno {
+
 // Holds one lock on a host block for its lifetime. A handle of 0 (or a
 // block the host cannot lock) gives a lock that holds nothing.
 template <class T>
@@ -44,5 +46,7 @@ class BlockLock {
   uint64_t handle_ = 0;
   T* ptr_ = nullptr;
 };
+
+}  // namespace anno
 
 #endif  // ANNO_HOST_BLOCK_LOCK_H

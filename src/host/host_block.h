@@ -8,6 +8,8 @@
 
 #include "anno/host.h"
 
+namespace anno {
+
 // Owns one host block and frees it with SYSNativeFree when it goes out of
 // scope, unless release() handed it on. A handle of 0 owns nothing.
 // REQUIRES: the block is unlocked when it is freed; declare a BlockLock on
@@ -39,5 +41,7 @@ class HostBlock {
  private:
   uint64_t handle_ = 0;
 };
+
+}  // namespace anno
 
 #endif  // ANNO_HOST_HOST_BLOCK_H

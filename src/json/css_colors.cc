@@ -3,6 +3,8 @@
 // byte and transparency 0.
 #include "anno/anno_data.h"
 
+namespace anno {
+
 extern "C" ANNO_API const ANCSSNAMEDCOLOR cssNamedColors[ANCSS_NAMED_COLORS] = {
     {"aliceblue", 0x00FFF8F0},
     {"antiquewhite", 0x00D7EBFA},
@@ -145,3 +147,5 @@ extern "C" ANNO_API const ANCSSNAMEDCOLOR cssNamedColors[ANCSS_NAMED_COLORS] = {
     {"yellow", 0x0000FFFF},
     {"yellowgreen", 0x0032CD9A},
 };
+
+}  // namespace anno

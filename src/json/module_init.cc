@@ -4,18 +4,23 @@
 #include "json/jpo_style.h"
 #include "json/json_parser.h"
 
+// Exported by these plain names (anno/anno_data.h), so outside namespace anno.
 nuk::IntegerTrie* g_cssColorMap = nullptr;
 nuk::IntegerTrie* g_jsonStringMap = nullptr;
+
+namespace anno {
 
 namespace {
 
 struct ModuleInit {
   ModuleInit() {
-    g_cssColorMap = &anno::JPOStyle::getColorMap();
-    g_jsonStringMap = &anno::JSONAnnoParser::getKeyMap();
+    g_cssColorMap = &JPOStyle::getColorMap();
+    g_jsonStringMap = &JSONAnnoParser::getKeyMap();
   }
 };
 
 const ModuleInit moduleInit;
 
 }  // namespace
+
+}  // namespace anno

@@ -185,34 +185,32 @@ uint32_t importAnnos(uint64_t doc, const char* text, size_t length, ANNOPARSEREP
 
 }  // namespace
 
-}  // namespace anno
-
 extern "C" ANNO_API uint32_t ANParseAnnos(uint64_t doc, const char* text) {
   return guardCall([&] {
     const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;  // with the terminator
-    return anno::importAnnos(doc, text, length, nullptr);
+    return importAnnos(doc, text, length, nullptr);
   });
 }
 
 extern "C" ANNO_API uint32_t ANParseAnnosWithReport(uint64_t doc, const char* text, size_t length,
                                                     ANNOPARSEREPORT* report) {
-  return guardCall([&] { return anno::importAnnos(doc, text, length, report); });
+  return guardCall([&] { return importAnnos(doc, text, length, report); });
 }
 
 extern "C" ANNO_API uint32_t ANParseAnnosWithWarnings(uint64_t doc, const char* text, size_t length,
                                                       ANNOPARSEREPORT* report, ANWARNINGFN fn,
                                                       void* context) {
-  anno::Listeners listeners;
+  Listeners listeners;
   listeners.warn = fn;
   listeners.context = context;
-  return guardCall([&] { return anno::importAnnos(doc, text, length, report, listeners); });
+  return guardCall([&] { return importAnnos(doc, text, length, report, listeners); });
 }
 
 extern "C" ANNO_API uint32_t ANParseAnnosWithOptions(uint64_t doc, const char* text, size_t length,
                                                      const ANNOPARSEOPTIONS* options,
                                                      ANNOPARSEREPORT* report) {
   return guardCall([&]() -> uint32_t {
-    anno::Listeners listeners;
+    Listeners listeners;
     uint32_t unit = ANPOSUNIT_UTF16;
     if (options != nullptr) {
       if (options->size != sizeof(ANNOPARSEOPTIONS) || options->unit > ANPOSUNIT_UTF8)
@@ -221,7 +219,7 @@ extern "C" ANNO_API uint32_t ANParseAnnosWithOptions(uint64_t doc, const char* t
       listeners.context = options->context;
       unit = options->unit;
     }
-    return anno::importAnnos(doc, text, length, report, listeners, unit);
+    return importAnnos(doc, text, length, report, listeners, unit);
   });
 }
 
@@ -246,3 +244,5 @@ extern "C" ANNO_API uint32_t GetSectionType(uint64_t doc, uint32_t sectionNumber
     return code;
   });
 }
+
+}  // namespace anno

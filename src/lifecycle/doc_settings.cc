@@ -7,6 +7,8 @@
 #include "store/anno_list.h"
 #include "store/user_data.h"
 
+namespace anno {
+
 extern "C" ANNO_API uint32_t ANSetCallback(uint64_t doc, ANCALLBACK fn, uint64_t callbackData) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
@@ -51,3 +53,5 @@ extern "C" ANNO_API uint32_t ANClearUserData(uint64_t doc) {
     return ANERR_OK;
   });
 }
+
+}  // namespace anno

@@ -15,6 +15,8 @@
 #include "tables/property_table.h"
 #include "tables/style_table.h"
 
+namespace anno {
+
 namespace {
 
 // Everything the record owns, in ANDeInit's order; the record's own block
@@ -158,3 +160,5 @@ extern "C" ANNO_API uint32_t ANDeInit(uint64_t doc) {
     return ANERR_OK;
   });
 }
+
+}  // namespace anno

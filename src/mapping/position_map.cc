@@ -6,6 +6,8 @@
 #include "document/guard.h"
 #include "mapping/section_map.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kMapRecordSize = 32;
@@ -201,3 +203,5 @@ extern "C" ANNO_API uint32_t ANNextAnchorId(uint64_t doc) {
     return record->nextAnchorId++;
   });
 }
+
+}  // namespace anno

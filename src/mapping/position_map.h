@@ -11,6 +11,18 @@
 #include "anno/host.h"
 #include "document/anno_doc.h"
 
+// The chunker item a mapping read last, so that positions in one item read
+// it once. A memo may be kept only while no host code runs (which could
+// change the document): over one range, or over an import while the
+// document has no callback. Outside the namespace, as the exported
+// JPOAnno::storeAnno takes it and its name carries it.
+struct MappedItem {
+  uint32_t itemId = anno::kNone;
+  CHITEM item{};
+};
+
+namespace anno {
+
 // Steps from p to the next chunker position: the next character inside a
 // text item (main numbering, or the second one when the item has it and
 // flags lacks 0x800000), else the next item (at its first character when
@@ -19,15 +31,6 @@
 // p's item cannot be read (*next is then all zero).
 // REQUIRES: doc is the locked record; next is not null (it may hold p).
 uint32_t nextChunkerPos(const ANNODOC& doc, ANNOPOS p, ANNOPOS* next, uint32_t flags);
-
-// The chunker item a mapping read last, so that positions in one item read
-// it once. A memo may be kept only while no host code runs (which could
-// change the document): over one range, or over an import while the
-// document has no callback.
-struct MappedItem {
-  uint32_t itemId = kNone;
-  CHITEM item{};
-};
 
 // Where a mapping found its character: the index of its section and the
 // run of its item in the section's map, which the next mapping tries first
@@ -48,5 +51,7 @@ struct MapCursor {
 // REQUIRES: doc is the locked record; memo and cursor are not null.
 uint32_t mapCharToChunker(ANNODOC* doc, uint32_t charPos, ANNOPOS* pos, MappedItem* memo,
                           MapCursor* cursor);
+
+}  // namespace anno
 
 #endif  // ANNO_MAPPING_POSITION_MAP_H

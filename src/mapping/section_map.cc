@@ -13,6 +13,8 @@
 #include "host/block_lock.h"
 #include "host/host_block.h"
 
+namespace anno {
+
 namespace {
 
 // Storage of a map while it is read, in a host block like the module's
@@ -263,3 +265,5 @@ uint32_t loadSectionMap(ANNODOC* doc, uint16_t section, const SectionMap** out) 
   *out = cache.maps_[index].get();
   return ANERR_OK;
 }
+
+}  // namespace anno

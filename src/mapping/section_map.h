@@ -12,6 +12,8 @@
 
 #include "document/anno_doc.h"
 
+namespace anno {
+
 // No section (the high half of an item id that is not a section's).
 constexpr uint16_t kNoSection = 0xFFFF;
 // Entry value of a character that belongs to no item of the section.
@@ -109,5 +111,7 @@ bool contentHidesText(uint32_t attr);
 // map was sized for: count stops at `capacity`, the entries allocated.
 // REQUIRES: m.map has room for `capacity` entries; m.count <= capacity.
 void appendMapEntries(ANNOSECTIONMAP& m, uint32_t capacity, uint32_t chars, uint32_t itemIndex);
+
+}  // namespace anno
 
 #endif  // ANNO_MAPPING_SECTION_MAP_H

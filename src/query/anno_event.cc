@@ -8,6 +8,8 @@
 #include "host/block_lock.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kListHead = 0xFFFFFFFEu;
@@ -104,3 +106,5 @@ extern "C" ANNO_API uint32_t ANAnnoEvent(uint64_t doc, uint32_t eventKind, uint3
     return moveEvent(rec, list.get(), slot, *pos);
   });
 }
+
+}  // namespace anno

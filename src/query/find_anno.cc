@@ -8,6 +8,8 @@
 #include "store/anno_list.h"
 #include "store/list_index.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kFindSize = 72;
@@ -185,3 +187,5 @@ extern "C" ANNO_API uint32_t ANFindAnno(uint64_t doc, uint32_t flags, ANNOFIND* 
     return ANERR_OK;
   });
 }
+
+}  // namespace anno

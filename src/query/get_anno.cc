@@ -10,6 +10,8 @@
 #include "store/list_chain.h"
 #include "store/list_index.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint32_t kCopied = 2;
@@ -62,3 +64,5 @@ extern "C" ANNO_API uint32_t ANGetAnno(uint64_t doc, uint32_t index, void* out) 
     return kCopied;
   });
 }
+
+}  // namespace anno

@@ -47,15 +47,8 @@
 
 class AnnoListIndex;
 
-// One slot. Slot numbers are stable for an entry's lifetime.
-struct ANNOLISTENTRY {
-  uint32_t next;      // next entry of the chain, or next free slot; kNone
-  uint32_t prev;      // previous entry, or previous free slot; kNone
-  uint16_t type;      // annotation type 1 to 7
-  VTRANNOTYPES anno;  // the stored record; its start and end are the entry's
-};
-
-// The block header; the slots follow it.
+// The block header; the slots follow it. Outside the namespace, as the
+// exported AnnoListIndex's methods take it and their names carry it.
 struct ANNOLIST {
   uint32_t count;        // entries in use
   uint32_t capacity;     // slots that may be handed out; the block has capacity + 1
@@ -66,6 +59,16 @@ struct ANNOLIST {
   uint16_t full;         // set once growth failed; insertions fail until a removal
   uint16_t hasInserts;   // an insertion (type 5 or 6) was ever added
   AnnoListIndex* index;  // block index, created and destroyed with the block
+};
+
+namespace anno {
+
+// One slot. Slot numbers are stable for an entry's lifetime.
+struct ANNOLISTENTRY {
+  uint32_t next;      // next entry of the chain, or next free slot; kNone
+  uint32_t prev;      // previous entry, or previous free slot; kNone
+  uint16_t type;      // annotation type 1 to 7
+  VTRANNOTYPES anno;  // the stored record; its start and end are the entry's
 };
 
 // The slot array that follows the header.
@@ -93,5 +96,7 @@ constexpr uint32_t kTempTextFlag = 0x20000;
 // Results: ANERR_OK, ANERR_BADPARAM (record 0), ANERR_ALLOCFAILED (no
 // block, list full, or growth failed — the entry is then already in).
 uint32_t insertListEntry(uint64_t record, uint16_t type, VTRANNOTYPES* anno, uint16_t verbatim);
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_ANNO_LIST_H

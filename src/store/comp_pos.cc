@@ -7,6 +7,10 @@
 #include "anno/anno.h"
 #include "store/list_chain.h"
 
+namespace anno {
+
 extern "C" ANNO_API int ANCompPos(const ANNOPOS* a, const ANNOPOS* b) {
   return comparePositions(*a, *b);
 }
+
+}  // namespace anno

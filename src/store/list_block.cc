@@ -8,6 +8,8 @@
 #include "store/list_index.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 uint32_t grownCapacity(uint32_t capacity) {
   // The block holds capacity + 1 slots after its header.
   const uint64_t most =
@@ -37,3 +39,5 @@ bool freeListBlock(ANNODOC* doc) {
   ++doc->listEdits;
   return true;
 }
+
+}  // namespace anno

@@ -7,6 +7,8 @@
 
 #include "document/anno_doc.h"
 
+namespace anno {
+
 // The capacity a block of `capacity` slots grows to: by an eighth (at
 // least kListGrowth slots), so that filling a list copies each entry a
 // bounded number of times while a large block keeps at most a ninth of its
@@ -20,5 +22,7 @@ uint32_t grownCapacity(uint32_t capacity);
 // pinned.
 // REQUIRES: the list block is not locked by the caller.
 bool freeListBlock(ANNODOC* doc);
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_LIST_BLOCK_H

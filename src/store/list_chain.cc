@@ -4,6 +4,8 @@
 #include "store/list_index.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 uint32_t insertionSize(const ANNOLISTENTRY& e) {
   if (e.type != ANTYPE_INSERTTEXT) return 1;
   const nuk::WString* text = insertedTextOf(e.anno);
@@ -62,3 +64,5 @@ void moveEntryAfter(ANNOLIST* list, uint32_t slot, uint32_t before) {
   linkIntoChain(list, slot, before);
   list->index->addAnnoToIndex(list, slot);
 }
+
+}  // namespace anno

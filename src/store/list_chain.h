@@ -12,6 +12,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 inline bool isInsertionType(uint16_t type) {
   return type == ANTYPE_INSERTTEXT || type == ANTYPE_INSERTMARK;
 }
@@ -84,5 +86,7 @@ void pushFreeSlot(ANNOLIST* list, uint32_t slot);
 // Moves the linked entry in `slot` to stand right after `before` (kNone:
 // at the head), keeping the block index exact.
 void moveEntryAfter(ANNOLIST* list, uint32_t slot, uint32_t before);
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_LIST_CHAIN_H

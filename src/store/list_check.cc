@@ -11,6 +11,8 @@
 #include "store/list_index.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 
 std::string posText(const ANNOPOS& p) {
@@ -213,3 +215,5 @@ std::string checkDocList(uint64_t doc) {
   }
   return "";
 }
+
+}  // namespace anno

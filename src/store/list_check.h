@@ -9,6 +9,8 @@
 
 #include "store/anno_list.h"
 
+namespace anno {
+
 // "" when `list` is consistent, else a description of the first problem:
 // the chain (doubly linked, `count` long, head and tail), the free chain
 // (exactly the free slots below capacity), the order (places never
@@ -23,5 +25,7 @@ std::string checkList(ANNOLIST* list);
 // checkList on the list of document `doc` ("" also without a list); a
 // description when the document has no record.
 std::string checkDocList(uint64_t doc);
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_LIST_CHECK_H

@@ -4,6 +4,8 @@
 #include "document/anno_doc.h"
 #include "store/list_chain.h"
 
+namespace anno {
+
 namespace {
 constexpr uint32_t kIndexBuckets = 64;
 constexpr uint64_t kBlockStep = 256;
@@ -36,6 +38,20 @@ bool touches(const ANNOLISTENTRY& e, uint32_t block) {
          block <= indexBlockOf(e.anno.list.end.itemId);
 }
 }  // namespace
+
+}  // namespace anno
+
+using anno::ANNOLISTENTRY;
+using anno::charOrder;
+using anno::indexBlockOf;
+using anno::isInsertionType;
+using anno::kBlockStep;
+using anno::kIndexBuckets;
+using anno::kNone;
+using anno::listEntry;
+using anno::precedes;
+using anno::samePlaceAs;
+using anno::touches;
 
 AnnoListIndex::AnnoListIndex() : HashMap(kIndexBuckets) {}
 

@@ -25,10 +25,15 @@
 #include "containers/hash_map.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // The block of a 32-bit item id: its low 8 bits cleared.
 inline uint32_t indexBlockOf(uint32_t itemId) { return itemId & ~0xFFu; }
 
-class ANNO_API AnnoListIndex : public nuk::HashMap<unsigned int, unsigned int> {
+}  // namespace anno
+
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
+class ANNO_API AnnoListIndex : public anno::HashMap<unsigned int, unsigned int> {
  public:
   AnnoListIndex();
   ~AnnoListIndex() override;

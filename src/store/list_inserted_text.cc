@@ -14,6 +14,8 @@
 #include "store/list_inserter.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 
 // Point types whose inserted-text start moves only when strictly after
@@ -287,3 +289,5 @@ uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_
   }
   return pp;
 }
+
+}  // namespace anno

@@ -12,6 +12,8 @@
 #include "store/list_inserter.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 constexpr uint32_t kInitialCapacity = 10;
 }  // namespace
@@ -251,3 +253,5 @@ void ListInserter::adoptText(VTRANNOTYPES* r, nuk::WString* interned) {
   }
   r->list.data.text = interned;
 }
+
+}  // namespace anno

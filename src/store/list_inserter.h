@@ -14,6 +14,8 @@
 #include "store/list_chain.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 class ListInserter {
  public:
   // REQUIRES: `doc` is the pinned record of the document.
@@ -95,5 +97,7 @@ class ListInserter {
   ANNODOC* doc_;
   BlockLock<ANNOLIST> list_;
 };
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_LIST_INSERTER_H

@@ -15,6 +15,8 @@
 #include "store/list_index.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 
 bool inTextOf(const ANNOPOS& p, const ANNOPOS& place) {
@@ -191,3 +193,5 @@ void ListRemover::joinTexts(const Place& place, nuk::WString* joined) {
 void ListRemover::moveBefore(uint32_t slot, uint32_t before) {
   moveEntryAfter(list_, slot, at(before).prev);
 }
+
+}  // namespace anno

@@ -15,6 +15,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 class ListRemover {
  public:
   // REQUIRES: `doc` and `list` (the document's list block) stay pinned for
@@ -68,5 +70,7 @@ class ListRemover {
   ANNOLIST* list_;
   std::vector<char> removed_;  // by slot
 };
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_LIST_REMOVER_H

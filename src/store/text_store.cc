@@ -1,9 +1,15 @@
 // Interning of annotation texts with use counts.
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 constexpr uint32_t kTextStoreBuckets = 16;
 }  // namespace
+
+}  // namespace anno
+
+using anno::kTextStoreBuckets;
 
 AnnoTextStore::AnnoTextStore() : HashMap(kTextStoreBuckets) {}
 

@@ -9,7 +9,8 @@
 #include "anno/nuk/string.h"
 #include "containers/hash_map.h"
 
-class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
+class ANNO_API AnnoTextStore : public anno::HashMap<nuk::Object*, unsigned int> {
  public:
   AnnoTextStore();
   // Destroys every stored text.
@@ -26,6 +27,8 @@ class ANNO_API AnnoTextStore : public nuk::HashMap<nuk::Object*, unsigned int> {
   // Uses of the stored text with these characters; 0 when not stored.
   unsigned useCount(const nuk::WString& text) const;
 };
+
+namespace anno {
 
 // One use of a stored text, given back to the store when the holder goes
 // unless release() handed it on (to a list entry): an interned text that
@@ -72,5 +75,7 @@ inline nuk::WString* insertedTextOf(const VTRANNOTYPES& r) {
 inline nuk::WString* labelOf(const VTRANNOTYPES& r) {
   return static_cast<nuk::WString*>(const_cast<void*>(r.list.data.hilite.label));
 }
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_TEXT_STORE_H

@@ -7,6 +7,8 @@
 
 #include "host/host_block.h"
 
+namespace anno {
+
 bool hasUserDataBlock(uint16_t type) {
   return type == ANTYPE_HILITE || type == ANTYPE_SPAN || type == ANTYPE_INSERTTEXT;
 }
@@ -149,3 +151,5 @@ void releaseUnheldUserData(ANNODOC* doc) {
   BlockLock<ANNOLIST> list(doc->hList);
   if (list) doc->userData->releaseUnheld(list.get());
 }
+
+}  // namespace anno

@@ -17,6 +17,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // The entry types whose user data is, as a rule, a host block.
 bool hasUserDataBlock(uint16_t type);
 // Whether ANClearUserData frees the host's block of entry `e` (type-1 ids
@@ -79,5 +81,7 @@ uint64_t newUserDataBlock(uint64_t doc, uint32_t size);
 // pinned (a block then stays rather than being freed while held).
 void releaseUnheldUserData(uint64_t doc);
 void releaseUnheldUserData(ANNODOC* doc);
+
+}  // namespace anno
 
 #endif  // ANNO_STORE_USER_DATA_H

@@ -4,9 +4,15 @@
 #include "document/anno_doc.h"
 #include "document/guard.h"
 
+namespace anno {
+
 namespace {
 constexpr uint32_t kCommentBuckets = 128;
 }  // namespace
+
+}  // namespace anno
+
+using anno::kCommentBuckets;
 
 AnnoCommentTable::AnnoCommentTable() : HashMap(kCommentBuckets) {}
 
@@ -45,6 +51,8 @@ const uint16_t* AnnoCommentTable::getComment(unsigned int id) const {
   return e->value->chars();
 }
 
+namespace anno {
+
 extern "C" ANNO_API uint32_t ANAddComment(uint64_t doc, uint32_t id, const uint16_t* text) {
   return guardCall([&]() -> uint32_t {
     DocRecord rec(doc);
@@ -61,3 +69,5 @@ extern "C" ANNO_API const uint16_t* ANGetComment(uint64_t doc, uint32_t id) {
     return rec->commentTable->getComment(id);
   });
 }
+
+}  // namespace anno

@@ -9,7 +9,8 @@
 #include "anno/nuk/string.h"
 #include "containers/hash_map.h"
 
-class ANNO_API AnnoCommentTable : public nuk::HashMap<unsigned int, nuk::WString*> {
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
+class ANNO_API AnnoCommentTable : public anno::HashMap<unsigned int, nuk::WString*> {
  public:
   AnnoCommentTable();
   // Destroys every comment.

@@ -10,6 +10,8 @@
 #include "document/anno_doc.h"
 #include "document/guard.h"
 
+namespace anno {
+
 namespace {
 // The bucket count of the map whose key order the lists keep, and of the
 // table's own maps.
@@ -33,6 +35,17 @@ size_t unitsOf(const uint16_t* text) {
   return n;
 }
 }  // namespace
+
+}  // namespace anno
+
+using anno::kDenseIds;
+using anno::kEmptyText;
+using anno::kFirstChunkUnits;
+using anno::kFirstListCapacity;
+using anno::kLargestChunkUnits;
+using anno::kPropertyBuckets;
+using anno::kScanLimit;
+using anno::unitsOf;
 
 // One property: its key's number and its value's place.
 struct AnnoPropertyTable::Property {
@@ -233,7 +246,7 @@ const nuk::WString** AnnoPropertyTable::propertyKeys(unsigned int id) const {
   for (uint32_t i = 0; i < list->count; ++i) {
     const uint32_t key = list->properties()[i].key;
     order.emplace_back(
-        nuk::HashMap<nuk::Object*, uint32_t>::mix(keys_[key]->hashCode()) & (buckets - 1), key);
+        anno::HashMap<nuk::Object*, uint32_t>::mix(keys_[key]->hashCode()) & (buckets - 1), key);
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -243,6 +256,8 @@ const nuk::WString** AnnoPropertyTable::propertyKeys(unsigned int id) const {
 }
 
 void AnnoPropertyTable::freePropertyKeys(const nuk::WString** keys) { delete[] keys; }
+
+namespace anno {
 
 // A null key or value text is taken as the empty text.
 extern "C" ANNO_API uint32_t ANAddAnnoProperty(uint64_t doc, uint32_t id, const uint16_t* key,
@@ -288,3 +303,5 @@ extern "C" ANNO_API const uint16_t* ANTextChars(const void* textObject) {
   if (textObject == nullptr) return nullptr;
   return static_cast<const nuk::WString*>(textObject)->chars();
 }
+
+}  // namespace anno

@@ -7,7 +7,7 @@
 // value) pairs, and the values' characters sit in large chunks that never
 // move, so that a value's pointer stays valid while the table grows.
 //
-// Keys come back in the iteration order of a 128-bucket nuk::HashMap that
+// Keys come back in the iteration order of a 128-bucket HashMap that
 // holds the id's keys: by bucket of the mixed key hash, then in the order
 // the keys were first set (the map's chain order, as no key is removed).
 #ifndef ANNO_TABLES_PROPERTY_TABLE_H
@@ -22,6 +22,7 @@
 #include "anno/nuk/string.h"
 #include "containers/hash_map.h"
 
+// Outside namespace anno, as the library exports it by this name (tests/abi/).
 class ANNO_API AnnoPropertyTable {
  public:
   AnnoPropertyTable();
@@ -52,12 +53,12 @@ class ANNO_API AnnoPropertyTable {
   struct Property;
   // A hash map with its entry lookup made public.
   template <class K, class V>
-  class Map : public nuk::HashMap<K, V> {
+  class Map : public anno::HashMap<K, V> {
    public:
-    using nuk::HashMap<K, V>::HashMap;
-    using nuk::HashMap<K, V>::forEach;
+    using anno::HashMap<K, V>::HashMap;
+    using anno::HashMap<K, V>::forEach;
     V* find(K key) {
-      typename nuk::HashMap<K, V>::Entry* e = this->lookup(key);
+      typename anno::HashMap<K, V>::Entry* e = this->lookup(key);
       return e == nullptr ? nullptr : &e->value;
     }
     const V* find(K key) const { return const_cast<Map*>(this)->find(key); }

@@ -8,6 +8,8 @@
 #include "document/anno_doc.h"
 #include "document/guard.h"
 
+namespace anno {
+
 namespace {
 constexpr uint32_t kStyleBuckets = 16;
 constexpr uint32_t kStyleSize = 28;
@@ -16,11 +18,17 @@ constexpr uint32_t kOldStyleSize = 24;
 constexpr size_t kOldStyleFields = offsetof(VTRANNOHILITESTYLE81, charAttrMask);
 }  // namespace
 
+}  // namespace anno
+
+using anno::kStyleBuckets;
+
 HighlightStyleTable::HighlightStyleTable() : HashMap(kStyleBuckets) {}
 
 HighlightStyleTable::~HighlightStyleTable() {
   forEach([](const Entry& e) { delete e.value; });
 }
+
+namespace anno {
 
 extern "C" ANNO_API uint32_t ANInitGlobalHiliteStyles(HighlightStyleTable** table) {
   return guardCall([&]() -> uint32_t {
@@ -104,3 +112,5 @@ extern "C" ANNO_API uint32_t ANGetHiliteStyle(uint64_t doc, uint32_t styleId,
     return 1;
   });
 }
+
+}  // namespace anno

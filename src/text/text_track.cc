@@ -15,6 +15,8 @@
 #include "store/list_index.h"
 #include "store/text_store.h"
 
+namespace anno {
+
 namespace {
 
 constexpr uint16_t kTextSlot = ANTYPE_INSERTTEXT;
@@ -293,3 +295,5 @@ extern "C" ANNO_API uint32_t ANGetAnnoText(uint64_t doc, ANNOTEXTTRACK* tt, cons
     return readCached(*rec.get(), cache, tt, *pos, ch);
   });
 }
+
+}  // namespace anno

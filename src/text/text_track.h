@@ -13,6 +13,8 @@
 #include "document/anno_doc.h"
 #include "store/anno_list.h"
 
+namespace anno {
+
 // Header of the cache block (ANNOTEXTTRACK.cache); the slots follow it at
 // textCacheSlots(). Used slots form a doubly linked list in chain order,
 // free slots a singly linked list through `next`. The block has room for
@@ -69,5 +71,7 @@ uint32_t nextAnnoTextPosIn(ANNOLIST* list, const ANNOPOS& pos, ANNOPOS* next);
 // ANERR_ALLOCFAILED, or ANERR_BADPARAM for a cache that is none.
 // REQUIRES: doc is the locked record; ch is not null.
 uint32_t readAnnoText(const ANNODOC& doc, ANNOTEXTTRACK* tt, const ANNOPOS& pos, uint16_t* ch);
+
+}  // namespace anno
 
 #endif  // ANNO_TEXT_TEXT_TRACK_H

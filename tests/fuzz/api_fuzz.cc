@@ -11,6 +11,13 @@
 #include "fuzz_support.h"
 #include "store/user_data.h"
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::DocRecord;
+using anno::hasUserDataBlock;
+using anno::kNone;
+using anno::listEntry;
+
 namespace {
 
 // Two sections of text with an object, a break, a tag, hidden text and

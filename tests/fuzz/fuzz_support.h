@@ -24,6 +24,15 @@
 
 namespace fuzz {
 
+using anno::ANNOLISTENTRY;
+using anno::BlockLock;
+using anno::checkDocList;
+using anno::DocRecord;
+using anno::insertionSize;
+using anno::isInsertionType;
+using anno::kNone;
+using anno::listEntry;
+
 // Values taken one after the other from the input; zeros once it is used up.
 class Bytes {
  public:
