@@ -48,6 +48,8 @@ class Glyphs {
 
   void reserve(size_t glyphs);
   void push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look);
+  // `n` glyphs of one kind and look at once.
+  void pushRun(GlyphKind kind, uint32_t section, const uint16_t* units, size_t n, const Look& look);
 
   size_t size() const { return units_.size(); }
   GlyphKind kind(size_t i) const { return kinds_[i]; }
@@ -59,13 +61,25 @@ class Glyphs {
   // Neighbouring runs differ in look, so a run is the longest stretch of
   // one look.
   const std::vector<LookRun>& runs() const { return looks_; }
-  // The run that holds glyph `i` (i < size()), in log time.
-  size_t runOf(size_t i) const;
   // One past the last glyph of run `r`.
   size_t runEnd(size_t r) const {
     return r + 1 < looks_.size() ? looks_[r + 1].first : units_.size();
   }
-  const Look& lookAt(size_t i) const { return looks_[runOf(i)].look; }
+  // The run of each glyph, for glyphs asked in order (each at or after
+  // the one before): a walk over the output pays one step per run.
+  class RunCursor {
+   public:
+    explicit RunCursor(const Glyphs& glyphs) : glyphs_(glyphs) {}
+    // Starting at glyph `from` (found once, in log time).
+    RunCursor(const Glyphs& glyphs, size_t from);
+    // The run that holds glyph `i` (i < size()).
+    size_t runOf(size_t i);
+    const Look& lookAt(size_t i) { return glyphs_.looks_[runOf(i)].look; }
+
+   private:
+    const Glyphs& glyphs_;
+    size_t run_ = 0;
+  };
   const std::vector<SectionRun>& sectionRuns() const { return sections_; }
 
  private:

@@ -302,8 +302,9 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
   std::vector<std::string> names;
   std::map<std::string, std::vector<const PanelEntry*>> groups;
   for (const PanelEntry& e : entries) {
-    std::vector<const PanelEntry*>& group = groups[groupName(model, *e.info)];
-    if (group.empty()) names.push_back(groupName(model, *e.info));
+    std::string name = groupName(model, *e.info);
+    std::vector<const PanelEntry*>& group = groups[name];
+    if (group.empty()) names.push_back(std::move(name));
     group.push_back(&e);
   }
   out << "<aside><h2><button id=\"panel-toggle\" type=\"button\" aria-expanded=\"false\">"
@@ -384,6 +385,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
   for (const auto& h : model.highlights) known[h.first].info = &h.second;
   std::vector<PanelEntry> entries;
   CharCounter chars(g);
+  // The looks of the glyphs written, and of the excerpts, which run ahead.
+  Glyphs::RunCursor runs(g), excerptRuns(g);
   int areaNumber = 0;
   for (const Page& page : pagesOf(model)) {
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
@@ -406,7 +409,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
     };
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
-      size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
+      size_t run = runs.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
       while (line != model.lineStarts.end() && line->glyph < i) ++line;
       if (placed && line != model.lineStarts.end() && line->glyph == i) {
         out << (inLine ? "</div>" : "") << lineDiv(*line);
@@ -427,7 +430,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
       if (kind == GlyphKind::Object)
         text = look.redacted ? "\xE2\x96\x88" : "<span class=\"object\">image</span>";
       else if (!(chunked && plain))
-        text = htmlEscape(runText(g, i, j));
+        appendText(g, runs, i, j, Escape::Html, text);
       if (insertedRun && !look.redacted)
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
                "\">" + (text.empty() ? "^" : text) + "</ins>";
@@ -464,7 +467,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
                  ++r)
               excerpt = std::min(g.runEnd(r), i + kExcerptGlyphs);
             entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
-                               k.info, scrub(model, runText(g, i, excerpt)), ""});
+                               k.info, scrub(model, runText(g, excerptRuns, i, excerpt)), ""});
           }
         }
         bool labelled = first && k.info != nullptr && !k.info->label.empty();
@@ -478,11 +481,14 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
         size_t from = i;
         for (size_t k = i; k < j; ++k) {
           if (!isLineEnd(k) || ++lines < kChunkLines) continue;
-          out << htmlEscape(runText(g, from, k + 1)) << "</div><div class=\"chunk\">";
+          appendText(g, runs, from, k + 1, Escape::Html, text);
+          out << text << "</div><div class=\"chunk\">";
+          text.clear();
           from = k + 1;
           lines = 0;
         }
-        out << htmlEscape(runText(g, from, j));
+        appendText(g, runs, from, j, Escape::Html, text);
+        out << text;
       } else {
         out << text;
       }
