@@ -95,7 +95,7 @@ void expectSameModels(uint64_t doc, bool showHidden) {
   ASSERT_EQ(reference.reported.size(), model.trace.size());
   for (size_t k = 0; k < model.trace.size(); ++k) {
     const export_reference::Reported& r = reference.reported[k];
-    const std::string& line = model.trace[k];
+    const std::string line = annoexport::traceLine(model, model.trace[k]);
     EXPECT_EQ(tracePrefix(r.pos, r.flags), line.substr(0, tracePrefix(r.pos, r.flags).size()));
     const bool hilite = (r.flags & ANTRACK_HILITE) != 0 && line.find("hilite=end") == line.npos;
     EXPECT_EQ(r.redacted && hilite, line.find(" redaction") != line.npos) << line;

@@ -13,14 +13,27 @@
 namespace annoexport {
 namespace {
 
+// ASCII bytes as they are; each stretch of other bytes through ICU, which
+// replaces what is not UTF-8. No sequence holds an ASCII byte, so the
+// stretches decode as the whole would.
 std::u32string decodeUtf8(const char* text, size_t length) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text, length));
   std::u32string out;
-  out.reserve(static_cast<size_t>(s.length()));
-  for (int32_t i = 0; i < s.length();) {
-    UChar32 c = s.char32At(i);
-    out += static_cast<char32_t>(c);
-    i += U16_LENGTH(c);
+  out.reserve(length);
+  for (size_t i = 0; i < length;) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      out += static_cast<char32_t>(text[i++]);
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < length && static_cast<unsigned char>(text[j]) >= 0x80) ++j;
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text + i, static_cast<int32_t>(j - i)));
+    for (int32_t k = 0; k < s.length();) {
+      UChar32 c = s.char32At(k);
+      out += static_cast<char32_t>(c);
+      k += U16_LENGTH(c);
+    }
+    i = j;
   }
   return out;
 }

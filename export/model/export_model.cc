@@ -99,14 +99,6 @@ std::string stampSource(uint64_t doc, const char* name) {
   return "";
 }
 
-// One reporting position, kept raw until the redacted words are known.
-struct TraceEntry {
-  AnExportStep step;
-  ANNOTRACK track;
-  bool redacted;
-  uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written at the position, 0 none
-};
-
 // Whether positions are inside a redaction, asked in walk order: a cursor
 // over the redactions sorted by start (each with the furthest end so far)
 // that only moves forward, so a walk pays one step per redaction start.
@@ -176,8 +168,9 @@ class Collector {
     update(s);
     if (s.flags != 0 || s.inserted) {
       const bool hidden = showHidden_ && !s.inserted && loadItem(s.pos.itemId) && item_.hidden;
-      trace_.push_back({s, *s.track, look_.redacted || inRedaction_.at(s.pos),
-                        hidden ? hiddenKind_ : uint8_t{0}});
+      model_.trace.push_back({s.pos, s.flags, *s.track, s.inserted != 0,
+                              look_.redacted || inRedaction_.at(s.pos), s.insertResult,
+                              s.insertChar, hidden ? hiddenKind_ : uint8_t{0}});
     }
     return emit(s) ? 0 : static_cast<int>(ANERR_FAILED);
   }
@@ -195,7 +188,6 @@ class Collector {
     mergeClearChars();
     closeRedaction();
     model_.scrubber.build();
-    for (const TraceEntry& e : trace_) model_.trace.push_back(format(e));
   }
 
  private:
@@ -554,8 +546,6 @@ class Collector {
     model_.redactedStretches.push_back(utf8(shown.data(), shown.size()));
   }
 
-  std::string format(const TraceEntry& e) const;
-
   uint64_t doc_;
   ExportModel& model_;
   bool showHidden_;
@@ -577,7 +567,6 @@ class Collector {
     bool redacted;
   };
   std::optional<Held> held_;
-  std::vector<TraceEntry> trace_;
   // Start and furthest end so far of every redaction, by start; and each
   // one's own end.
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
@@ -599,9 +588,10 @@ std::string hex8(uint32_t v) {
   return b;
 }
 
-std::string Collector::format(const TraceEntry& e) const {
-  const AnExportStep& s = e.step;
-  const ANNOTRACK& t = e.track;
+}  // namespace
+
+std::string traceLine(const ExportModel& model, const TraceStep& s) {
+  const ANNOTRACK& t = s.track;
   std::string line =
       hex8(s.pos.itemId) + ":" + (s.pos.charId == ANPOS_NONE ? "-" : hex8(s.pos.charId));
   if (s.inserted) line += "+" + std::to_string(s.pos.textIndex);
@@ -613,7 +603,7 @@ std::string Collector::format(const TraceEntry& e) const {
       line += " hilite=end";
     } else {
       line += " hilite=" + std::to_string(t.hilite);
-      if (e.redacted) line += " redaction";
+      if (s.redacted) line += " redaction";
       if (t.hasTextColor) line += " color=" + colorHex(t.textColor);
       if (t.hasBackColor) line += " background=" + colorHex(t.backColor);
       if (t.hasCharAttrs) {
@@ -624,13 +614,13 @@ std::string Collector::format(const TraceEntry& e) const {
       if (t.hasLabel && t.label != 0)
         line +=
             " label=\"" +
-            traceEscape(scrub(model_, utf8(ANTextChars(reinterpret_cast<const void*>(t.label))))) +
+            traceEscape(scrub(model, utf8(ANTextChars(reinterpret_cast<const void*>(t.label))))) +
             "\"";
       if (t.hasAuxValue) line += " aux=" + std::to_string(t.auxValue);
       if (t.hasStyleFlag10) line += " flag10";
     }
   }
-  if (e.hidden != 0) line += std::string(" hidden=\"") + EngineHiddenKindName(e.hidden, 1) + "\"";
+  if (s.hidden != 0) line += std::string(" hidden=\"") + EngineHiddenKindName(s.hidden, 1) + "\"";
   if (s.flags & ANTRACK_SPAN) {
     char u[48];
     std::snprintf(u, sizeof u, " span=%u user=0x%llX", t.spanPending,
@@ -649,7 +639,7 @@ std::string Collector::format(const TraceEntry& e) const {
   }
   if (s.inserted) {
     if (s.insertResult == 5) {
-      if (e.redacted) {
+      if (s.redacted) {
         line += " insert=\"\xE2\x96\x88\"";
       } else if (s.insertChar >= 0xD800 && s.insertChar < 0xE000) {
         char u[24];
@@ -668,6 +658,8 @@ std::string Collector::format(const TraceEntry& e) const {
   }
   return line;
 }
+
+namespace {
 
 int sinkThunk(const AnExportStep* step, void* context) {
   return static_cast<Collector*>(context)->onStep(*step);

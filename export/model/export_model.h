@@ -121,12 +121,25 @@ struct LineStart {
   float left, top, height;
 };
 
+// A position at which tracking reports something or text is inserted,
+// for the trace format: what the walk was told there.
+struct TraceStep {
+  ANNOPOS pos;
+  uint32_t flags;   // ANTrackAnno's
+  ANNOTRACK track;  // the tracking record there (fields valid by flags)
+  bool inserted;
+  bool redacted;          // the position is redacted
+  uint32_t insertResult;  // ANGetAnnoText's, at an inserted-text position
+  uint16_t insertChar;
+  uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written there, 0 none
+};
+
 struct ExportModel {
   Glyphs glyphs;
   std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
-  std::vector<std::string> trace;                    // one line per reporting position
+  std::vector<TraceStep> trace;                      // in walk order; lines by traceLine()
   Scrubber scrubber;                                 // what the output must never show
   // The shown text of each redacted stretch and of its redactions' parts
   // (UTF-8), for the check of what was written.
@@ -145,6 +158,9 @@ struct ExportModel {
 // code when the walk could not be completed: the model is then not to be
 // written, since it may lack redacted text.
 uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden = false);
+
+// The trace's line of `step` (format in the README), its label scrubbed.
+std::string traceLine(const ExportModel& model, const TraceStep& step);
 
 // The first document position in [from, to) of a character that is not
 // redacted, or -1 when every character there is.

@@ -84,14 +84,15 @@ void Utf8Writer::settleReturn(bool beforeLineFeed) {
 }
 
 std::string colorHex(uint32_t c) {
-  char b[16];
-  uint32_t transparency = c >> 24;
-  if (transparency == 0)
-    std::snprintf(b, sizeof b, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  else
-    std::snprintf(b, sizeof b, "#%02x%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF,
-                  255 - transparency);
-  return b;
+  static const char kDigits[] = "0123456789abcdef";
+  const uint32_t transparency = c >> 24;
+  const uint32_t bytes[] = {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255 - transparency};
+  std::string out = "#";
+  for (size_t i = 0; i < (transparency == 0 ? 3u : 4u); ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 0xF];
+  }
+  return out;
 }
 
 std::string traceEscape(const std::string& text) {

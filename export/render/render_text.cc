@@ -146,7 +146,7 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
 
 void renderTrace(const ExportModel& model, std::ostream& out) {
   out << "# anno-export trace 1\n";
-  for (const std::string& line : model.trace) out << line << "\n";
+  for (const TraceStep& step : model.trace) out << traceLine(model, step) << "\n";
 }
 
 }  // namespace annoexport
