@@ -80,6 +80,7 @@ void Utf8Writer::escaped(uint32_t cp) {
 
 void Utf8Writer::settleReturn(bool beforeLineFeed) {
   cr_ = false;
+  flush();
   out_ += beforeLineFeed ? "\r" : "\xE2\x90\x8D";
 }
 

@@ -27,8 +27,9 @@ enum class Escape : uint8_t {
 };
 
 // Code points to UTF-8 at the end of a string, escaped as it goes: one
-// pass from the units to the output. A carriage return waits for what
-// follows it; finish() (or the destructor) writes one left waiting.
+// pass from the units to the output, ASCII gathered in a small buffer. A
+// carriage return waits for what follows it; finish() (or the destructor)
+// writes what waits.
 class Utf8Writer {
  public:
   Utf8Writer(std::string& out, Escape escape) : out_(out), escape_(escape) {}
@@ -38,18 +39,26 @@ class Utf8Writer {
 
   void put(uint32_t cp) {
     if (cr_) settleReturn(cp == '\n');
-    if (cp >= 0x80 || (cp >= 0x20 && cp != 0x7F && (escape_ != Escape::Html || !special(cp))))
-      cp < 0x80 ? out_.push_back(static_cast<char>(cp)) : wide(cp);
-    else
-      escaped(cp);
+    if (cp >= 0x20 && cp < 0x7F && (escape_ != Escape::Html || !special(cp))) {
+      if (used_ == sizeof buffer_) flush();
+      buffer_[used_++] = static_cast<char>(cp);
+    } else {
+      flush();
+      cp >= 0x80 ? wide(cp) : escaped(cp);
+    }
   }
   void finish() {
     if (cr_) settleReturn(false);
+    flush();
   }
 
  private:
   static bool special(uint32_t cp) {
     return cp == '&' || cp == '<' || cp == '>' || cp == '"' || cp == '\'';
+  }
+  void flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
   }
   void wide(uint32_t cp);  // at or above U+0080
   void escaped(uint32_t cp);
@@ -58,7 +67,10 @@ class Utf8Writer {
   std::string& out_;
   Escape escape_;
   bool cr_ = false;  // a carriage return waits
+  size_t used_ = 0;
+  char buffer_[256];
 };
+
 // "#rrggbb" of a colour (red in the low byte, transparency in the top
 // byte), or "#rrggbbaa" with the CSS alpha when it is not opaque.
 std::string colorHex(uint32_t color);
