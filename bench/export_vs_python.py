@@ -25,8 +25,6 @@ Usage: export_vs_python.py ANNO_EXPORT [--size MB] [--count N] [--rounds N]
 """
 
 import argparse
-import glob
-import gzip
 import html
 import json
 import os
@@ -37,27 +35,12 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from find_vs_grep import changelogs  # noqa: E402
+
 EMAIL = re.compile(r"[\w.+-]+@[\w-]+\.[\w.]+")
 WORD = re.compile(r"\b[A-Za-z]{6,}\b")
 COLORS = ["yellow", "#c0ffee", "lightblue", "#ffd0a0", "#e0c0ff"]
-
-
-def changelogs(size):
-    """Up to `size` bytes of UTF-8 changelogs, whole files only (in name
-    order, each that still fits)."""
-    out, total = [], 0
-    for path in sorted(glob.glob("/usr/share/doc/*/changelog*.gz")):
-        try:
-            with gzip.open(path) as f:
-                data = f.read()
-            data.decode("utf-8")
-        except (OSError, UnicodeDecodeError):
-            continue
-        if total + len(data) > size:
-            continue
-        out.append(data)
-        total += len(data)
-    return b"".join(out)
 
 
 def annotations(text, count):
@@ -139,7 +122,7 @@ def main():
     work = tempfile.mkdtemp(prefix="export-bench-")
     text = os.path.join(work, "changelogs.txt")
     with open(text, "wb") as f:
-        f.write(changelogs(int(args.size * 1_000_000)))
+        f.write(changelogs(int(args.size * 1_000_000), fill=True))
     with open(text, encoding="utf-8", newline="") as f:
         content = f.read()
     annos = os.path.join(work, "changelogs.json")
