@@ -269,29 +269,44 @@ struct PanelEntry {
   std::string position;  // where it starts (redactions, which show no text)
 };
 
-std::string groupName(const ExportModel& model, const AnnoInfo& a) {
-  if (a.redaction) return a.label.empty() ? "Redacted" : scrub(model, a.label);
+// The panel's texts scrubbed, each distinct one once: entries share
+// labels, property keys and search terms.
+class Scrubbed {
+ public:
+  explicit Scrubbed(const ExportModel& model) : model_(model) {}
+  const std::string& operator()(const std::string& text) {
+    auto [it, fresh] = done_.try_emplace(text);
+    if (fresh) it->second = scrub(model_, text);
+    return it->second;
+  }
+
+ private:
+  const ExportModel& model_;
+  std::unordered_map<std::string, std::string> done_;
+};
+
+std::string groupName(Scrubbed& scrubbed, const AnnoInfo& a) {
+  if (a.redaction) return a.label.empty() ? "Redacted" : scrubbed(a.label);
   for (const auto& kv : a.properties)
-    if (kv.first == "search") return "search: " + scrub(model, kv.second);
-  return a.label.empty() ? kindName(a) : scrub(model, a.label);
+    if (kv.first == "search") return "search: " + scrubbed(kv.second);
+  return a.label.empty() ? kindName(a) : scrubbed(a.label);
 }
 
-void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out) {
+void panelEntry(Scrubbed& scrubbed, const PanelEntry& e, std::ostream& out) {
   const AnnoInfo& a = *e.info;
   out << "<li data-target=\"" << e.target << "\"><a href=\"#" << e.target
       << "\"><span class=\"num\">" << e.number << "</span>" << kindName(a) << "</a>";
-  if (!a.label.empty()) out << " <b>" << htmlEscape(scrub(model, a.label)) << "</b>";
+  if (!a.label.empty()) out << " <b>" << htmlEscape(scrubbed(a.label)) << "</b>";
   if (!e.position.empty()) out << "<br><span class=\"where\">" << e.position << "</span>";
   if (!a.comment.empty())
-    out << "<br>" << htmlEscape(scrub(model, a.comment));
+    out << "<br>" << htmlEscape(scrubbed(a.comment));
   else if (!e.excerpt.empty())
     out << "<br><span class=\"excerpt\">\xE2\x80\x9C" << htmlEscape(e.excerpt)
         << "\xE2\x80\x9D</span>";
   if (!a.properties.empty()) {
     out << "<br><small>";
     for (const auto& kv : a.properties)
-      out << htmlEscape(scrub(model, kv.first)) << " = " << htmlEscape(scrub(model, kv.second))
-          << "<br>";
+      out << htmlEscape(scrubbed(kv.first)) << " = " << htmlEscape(scrubbed(kv.second)) << "<br>";
     out << "</small>";
   }
   out << "</li>\n";
@@ -301,8 +316,9 @@ void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out
 void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std::ostream& out) {
   std::vector<std::string> names;
   std::map<std::string, std::vector<const PanelEntry*>> groups;
+  Scrubbed scrubbed(model);
   for (const PanelEntry& e : entries) {
-    std::string name = groupName(model, *e.info);
+    std::string name = groupName(scrubbed, *e.info);
     std::vector<const PanelEntry*>& group = groups[name];
     if (group.empty()) names.push_back(std::move(name));
     group.push_back(&e);
@@ -317,7 +333,7 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
     const std::vector<const PanelEntry*>& group = groups[name];
     out << "<details><summary>" << htmlEscape(name) << "<span class=\"count\">" << group.size()
         << "</span></summary><ol>\n";
-    for (const PanelEntry* e : group) panelEntry(model, *e, out);
+    for (const PanelEntry* e : group) panelEntry(scrubbed, *e, out);
     out << "</ol></details>\n";
   }
   out << "</aside>\n";
