@@ -147,8 +147,9 @@ struct WalkSum {
 
 int sumStep(const AnExportStep* step, void* context) {
   WalkSum* sum = static_cast<WalkSum*>(context);
-  ++sum->positions;
+  sum->positions += step->length;
   if ((step->flags & ANTRACK_HILITE) != 0) sum->checksum += step->track->hilite;
+  if (step->text != nullptr) sum->checksum += step->text[0];
   if (step->inserted != 0) sum->checksum += step->insertChar + step->insertResult;
   return 0;
 }

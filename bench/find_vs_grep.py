@@ -21,8 +21,10 @@ import time
 GREP_PATTERN = r"[[:alnum:]._%+-]+@[[:alnum:].-]+\.[[:alpha:]]{2,}"
 
 
-def changelogs(size):
-    """Up to `size` bytes of UTF-8 changelogs, whole files only."""
+def changelogs(size, fill=False):
+    """Up to `size` bytes of UTF-8 changelogs, whole files only, in name
+    order: up to the first that does not fit, or with `fill` every one
+    that still fits."""
     out, total = [], 0
     for path in sorted(glob.glob("/usr/share/doc/*/changelog*.gz")):
         try:
@@ -32,6 +34,8 @@ def changelogs(size):
         except (OSError, UnicodeDecodeError):
             continue
         if total + len(data) > size:
+            if fill:
+                continue
             break
         out.append(data)
         total += len(data)

@@ -6,20 +6,34 @@
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 namespace annoexport {
 namespace {
 
+// ASCII bytes as they are; each stretch of other bytes through ICU, which
+// replaces what is not UTF-8. No sequence holds an ASCII byte, so the
+// stretches decode as the whole would.
 std::u32string decodeUtf8(const char* text, size_t length) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(text, length));
   std::u32string out;
-  out.reserve(static_cast<size_t>(s.length()));
-  for (int32_t i = 0; i < s.length();) {
-    UChar32 c = s.char32At(i);
-    out += static_cast<char32_t>(c);
-    i += U16_LENGTH(c);
+  out.reserve(length);
+  for (size_t i = 0; i < length;) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      out += static_cast<char32_t>(text[i++]);
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < length && static_cast<unsigned char>(text[j]) >= 0x80) ++j;
+    icu::UnicodeString s =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text + i, static_cast<int32_t>(j - i)));
+    for (int32_t k = 0; k < s.length();) {
+      UChar32 c = s.char32At(k);
+      out += static_cast<char32_t>(c);
+      k += U16_LENGTH(c);
+    }
+    i = j;
   }
   return out;
 }
@@ -144,59 +158,130 @@ bool unspaced(char32_t c) {
          script == USCRIPT_MYANMAR;
 }
 
-// The reader's view of a text (see findLeak).
+// What a character adds to the reader's view once normalized: whether it
+// is left out, and whether it is white space.
+bool unseenInView(UChar32 c) {
+  return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         u_charType(c) == U_NON_SPACING_MARK || u_charType(c) == U_ENCLOSING_MARK;
+}
+
+// The view of each ASCII character standing alone (normalization
+// boundaries before it and after it): its folded form, 0 when it is left
+// out, ' ' for white space; and whether it has a boundary before it.
+struct AsciiView {
+  char32_t folded[128];
+  bool boundary[128];
+  explicit AsciiView(const icu::Normalizer2* nfkc) {
+    for (UChar32 c = 0; c < 128; ++c) {
+      UErrorCode status = U_ZERO_ERROR;
+      icu::UnicodeString f =
+          nfkc != nullptr ? nfkc->normalize(icu::UnicodeString(c), status) : icu::UnicodeString(c);
+      if (U_FAILURE(status)) f = icu::UnicodeString(c);
+      boundary[c] = nfkc == nullptr || nfkc->hasBoundaryBefore(c);
+      // An ASCII character folds to at most one character, itself or a
+      // letter's small form, or to nothing.
+      folded[c] = 0;
+      if (f.length() == 1 && !unseenInView(f.char32At(0)))
+        folded[c] = u_isUWhiteSpace(f.char32At(0)) ? U' ' : static_cast<char32_t>(f.char32At(0));
+      if (f.length() > 1) boundary[c] = false;  // never taken alone
+    }
+  }
+};
+
+// The reader's view of a text (see findLeak). Normalization is run
+// between the boundaries ICU reports, so that a stretch of ASCII
+// characters that normalize alone is read from a table and only the rest
+// goes through the normalizer: the same view, in one pass over the text.
 std::u32string readerView(const std::u32string& text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCCasefoldInstance(status);
-  icu::UnicodeString source;
-  for (char32_t c : text) source.append(static_cast<UChar32>(c));
-  icu::UnicodeString folded = U_SUCCESS(status) ? nfkc->normalize(source, status) : source;
-  if (U_FAILURE(status)) folded = source;
+  if (U_FAILURE(status)) nfkc = nullptr;
+  static const AsciiView ascii(nfkc);
   std::u32string out;
-  out.reserve(static_cast<size_t>(folded.length()));
+  out.reserve(text.size());
   bool space = false;
-  for (int32_t i = 0; i < folded.length();) {
-    UChar32 c = folded.char32At(i);
-    i += U16_LENGTH(c);
-    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-        u_charType(c) == U_NON_SPACING_MARK || u_charType(c) == U_ENCLOSING_MARK)
-      continue;
-    if (u_isUWhiteSpace(c)) {
+  auto add = [&](char32_t c) {
+    if (c == U' ') {
       space = true;
-      continue;
+      return;
     }
     if (space && !out.empty()) out += U' ';
     space = false;
-    out += static_cast<char32_t>(c);
+    out += c;
+  };
+  auto boundaryBefore = [&](size_t i) {
+    if (i >= text.size()) return true;
+    const char32_t c = text[i];
+    return c < 128 ? ascii.boundary[c] : nfkc == nullptr || nfkc->hasBoundaryBefore(c);
+  };
+  icu::UnicodeString source;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = text[i];
+    if (c < 128 && ascii.boundary[c] && boundaryBefore(i + 1)) {
+      if (ascii.folded[c] != 0) add(ascii.folded[c]);
+      ++i;
+      continue;
+    }
+    // Up to the next boundary before a character that stands alone.
+    size_t j = i + 1;
+    while (j < text.size() && !(boundaryBefore(j) && text[j] < 128 && ascii.boundary[text[j]] &&
+                                boundaryBefore(j + 1)))
+      ++j;
+    source.remove();
+    for (size_t k = i; k < j; ++k) source.append(static_cast<UChar32>(text[k]));
+    status = U_ZERO_ERROR;
+    icu::UnicodeString folded = nfkc != nullptr ? nfkc->normalize(source, status) : source;
+    if (U_FAILURE(status)) folded = source;
+    for (int32_t k = 0; k < folded.length();) {
+      UChar32 f = folded.char32At(k);
+      k += U16_LENGTH(f);
+      if (unseenInView(f)) continue;
+      add(u_isUWhiteSpace(f) ? U' ' : static_cast<char32_t>(f));
+    }
+    i = j;
   }
   return out;
 }
 
 bool wordChar(char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }
 
-// An Aho-Corasick automaton over the stretches' reader views.
+// An Aho-Corasick automaton over the stretches' reader views. Built with
+// maps, then searched through sorted edge lists (the root's ASCII edges
+// in a table, since most characters of a text lead back to it) and links
+// to the nearest node where a stretch ends.
 class Matcher {
  public:
   void add(const std::u32string& pattern, size_t stretch) {
     int node = 0;
     for (char32_t c : pattern) {
-      auto [it, fresh] = nodes_[node].next.try_emplace(c, static_cast<int>(nodes_.size()));
-      if (fresh) nodes_.emplace_back();
+      auto [it, fresh] = building_[node].try_emplace(c, static_cast<int>(nodes_.size()));
+      if (fresh) {
+        nodes_.emplace_back();
+        building_.emplace_back();
+      }
       node = it->second;
     }
     nodes_[node].ends.push_back({stretch, pattern.size()});
   }
 
   void build() {
+    for (size_t n = 0; n < nodes_.size(); ++n)
+      nodes_[n].edges.assign(building_[n].begin(), building_[n].end());
+    building_.clear();
+    for (int& child : rootAscii_) child = 0;
+    for (const auto& [c, child] : nodes_[0].edges)
+      if (c < 128) rootAscii_[c] = child;
     std::vector<int> queue;
-    for (auto& [c, child] : nodes_[0].next) queue.push_back(child);
+    for (const auto& edge : nodes_[0].edges) queue.push_back(edge.second);
     for (size_t q = 0; q < queue.size(); ++q) {
-      int node = queue[q];
-      for (auto& [c, child] : nodes_[node].next) {
+      const int node = queue[q];
+      for (const auto& [c, child] : nodes_[node].edges) {
         int f = nodes_[node].fail;
-        while (f != 0 && !nodes_[f].next.count(c)) f = nodes_[f].fail;
-        auto it = nodes_[f].next.find(c);
-        nodes_[child].fail = it != nodes_[f].next.end() && it->second != child ? it->second : 0;
+        while (f != 0 && next(f, c) < 0) f = nodes_[f].fail;
+        const int to = next(f, c);
+        nodes_[child].fail = to >= 0 && to != child ? to : 0;
+        const int fail = nodes_[child].fail;
+        nodes_[child].output = !nodes_[fail].ends.empty() ? fail : nodes_[fail].output;
         queue.push_back(child);
       }
     }
@@ -210,10 +295,11 @@ class Matcher {
     int node = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       char32_t c = text[i];
-      while (node != 0 && !nodes_[node].next.count(c)) node = nodes_[node].fail;
-      auto it = nodes_[node].next.find(c);
-      node = it == nodes_[node].next.end() ? 0 : it->second;
-      for (int n = node; n != 0; n = nodes_[n].fail) {
+      int to = -1;
+      while ((to = next(node, c)) < 0 && node != 0) node = nodes_[node].fail;
+      node = to < 0 ? 0 : to;
+      for (int n = nodes_[node].ends.empty() ? nodes_[node].output : node; n != 0;
+           n = nodes_[n].output) {
         for (const auto& [stretch, length] : nodes_[n].ends) {
           size_t start = i + 1 - length;
           const std::u32string& p = patterns[stretch];
@@ -230,11 +316,25 @@ class Matcher {
 
  private:
   struct Node {
-    std::map<char32_t, int> next;
+    std::vector<std::pair<char32_t, int>> edges;  // sorted by character
     int fail = 0;
+    int output = 0;  // the nearest node down the fail links with ends; 0 none
     std::vector<std::pair<size_t, size_t>> ends;  // (stretch, length)
   };
+
+  // The child of `node` by `c`, or -1.
+  int next(int node, char32_t c) const {
+    if (node == 0 && c < 128) return rootAscii_[c] != 0 ? rootAscii_[c] : -1;
+    const auto& edges = nodes_[node].edges;
+    auto it =
+        std::lower_bound(edges.begin(), edges.end(), c,
+                         [](const std::pair<char32_t, int>& e, char32_t v) { return e.first < v; });
+    return it != edges.end() && it->first == c ? it->second : -1;
+  }
+
   std::vector<Node> nodes_ = std::vector<Node>(1);
+  std::vector<std::map<char32_t, int>> building_ = std::vector<std::map<char32_t, int>>(1);
+  int rootAscii_[128] = {};
 };
 
 }  // namespace

@@ -38,15 +38,32 @@ void Glyphs::push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& l
   kinds_.push_back(kind);
 }
 
+void Glyphs::pushRun(GlyphKind kind, uint32_t section, const uint16_t* units, size_t n,
+                     const Look& look) {
+  if (n == 0) return;
+  if (looks_.empty() || looks_.back().look != look) looks_.push_back({units_.size(), look});
+  if (sections_.empty() || sections_.back().section != section)
+    sections_.push_back({units_.size(), section});
+  units_.insert(units_.end(), units, units + n);
+  kinds_.insert(kinds_.end(), n, kind);
+}
+
 void Glyphs::reserve(size_t glyphs) {
   units_.reserve(glyphs);
   kinds_.reserve(glyphs);
 }
 
-size_t Glyphs::runOf(size_t i) const {
-  auto after = std::upper_bound(looks_.begin(), looks_.end(), i,
+Glyphs::RunCursor::RunCursor(const Glyphs& glyphs, size_t from) : glyphs_(glyphs) {
+  const std::vector<LookRun>& looks = glyphs_.looks_;
+  auto after = std::upper_bound(looks.begin(), looks.end(), from,
                                 [](size_t at, const LookRun& r) { return at < r.first; });
-  return static_cast<size_t>(after - looks_.begin()) - 1;
+  if (after != looks.begin()) run_ = static_cast<size_t>(after - looks.begin()) - 1;
+}
+
+size_t Glyphs::RunCursor::runOf(size_t i) {
+  const std::vector<LookRun>& looks = glyphs_.looks_;
+  while (run_ + 1 < looks.size() && looks[run_ + 1].first <= i) ++run_;
+  return run_;
 }
 
 namespace {
@@ -83,27 +100,61 @@ std::string stampSource(anno::DocumentSource& source, const char* name) {
   return "";
 }
 
-// One reporting position, kept raw until the redacted words are known.
-struct TraceEntry {
-  AnExportStep step;
-  ANNOTRACK track;
-  bool redacted;
-  uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written at the position, 0 none
+// Whether positions are inside a redaction, asked in walk order: a cursor
+// over the redactions sorted by start (each with the furthest end so far)
+// that only moves forward, so a walk pays one step per redaction start.
+class RedactionCursor {
+ public:
+  explicit RedactionCursor(const std::vector<std::pair<ANNOPOS, ANNOPOS>>& sorted)
+      : sorted_(sorted) {}
+
+  // Whether `p` is inside a redaction; `p` never before the last asked.
+  bool at(const ANNOPOS& p) {
+    while (next_ < sorted_.size() && ANCompPos(&sorted_[next_].first, &p) <= 0) ++next_;
+    return next_ > 0 && ANCompPos(&p, &sorted_[next_ - 1].second) < 0;
+  }
+
+  // Of the `n` characters from charId `c` of item `item`, how many from
+  // the first (at least one) share its state, which goes to `inside`.
+  size_t stretch(uint32_t item, uint32_t c, size_t n, bool* inside) {
+    *inside = at(ANNOPOS{item, c, 0, 0});
+    size_t same = n;
+    if (next_ < sorted_.size()) same = std::min(same, offset(sorted_[next_].first, item, c, n));
+    if (*inside) same = std::min(same, offset(sorted_[next_ - 1].second, item, c, n));
+    return same;
+  }
+
+ private:
+  // The first of the `n` characters from `c` in `item` at or after `b`,
+  // as ANCompPos orders them (inserted text before its place), or n.
+  static size_t offset(const ANNOPOS& b, uint32_t item, uint32_t c, size_t n) {
+    if (b.itemId != item) return b.itemId < item ? 0 : n;
+    if (b.charId == ANPOS_NONE || b.charId <= c) return 0;
+    return std::min<size_t>(b.charId - c, n);
+  }
+
+  const std::vector<std::pair<ANNOPOS, ANNOPOS>>& sorted_;
+  size_t next_ = 0;  // the redactions that start at or before the last position asked
 };
 
 class Collector {
  public:
   Collector(anno::DocumentSource& source, ExportModel& model, bool showHidden)
-      : source_(source), doc_(source.handle()), model_(model), showHidden_(showHidden) {
+      : source_(source),
+        doc_(source.handle()),
+        model_(model),
+        showHidden_(showHidden),
+        inRedaction_(redactions_) {
     for (const Section& s : model_.sections) {
       charsAt_.emplace_back(s.items, kUnseen);
       if (s.items != 0) empty_ = false;
+      if (s.width > 0) placed_ = true;
     }
   }
 
   // Every redaction of the list, whichever highlight tracking reports on
   // top of it: a redacted position stays redacted. Sorted by start, with
-  // the furthest end so far, so that a position is looked up in log time.
+  // the furthest end so far, for the cursor and the stretches' parts.
   void loadRedactions() {
     ANNOGETRECORD out{};
     for (uint32_t i = 0; ANGetAnno(doc_, i, &out) == 2 && out.type <= 7; ++i)
@@ -117,12 +168,14 @@ class Collector {
         redactions_[i].second = redactions_[i - 1].second;
   }
 
+  // One run: what tracking reports applies from its first position on.
   int onStep(const AnExportStep& s) {
     update(s);
     if (s.flags != 0 || s.inserted) {
       const bool hidden = showHidden_ && !s.inserted && loadItem(s.pos.itemId) && item_.hidden;
-      trace_.push_back(
-          {s, *s.track, look_.redacted || inRedaction(s.pos), hidden ? hiddenKind_ : uint8_t{0}});
+      model_.trace.push_back({s.pos, s.flags, *s.track, s.inserted != 0,
+                              look_.redacted || inRedaction_.at(s.pos), s.insertResult,
+                              s.insertChar, hidden ? hiddenKind_ : uint8_t{0}});
     }
     return emit(s) ? 0 : static_cast<int>(ANERR_FAILED);
   }
@@ -140,7 +193,6 @@ class Collector {
     mergeClearChars();
     closeRedaction();
     model_.scrubber.build();
-    for (const TraceEntry& e : trace_) model_.trace.push_back(format(e));
   }
 
  private:
@@ -170,15 +222,17 @@ class Collector {
     if (s.flags & ANTRACK_SPAN) look_.inSpan = t.spanPending != 0;
   }
 
+  bool redactedAt(const ANNOPOS& p) { return look_.redacted || inRedaction_.at(p); }
+
   // False when the document's item cannot be read, lies outside the
   // sections' item counts, or the walk comes back to a character: the walk
   // then stops, since the redacted text would be collected wrongly.
   bool emit(const AnExportStep& s) {
     if (s.inserted) {
       if (s.insertResult == 5)
-        push(GlyphKind::Inserted, s.pos, s.insertChar);
+        push(GlyphKind::Inserted, s.pos, s.insertChar, redactedAt(s.pos));
       else if (s.insertResult == 6)
-        push(GlyphKind::InsertMark, s.pos, 0);
+        push(GlyphKind::InsertMark, s.pos, 0, redactedAt(s.pos));
       return true;
     }
     // The walk starts at the first item, which an empty document lacks.
@@ -195,44 +249,77 @@ class Collector {
       if (item_.value[2] != ANPOS_NONE && s.pos.charId >= item_.value[2] &&
           s.pos.charId - item_.value[2] < item_.chars)
         index = s.pos.charId - item_.value[2];
-      if (index >= item_.chars) return true;
+      // A stretch's units are the item's from `index` on; a character id
+      // outside both numberings comes alone and is not the item's.
+      const size_t length = s.text != nullptr ? s.length : 1;
+      if (index >= item_.chars || item_.chars - index < length) return true;
+      const uint16_t* units = s.text != nullptr ? s.text : item_.text + index;
       // A position visited twice means the walk lost its place.
-      if (charsSeen_[*chars + index]) return false;
-      charsSeen_[*chars + index] = true;
-      ++charsVisited_;
+      for (size_t k = 0; k < length; ++k) {
+        if (charsSeen_[*chars + index + k]) return false;
+        charsSeen_[*chars + index + k] = true;
+      }
+      charsVisited_ += length;
       if (!item_.hidden || showHidden_) {
         look_.hidden = item_.hidden ? hiddenKind_ : 0;
-        push(GlyphKind::Char, s.pos, item_.text[index]);
+        pushChars(s.pos, units, length);
         look_.hidden = 0;
         return true;
       }
       release();
-      if (look_.redacted || inRedaction(s.pos))
-        extend(item_.text[index], Unit::Hidden, s.pos);
-      else
-        clear(s.pos);
+      for (size_t k = 0; k < length;) {
+        bool inside = false;
+        const uint32_t c = s.pos.charId + static_cast<uint32_t>(k);
+        const size_t n = inRedaction_.stretch(s.pos.itemId, c, length - k, &inside);
+        if (look_.redacted || inside)
+          for (size_t m = 0; m < n; ++m)
+            extend(units[k + m], Unit::Hidden, ANNOPOS{s.pos.itemId, c + uint32_t(m), 0, 0});
+        else
+          clear(c, n);
+        k += n;
+      }
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
       const char* name = nullptr;
       objectName_.clear();
       if (item_.value[0] == 1 && source_.objectName(s.pos.itemId, &name) == 0 && name != nullptr)
         objectName_ = name;
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
-           item_.value[0] == 1 ? 0xFFFC : '\n');
+           item_.value[0] == 1 ? 0xFFFC : '\n', redactedAt(s.pos));
     }
     return true;
   }
 
-  bool inRedaction(const ANNOPOS& p) const {
-    auto after = std::upper_bound(
-        redactions_.begin(), redactions_.end(), p,
-        [](const ANNOPOS& pos, const auto& r) { return ANCompPos(&pos, &r.first) < 0; });
-    return after != redactions_.begin() && ANCompPos(&p, &(after - 1)->second) < 0;
+  // The `length` characters of a stretch of text from `p`, in pieces of
+  // one redaction state. A piece outside redactions goes to the glyphs
+  // whole, unless a surrogate half waits, a redacted stretch may still
+  // run on, or lines are placed: those units go one at a time.
+  void pushChars(const ANNOPOS& p, const uint16_t* units, size_t length) {
+    for (size_t k = 0; k < length;) {
+      bool inside = false;
+      const uint32_t c = p.charId + static_cast<uint32_t>(k);
+      const size_t n = inRedaction_.stretch(p.itemId, c, length - k, &inside);
+      const bool redacted = look_.redacted || inside;
+      size_t m = 0;
+      auto one = [&] {
+        push(GlyphKind::Char, ANNOPOS{p.itemId, c + uint32_t(m), 0, 0}, units[k + m], redacted);
+        ++m;
+      };
+      while (m < n && (redacted || placed_ || held_ || lead_ || !stretch_.empty())) one();
+      // A lead surrogate at the end waits for the unit after it.
+      const size_t whole = n - m - (m < n && U16_IS_LEAD(units[k + n - 1]) ? 1 : 0);
+      if (whole > 0) {
+        model_.glyphs.pushRun(GlyphKind::Char, p.itemId >> 16, units + k + m, whole, look_);
+        clear(c + static_cast<uint32_t>(m), whole);
+        m += whole;
+      }
+      while (m < n) one();
+      k += n;
+    }
   }
 
   // A surrogate pair is one character: a redaction that covers either half
   // covers both, so a high half waits for the glyph after it.
-  void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit) {
-    bool redacted = look_.redacted || inRedaction(p);
+  void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit, bool redacted) {
     if (held_ && kind == GlyphKind::Char && unit >= 0xDC00 && unit < 0xE000 &&
         (held_->redacted || redacted)) {
       // Both halves in the look of the redacted one, so they make one run.
@@ -273,7 +360,7 @@ class Collector {
     if (kind == GlyphKind::Object && !redacted && !objectName_.empty())
       model_.objectNames[model_.glyphs.size() - 1] = objectName_;
     if (kind == GlyphKind::Char) noteLineStart(p);
-    if (kind == GlyphKind::Char && !redacted) clear(p);
+    if (kind == GlyphKind::Char && !redacted) clear(p.charId, 1);
     // Hidden text written stays hidden text of the stretch, so that the
     // stretch without it is scrubbed too.
     if (redacted)
@@ -330,15 +417,24 @@ class Collector {
                                  static_cast<float>(box.bottom - box.top)});
   }
 
-  void clear(const ANNOPOS& p) {
-    uint32_t section = p.charId >> 16;
-    if (section >= model_.sections.size()) return;
-    uint32_t at = model_.sections[section].firstChar + (p.charId & 0xFFFF);
+  // Characters `n` characters from charId `c` on are not redacted; the
+  // document position is the section's (the id's high half) first
+  // character plus the low half.
+  void clear(uint32_t c, size_t n) {
     auto& ranges = model_.clearChars;
-    if (!ranges.empty() && ranges.back().second == at)
-      ++ranges.back().second;
-    else
-      ranges.emplace_back(at, at + 1);
+    while (n > 0) {
+      const uint32_t section = c >> 16, low = c & 0xFFFF;
+      const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(n, 0x10000 - low));
+      if (section < model_.sections.size()) {
+        const uint32_t at = model_.sections[section].firstChar + low;
+        if (!ranges.empty() && ranges.back().second == at)
+          ranges.back().second += piece;
+        else
+          ranges.emplace_back(at, at + piece);
+      }
+      c += piece;
+      n -= piece;
+    }
   }
 
   // The walk's ranges in document order, overlapping and touching ones
@@ -454,8 +550,6 @@ class Collector {
     model_.redactedStretches.push_back(utf8(shown.data(), shown.size()));
   }
 
-  std::string format(const TraceEntry& e) const;
-
   anno::DocumentSource& source_;
   uint64_t doc_;
   ExportModel& model_;
@@ -478,15 +572,16 @@ class Collector {
     bool redacted;
   };
   std::optional<Held> held_;
-  std::vector<TraceEntry> trace_;
   // Start and furthest end so far of every redaction, by start; and each
   // one's own end.
   std::vector<std::pair<ANNOPOS, ANNOPOS>> redactions_;
   std::vector<ANNOPOS> redactionEnds_;
+  RedactionCursor inRedaction_;
   std::unordered_map<int, size_t> slots_;  // list slot -> index in model_.highlights
   // Per section and item, where charsSeen_ holds the item's characters.
   std::vector<std::vector<uint32_t>> charsAt_;
   bool empty_ = true;            // no section has an item
+  bool placed_ = false;          // a section has a page size, so lines are placed
   std::string objectName_;       // of the object being placed
   std::vector<bool> charsSeen_;  // the text characters the walk visited
   size_t charsVisited_ = 0;
@@ -498,9 +593,10 @@ std::string hex8(uint32_t v) {
   return b;
 }
 
-std::string Collector::format(const TraceEntry& e) const {
-  const AnExportStep& s = e.step;
-  const ANNOTRACK& t = e.track;
+}  // namespace
+
+std::string traceLine(const ExportModel& model, const TraceStep& s) {
+  const ANNOTRACK& t = s.track;
   std::string line =
       hex8(s.pos.itemId) + ":" + (s.pos.charId == ANPOS_NONE ? "-" : hex8(s.pos.charId));
   if (s.inserted) line += "+" + std::to_string(s.pos.textIndex);
@@ -512,7 +608,7 @@ std::string Collector::format(const TraceEntry& e) const {
       line += " hilite=end";
     } else {
       line += " hilite=" + std::to_string(t.hilite);
-      if (e.redacted) line += " redaction";
+      if (s.redacted) line += " redaction";
       if (t.hasTextColor) line += " color=" + colorHex(t.textColor);
       if (t.hasBackColor) line += " background=" + colorHex(t.backColor);
       if (t.hasCharAttrs) {
@@ -523,13 +619,13 @@ std::string Collector::format(const TraceEntry& e) const {
       if (t.hasLabel && t.label != 0)
         line +=
             " label=\"" +
-            traceEscape(scrub(model_, utf8(ANTextChars(reinterpret_cast<const void*>(t.label))))) +
+            traceEscape(scrub(model, utf8(ANTextChars(reinterpret_cast<const void*>(t.label))))) +
             "\"";
       if (t.hasAuxValue) line += " aux=" + std::to_string(t.auxValue);
       if (t.hasStyleFlag10) line += " flag10";
     }
   }
-  if (e.hidden != 0) line += std::string(" hidden=\"") + EngineHiddenKindName(e.hidden, 1) + "\"";
+  if (s.hidden != 0) line += std::string(" hidden=\"") + EngineHiddenKindName(s.hidden, 1) + "\"";
   if (s.flags & ANTRACK_SPAN) {
     char u[48];
     std::snprintf(u, sizeof u, " span=%u user=0x%llX", t.spanPending,
@@ -548,7 +644,7 @@ std::string Collector::format(const TraceEntry& e) const {
   }
   if (s.inserted) {
     if (s.insertResult == 5) {
-      if (e.redacted) {
+      if (s.redacted) {
         line += " insert=\"\xE2\x96\x88\"";
       } else if (s.insertChar >= 0xD800 && s.insertChar < 0xE000) {
         char u[24];
@@ -567,6 +663,8 @@ std::string Collector::format(const TraceEntry& e) const {
   }
   return line;
 }
+
+namespace {
 
 int sinkThunk(const AnExportStep* step, void* context) {
   return static_cast<Collector*>(context)->onStep(*step);

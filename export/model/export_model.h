@@ -49,6 +49,8 @@ class Glyphs {
 
   void reserve(size_t glyphs);
   void push(GlyphKind kind, uint32_t section, uint16_t unit, const Look& look);
+  // `n` glyphs of one kind and look at once.
+  void pushRun(GlyphKind kind, uint32_t section, const uint16_t* units, size_t n, const Look& look);
 
   size_t size() const { return units_.size(); }
   GlyphKind kind(size_t i) const { return kinds_[i]; }
@@ -60,13 +62,25 @@ class Glyphs {
   // Neighbouring runs differ in look, so a run is the longest stretch of
   // one look.
   const std::vector<LookRun>& runs() const { return looks_; }
-  // The run that holds glyph `i` (i < size()), in log time.
-  size_t runOf(size_t i) const;
   // One past the last glyph of run `r`.
   size_t runEnd(size_t r) const {
     return r + 1 < looks_.size() ? looks_[r + 1].first : units_.size();
   }
-  const Look& lookAt(size_t i) const { return looks_[runOf(i)].look; }
+  // The run of each glyph, for glyphs asked in order (each at or after
+  // the one before): a walk over the output pays one step per run.
+  class RunCursor {
+   public:
+    explicit RunCursor(const Glyphs& glyphs) : glyphs_(glyphs) {}
+    // Starting at glyph `from` (found once, in log time).
+    RunCursor(const Glyphs& glyphs, size_t from);
+    // The run that holds glyph `i` (i < size()).
+    size_t runOf(size_t i);
+    const Look& lookAt(size_t i) { return glyphs_.looks_[runOf(i)].look; }
+
+   private:
+    const Glyphs& glyphs_;
+    size_t run_ = 0;
+  };
   const std::vector<SectionRun>& sectionRuns() const { return sections_; }
 
  private:
@@ -108,12 +122,25 @@ struct LineStart {
   float left, top, height;
 };
 
+// A position at which tracking reports something or text is inserted,
+// for the trace format: what the walk was told there.
+struct TraceStep {
+  ANNOPOS pos;
+  uint32_t flags;   // ANTrackAnno's
+  ANNOTRACK track;  // the tracking record there (fields valid by flags)
+  bool inserted;
+  bool redacted;          // the position is redacted
+  uint32_t insertResult;  // ANGetAnnoText's, at an inserted-text position
+  uint16_t insertChar;
+  uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written there, 0 none
+};
+
 struct ExportModel {
   Glyphs glyphs;
   std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
-  std::vector<std::string> trace;                    // one line per reporting position
+  std::vector<TraceStep> trace;                      // in walk order; lines by traceLine()
   Scrubber scrubber;                                 // what the output must never show
   // The shown text of each redacted stretch and of its redactions' parts
   // (UTF-8), for the check of what was written.
@@ -134,6 +161,9 @@ struct ExportModel {
 uint32_t collectExport(anno::DocumentSource& source, ExportModel& model, bool showHidden = false);
 // The same for a document of the reference engine.
 uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden = false);
+
+// The trace's line of `step` (format in the README), its label scrubbed.
+std::string traceLine(const ExportModel& model, const TraceStep& step);
 
 // The first document position in [from, to) of a character that is not
 // redacted, or -1 when every character there is.

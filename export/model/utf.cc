@@ -43,15 +43,57 @@ std::string htmlEscape(const std::string& text) {
   return out;
 }
 
+void Utf8Writer::wide(uint32_t cp) {
+  if (escape_ == Escape::Controls && cp <= 0x9F) {
+    out_ += "\xE2\x90\x9B";
+    out_ += static_cast<char>(cp - 0x40);
+    return;
+  }
+  nuk::UTF8Encoder::appendCodePoint(&out_, cp);
+}
+
+void Utf8Writer::escaped(uint32_t cp) {
+  switch (escape_) {
+    case Escape::None:
+      out_ += static_cast<char>(cp);
+      return;
+    case Escape::Html:
+      out_ += cp == '&'    ? "&amp;"
+              : cp == '<'  ? "&lt;"
+              : cp == '>'  ? "&gt;"
+              : cp == '"'  ? "&quot;"
+              : cp == '\'' ? "&#39;"
+                           : std::string(1, static_cast<char>(cp));
+      return;
+    case Escape::Controls:
+      if (cp == '\t' || cp == '\n' || cp == '\f') {
+        out_ += static_cast<char>(cp);
+      } else if (cp == '\r') {
+        cr_ = true;
+      } else {
+        out_ += "\xE2\x90";
+        out_ += static_cast<char>(cp == 0x7F ? 0xA1 : 0x80 + cp);
+      }
+      return;
+  }
+}
+
+void Utf8Writer::settleReturn(bool beforeLineFeed) {
+  cr_ = false;
+  flush();
+  out_ += beforeLineFeed ? "\r" : "\xE2\x90\x8D";
+}
+
 std::string colorHex(uint32_t c) {
-  char b[16];
-  uint32_t transparency = c >> 24;
-  if (transparency == 0)
-    std::snprintf(b, sizeof b, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  else
-    std::snprintf(b, sizeof b, "#%02x%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF,
-                  255 - transparency);
-  return b;
+  static const char kDigits[] = "0123456789abcdef";
+  const uint32_t transparency = c >> 24;
+  const uint32_t bytes[] = {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255 - transparency};
+  std::string out = "#";
+  for (size_t i = 0; i < (transparency == 0 ? 3u : 4u); ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 0xF];
+  }
+  return out;
 }
 
 std::string traceEscape(const std::string& text) {

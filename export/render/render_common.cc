@@ -3,9 +3,6 @@
 
 #include <cstdio>
 
-#include "anno/nuk/utf8_encoder.h"
-#include "utf.h"
-
 namespace annoexport {
 
 std::vector<Page> pagesOf(const ExportModel& model) {
@@ -30,35 +27,47 @@ std::vector<Page> pagesOf(const ExportModel& model) {
   return pages;
 }
 
-std::string runText(const Glyphs& glyphs, size_t from, size_t to) {
-  std::string out;
-  if (from >= to) return out;
-  size_t run = glyphs.runOf(from), runEnd = glyphs.runEnd(run);
+void appendText(const Glyphs& glyphs, Glyphs::RunCursor& runs, size_t from, size_t to,
+                Escape escape, std::string& out) {
+  if (from >= to) return;
+  Utf8Writer writer(out, escape);
+  size_t run = runs.runOf(from), runEnd = glyphs.runEnd(run);
+  bool redacted = glyphs.runs()[run].look.redacted;
   for (size_t i = from; i < to; ++i) {
-    while (i >= runEnd) runEnd = glyphs.runEnd(++run);
+    if (i >= runEnd) {
+      run = runs.runOf(i);
+      runEnd = glyphs.runEnd(run);
+      redacted = glyphs.runs()[run].look.redacted;
+    }
     GlyphKind kind = glyphs.kind(i);
-    uint16_t unit = glyphs.unit(i);
+    uint32_t cp = glyphs.unit(i);
     if (kind == GlyphKind::InsertMark) continue;
-    if (glyphs.runs()[run].look.redacted && kind != GlyphKind::Break) {
+    if (redacted && kind != GlyphKind::Break) {
       // A surrogate pair is one character: one block.
-      if (!(unit >= 0xDC00 && unit < 0xE000)) out += "\xE2\x96\x88";
+      if (!(cp >= 0xDC00 && cp < 0xE000)) writer.put(0x2588);
       continue;
     }
-    // A pair that a run boundary cuts (a highlight's end between its
-    // halves) is written whole with the run of its high half.
-    uint32_t cp = unit;
-    if (i == from && i > 0 && cp >= 0xDC00 && cp < 0xE000 && glyphs.unit(i - 1) >= 0xD800 &&
-        glyphs.unit(i - 1) < 0xDC00)
-      continue;
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < glyphs.size() && glyphs.unit(i + 1) >= 0xDC00 &&
-        glyphs.unit(i + 1) < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs.unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
+    if (cp >= 0xD800 && cp < 0xE000) {
+      // A pair that a run boundary cuts (a highlight's end between its
+      // halves) is written whole with the run of its high half.
+      if (i == from && i > 0 && cp >= 0xDC00 && glyphs.unit(i - 1) >= 0xD800 &&
+          glyphs.unit(i - 1) < 0xDC00)
+        continue;
+      if (cp < 0xDC00 && i + 1 < glyphs.size() && glyphs.unit(i + 1) >= 0xDC00 &&
+          glyphs.unit(i + 1) < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (glyphs.unit(i + 1) - 0xDC00);
+        ++i;
+      } else {
+        cp = 0xFFFD;
+      }
     }
-    nuk::UTF8Encoder::appendCodePoint(&out, cp);
+    writer.put(cp);
   }
+}
+
+std::string runText(const Glyphs& glyphs, Glyphs::RunCursor& runs, size_t from, size_t to) {
+  std::string out;
+  appendText(glyphs, runs, from, to, Escape::None, out);
   return out;
 }
 

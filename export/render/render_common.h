@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export_model.h"
+#include "utf.h"
 
 namespace annoexport {
 
@@ -21,10 +22,15 @@ struct Page {
 // The pages of the model, in order; every section belongs to one.
 std::vector<Page> pagesOf(const ExportModel& model);
 
-// The visible text of glyphs [from, to): UTF-16 units decoded (surrogate
+// Appends the visible text of glyphs [from, to) to `out` as UTF-8,
+// escaped as `escape` says, in one pass: UTF-16 units decoded (surrogate
 // pairs joined), redacted characters as U+2588 blocks, objects as U+FFFC,
-// marks left out.
-std::string runText(const Glyphs& glyphs, size_t from, size_t to);
+// marks left out. `runs` finds the glyphs' looks: ranges are asked in
+// order.
+void appendText(const Glyphs& glyphs, Glyphs::RunCursor& runs, size_t from, size_t to,
+                Escape escape, std::string& out);
+// The same, unescaped, as a string of its own.
+std::string runText(const Glyphs& glyphs, Glyphs::RunCursor& runs, size_t from, size_t to);
 
 // "label — comment — key=value; ..." of an annotation, scrubbed of
 // redacted words; empty when it has none of them.

@@ -269,29 +269,44 @@ struct PanelEntry {
   std::string position;  // where it starts (redactions, which show no text)
 };
 
-std::string groupName(const ExportModel& model, const AnnoInfo& a) {
-  if (a.redaction) return a.label.empty() ? "Redacted" : scrub(model, a.label);
+// The panel's texts scrubbed, each distinct one once: entries share
+// labels, property keys and search terms.
+class Scrubbed {
+ public:
+  explicit Scrubbed(const ExportModel& model) : model_(model) {}
+  const std::string& operator()(const std::string& text) {
+    auto [it, fresh] = done_.try_emplace(text);
+    if (fresh) it->second = scrub(model_, text);
+    return it->second;
+  }
+
+ private:
+  const ExportModel& model_;
+  std::unordered_map<std::string, std::string> done_;
+};
+
+std::string groupName(Scrubbed& scrubbed, const AnnoInfo& a) {
+  if (a.redaction) return a.label.empty() ? "Redacted" : scrubbed(a.label);
   for (const auto& kv : a.properties)
-    if (kv.first == "search") return "search: " + scrub(model, kv.second);
-  return a.label.empty() ? kindName(a) : scrub(model, a.label);
+    if (kv.first == "search") return "search: " + scrubbed(kv.second);
+  return a.label.empty() ? kindName(a) : scrubbed(a.label);
 }
 
-void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out) {
+void panelEntry(Scrubbed& scrubbed, const PanelEntry& e, std::ostream& out) {
   const AnnoInfo& a = *e.info;
   out << "<li data-target=\"" << e.target << "\"><a href=\"#" << e.target
       << "\"><span class=\"num\">" << e.number << "</span>" << kindName(a) << "</a>";
-  if (!a.label.empty()) out << " <b>" << htmlEscape(scrub(model, a.label)) << "</b>";
+  if (!a.label.empty()) out << " <b>" << htmlEscape(scrubbed(a.label)) << "</b>";
   if (!e.position.empty()) out << "<br><span class=\"where\">" << e.position << "</span>";
   if (!a.comment.empty())
-    out << "<br>" << htmlEscape(scrub(model, a.comment));
+    out << "<br>" << htmlEscape(scrubbed(a.comment));
   else if (!e.excerpt.empty())
     out << "<br><span class=\"excerpt\">\xE2\x80\x9C" << htmlEscape(e.excerpt)
         << "\xE2\x80\x9D</span>";
   if (!a.properties.empty()) {
     out << "<br><small>";
     for (const auto& kv : a.properties)
-      out << htmlEscape(scrub(model, kv.first)) << " = " << htmlEscape(scrub(model, kv.second))
-          << "<br>";
+      out << htmlEscape(scrubbed(kv.first)) << " = " << htmlEscape(scrubbed(kv.second)) << "<br>";
     out << "</small>";
   }
   out << "</li>\n";
@@ -301,9 +316,11 @@ void panelEntry(const ExportModel& model, const PanelEntry& e, std::ostream& out
 void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std::ostream& out) {
   std::vector<std::string> names;
   std::map<std::string, std::vector<const PanelEntry*>> groups;
+  Scrubbed scrubbed(model);
   for (const PanelEntry& e : entries) {
-    std::vector<const PanelEntry*>& group = groups[groupName(model, *e.info)];
-    if (group.empty()) names.push_back(groupName(model, *e.info));
+    std::string name = groupName(scrubbed, *e.info);
+    std::vector<const PanelEntry*>& group = groups[name];
+    if (group.empty()) names.push_back(std::move(name));
     group.push_back(&e);
   }
   out << "<aside><h2><button id=\"panel-toggle\" type=\"button\" aria-expanded=\"false\">"
@@ -316,7 +333,7 @@ void panel(const ExportModel& model, const std::vector<PanelEntry>& entries, std
     const std::vector<const PanelEntry*>& group = groups[name];
     out << "<details><summary>" << htmlEscape(name) << "<span class=\"count\">" << group.size()
         << "</span></summary><ol>\n";
-    for (const PanelEntry* e : group) panelEntry(model, *e, out);
+    for (const PanelEntry* e : group) panelEntry(scrubbed, *e, out);
     out << "</ol></details>\n";
   }
   out << "</aside>\n";
@@ -384,6 +401,8 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
   for (const auto& h : model.highlights) known[h.first].info = &h.second;
   std::vector<PanelEntry> entries;
   CharCounter chars(g);
+  // The looks of the glyphs written, and of the excerpts, which run ahead.
+  Glyphs::RunCursor runs(g), excerptRuns(g);
   int areaNumber = 0;
   for (const Page& page : pagesOf(model)) {
     out << "<section class=\"page\" id=\"page-" << page.number + 1 << "\" data-page=\""
@@ -406,7 +425,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
     };
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
-      size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
+      size_t run = runs.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
       while (line != model.lineStarts.end() && line->glyph < i) ++line;
       if (placed && line != model.lineStarts.end() && line->glyph == i) {
         out << (inLine ? "</div>" : "") << lineDiv(*line);
@@ -427,7 +446,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
       if (kind == GlyphKind::Object)
         text = look.redacted ? "\xE2\x96\x88" : "<span class=\"object\">image</span>";
       else if (!(chunked && plain))
-        text = htmlEscape(runText(g, i, j));
+        appendText(g, runs, i, j, Escape::Html, text);
       if (insertedRun && !look.redacted)
         text = "<ins class=\"" + std::string(kind == GlyphKind::InsertMark ? "mark" : "inserted") +
                "\">" + (text.empty() ? "^" : text) + "</ins>";
@@ -464,7 +483,7 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
                  ++r)
               excerpt = std::min(g.runEnd(r), i + kExcerptGlyphs);
             entries.push_back({"a-" + std::to_string(look.hilite), std::to_string(look.hilite),
-                               k.info, scrub(model, runText(g, i, excerpt)), ""});
+                               k.info, scrub(model, runText(g, excerptRuns, i, excerpt)), ""});
           }
         }
         bool labelled = first && k.info != nullptr && !k.info->label.empty();
@@ -478,11 +497,14 @@ void renderHtml(const ExportModel& model, std::ostream& out, const std::string& 
         size_t from = i;
         for (size_t k = i; k < j; ++k) {
           if (!isLineEnd(k) || ++lines < kChunkLines) continue;
-          out << htmlEscape(runText(g, from, k + 1)) << "</div><div class=\"chunk\">";
+          appendText(g, runs, from, k + 1, Escape::Html, text);
+          out << text << "</div><div class=\"chunk\">";
+          text.clear();
           from = k + 1;
           lines = 0;
         }
-        out << htmlEscape(runText(g, from, j));
+        appendText(g, runs, from, j, Escape::Html, text);
+        out << text;
       } else {
         out << text;
       }

@@ -100,12 +100,13 @@ std::string runTail(const Look& look, bool inserted) {
 
 // The runs of glyphs [from, to): a new run where the look or the kind of
 // text changes; a redacted run ends at each line break, which stays text.
-void runsJson(const ExportModel& model, size_t from, size_t to, std::string& out) {
+void runsJson(const ExportModel& model, Glyphs::RunCursor& runs, size_t from, size_t to,
+              std::string& out) {
   const Glyphs& g = model.glyphs;
   bool first = true;
   size_t i = from;
   while (i < to) {
-    size_t run = g.runOf(i), end = std::min(to, g.runEnd(run));
+    size_t run = runs.runOf(i), end = std::min(to, g.runEnd(run));
     const Look& look = g.runs()[run].look;
     bool redacted = look.redacted && g.kind(i) != GlyphKind::Break;
     size_t j = i + 1;
@@ -113,7 +114,7 @@ void runsJson(const ExportModel& model, size_t from, size_t to, std::string& out
            (!redacted || g.kind(j) != GlyphKind::Break) &&
            !(look.redacted && g.kind(i) == GlyphKind::Break))
       ++j;
-    std::string text = runText(g, i, j);
+    std::string text = runText(g, runs, i, j);
     if (text.empty()) {  // an insertion mark alone
       i = j;
       continue;
@@ -144,6 +145,7 @@ void renderJson(const ExportModel& model, std::ostream& stream, const std::strin
   for (const Glyphs::LookRun& run : model.glyphs.runs())
     if (run.look.hilite >= 0) firstLook.emplace(run.look.hilite, &run.look);
   bool firstPage = true;
+  Glyphs::RunCursor runs(model.glyphs);
   for (const Page& page : pagesOf(model)) {
     out += firstPage ? "\n  " : ",\n  ";
     firstPage = false;
@@ -151,7 +153,7 @@ void renderJson(const ExportModel& model, std::ostream& stream, const std::strin
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       out += (s > page.firstSection ? ", " : "") + std::to_string(s);
     out += "],\n    \"runs\": [";
-    runsJson(model, page.firstGlyph, page.endGlyph, out);
+    runsJson(model, runs, page.firstGlyph, page.endGlyph, out);
     std::string areas, stamps;
     for (size_t s = page.firstSection; s < page.endSection; ++s)
       for (const AnnoInfo& a : model.sections[s].areas) {

@@ -189,9 +189,10 @@ std::vector<std::unique_ptr<Paragraph>> paragraphsOf(
   const Glyphs& g = model.glyphs;
   std::vector<std::unique_ptr<Paragraph>> out;
   out.push_back(std::make_unique<Paragraph>());
+  Glyphs::RunCursor runs(g, from);
   size_t i = from;
   while (i < to) {
-    size_t run = g.runOf(i), end = std::min(to, g.runEnd(run));
+    size_t run = runs.runOf(i), end = std::min(to, g.runEnd(run));
     const Look& look = g.runs()[run].look;
     // A run is cut at each newline: pango lays out one paragraph at a time.
     size_t j = i;
@@ -203,7 +204,7 @@ std::vector<std::unique_ptr<Paragraph>> paragraphsOf(
       std::string piece;
       for (size_t m = j; m < k; ++m) {
         if (g.kind(m) == GlyphKind::Object && !look.redacted) {
-          piece += runText(g, j, m) + "[object]";
+          piece += runText(g, runs, j, m) + "[object]";
           j = m + 1;
         }
       }
@@ -212,7 +213,7 @@ std::vector<std::unique_ptr<Paragraph>> paragraphsOf(
         for (size_t m = j; m < k; ++m) units.push_back(g.unit(m));
         piece += utf8(units.data(), units.size());
       } else {
-        piece += runText(g, j, k);
+        piece += runText(g, runs, j, k);
       }
       // Carriage returns and other controls have no place in a PDF line.
       piece.erase(std::remove_if(piece.begin(), piece.end(),

@@ -3,8 +3,9 @@
 // [[ ]] marks a highlight and {+ +} inserted text. Redacted characters are
 // U+2588 blocks either way. Annotation texts (comments, labels, properties,
 // stamp names) show control characters as \xHH, and the document's text
-// shows them as control pictures (ESC as U+241B), in a file as on a
-// terminal, so that neither can drive the terminal the output reaches.
+// shows them as control pictures (ESC as U+241B, Escape::Controls), in a
+// file as on a terminal, so that neither can drive the terminal the output
+// reaches.
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -44,33 +45,6 @@ std::string ansiFor(const Look& look) {
   return seq.empty() ? "" : seq + "m";
 }
 
-// The document's text with its control characters as control pictures:
-// a C0 character c as U+2400 + c, DEL as U+2421, a C1 character as U+241B
-// followed by its 7-bit form (CSI U+009B as U+241B '['). Tab, line feed,
-// the form feed that ends a page, and a carriage return before a line
-// feed stay: they only lay out the text.
-std::string visibleControls(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    bool layout = c == '\t' || c == '\n' || c == '\f' ||
-                  (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
-    if ((c < 0x20 && !layout) || c == 0x7F) {
-      out += "\xE2\x90";
-      out += static_cast<char>(c == 0x7F ? 0xA1 : 0x80 + c);
-    } else if (c == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-      out += "\xE2\x90\x9B";
-      out += static_cast<char>(static_cast<unsigned char>(text[++i]) - 0x40);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // An object as "[object: NAME]", "[object]" when it has no name.
 std::string objectLabel(const ExportModel& model, size_t glyph) {
   auto named = model.objectNames.find(glyph);
@@ -102,6 +76,7 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
     atLineStart = text.back() == '\n';
   };
   bool firstPage = true;
+  Glyphs::RunCursor runs(g);
   for (const Page& page : pagesOf(model)) {
     if (page.firstGlyph == page.endGlyph && !page.hasAreas) continue;
     if (!firstPage && !atLineStart) put("\n");
@@ -110,7 +85,7 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
     firstPage = false;
     size_t i = page.firstGlyph;
     while (i < page.endGlyph) {
-      size_t run = g.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
+      size_t run = runs.runOf(i), end = std::min(page.endGlyph, g.runEnd(run));
       size_t j = i + 1;
       bool inserted = g.inserted(i);
       while (j < end && g.inserted(j) == inserted) ++j;
@@ -123,7 +98,7 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
         }
         size_t m = k + 1;
         while (m < j && (g.kind(m) != GlyphKind::Object || look.redacted)) ++m;
-        text += visibleControls(runText(g, k, m));
+        appendText(g, runs, k, m, Escape::Controls, text);
         k = m;
       }
       if (inserted && text.empty()) text = "^";
@@ -171,7 +146,7 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
 
 void renderTrace(const ExportModel& model, std::ostream& out) {
   out << "# anno-export trace 1\n";
-  for (const std::string& line : model.trace) out << line << "\n";
+  for (const TraceStep& step : model.trace) out << traceLine(model, step) << "\n";
 }
 
 }  // namespace annoexport

@@ -152,6 +152,7 @@ bool checkWritten(const ExportModel& model, const WriteSettings& settings, const
     error = "cannot read the PDF back to check it: " + error + "; nothing is written";
     return false;
   }
+  if (model.redactedStretches.empty()) return true;  // no redacted text to look for
   Leak leak;
   const std::u32string kept = keptText(model);
   for (const std::u32string& text : readBack(kind, bytes)) {

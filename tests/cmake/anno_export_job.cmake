@@ -4,7 +4,8 @@
 # as a reader does, ICU.
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 foreach(_test export_job_test export_model_test export_files_test export_output_check_test
-        export_scrub_test export_redaction_test export_random_test export_hidden_test)
+        export_scrub_test export_redaction_test export_random_test export_hidden_test
+        export_walk_test export_utf_test)
   target_link_libraries(${_test} PRIVATE anno_export_static testutil ICU::uc ICU::i18n)
 endforeach()
 # The check after a write reads PDFs back through the helper the build made.

@@ -16,125 +16,19 @@
 #include "store/store_list_support.h"
 #include "util/param_names.h"
 #include "util/testutil.h"
+#include "util/walk_documents.h"
 #include "util/walk_visits.h"
 
 namespace {
 
 using anno_test::pos;
+using walk_documents::annotate;
+using walk_documents::placesOf;
+using walk_documents::randomDocument;
 using walk_visits::Walk;
 
-constexpr size_t kBound = 100000;
-constexpr ANNOPOS kStart{0, ANPOS_NONE, 0, 0};
-
-std::string randomText(std::mt19937& rng) {
-  static const char* const kUnits[] = {"a",   "b",       "c",       " ",
-                                       "\\n", "\\u00e9", "\\u20ac", "\\ud834\\udd1e"};
-  std::string out;
-  const int n = 1 + static_cast<int>(rng() % 9);
-  for (int i = 0; i < n; ++i) out += kUnits[rng() % 8];
-  return out;
-}
-
-// A fixture of one to three sections of up to seven items of every kind.
-std::string randomDocument(std::mt19937& rng) {
-  std::string json = R"({"sections": [)";
-  const int sections = 1 + static_cast<int>(rng() % 3);
-  for (int s = 0; s < sections; ++s) {
-    if (s > 0) json += ", ";
-    json += R"({"type": 0, "items": [)";
-    const int items = 1 + static_cast<int>(rng() % 7);
-    for (int i = 0; i < items; ++i) {
-      if (i > 0) json += ", ";
-      const std::string text = "\"" + randomText(rng) + "\"";
-      switch (rng() % 8) {
-        case 0:
-          json += R"({"object": "x"})";
-          break;
-        case 1:
-          json += R"({"text": )" + text + R"(, "hidden": true})";
-          break;
-        case 2:
-          json += R"({"break": true})";
-          break;
-        case 3:
-          json += R"({"invisible": 240})";
-          break;
-        case 4:
-          json += R"({"text": )" + text + R"(, "second": )" +
-                  std::to_string((s << 16) | (0x8000 + 0x100 * i)) + "}";
-          break;
-        default:
-          json += text;
-      }
-    }
-    json += "]}";
-  }
-  return json + "]}";
-}
-
-// Places to annotate: every position a plain walk visits, and for text
-// items with a second numbering their main ids too.
-std::vector<ANNOPOS> placesOf(uint64_t doc) {
-  std::vector<ANNOPOS> out;
-  for (const walk_visits::Visit& v : walk_visits::plainWalk(doc, kStart, false, 0, kBound).visits) {
-    out.push_back(v.pos);
-    ENGINEITEM item;
-    if (v.pos.charId != ANPOS_NONE && EngineGetItem(doc, v.pos.itemId, &item) == ENGINE_OK &&
-        item.type == 7 && item.value[2] != ANPOS_NONE)
-      out.push_back(pos(v.pos.itemId, item.value[0] + (v.pos.charId - item.value[2])));
-  }
-  return out;
-}
-
-// Adds `count` annotations of random types at random places; what the
-// module refuses is left out.
-void annotate(uint64_t doc, std::mt19937& rng, const std::vector<ANNOPOS>& places, int count) {
-  using namespace clear_test;
-  for (uint32_t s = 1; s <= 3; ++s) {
-    const VTRANNOHILITESTYLE81 style =
-        record_builders::style(s, s == 3 ? 0x80000000u | 0x7 : 0x7, 0xFF << s, 0xFF00, s, 0xF);
-    ASSERT_EQ(ANERR_OK, AN(ANAddHiliteStyle(doc, &style)));
-  }
-  static const uint32_t kDisplays[] = {0xA1,
-                                       0x30000000,
-                                       ANDISPLAY_REDACTION,
-                                       ANDISPLAY_STYLE | 1,
-                                       ANDISPLAY_STYLE | 3,
-                                       ANDISPLAY_STYLE | 9};
-  for (int k = 0; k < count; ++k) {
-    const uint32_t id = static_cast<uint32_t>(k + 1);
-    const size_t i = rng() % places.size();
-    const size_t j = std::min(places.size() - 1, i + rng() % 6);
-    ANNOPOS at = places[i];
-    const ANNOPOS end = places[j];
-    if (rng() % 8 == 0)
-      at = ANNOPOS{at.itemId, at.charId, ANPOS_INSERTED, static_cast<uint32_t>(rng() % 3)};
-    switch (rng() % 9) {
-      case 0:
-      case 1:
-      case 2:
-        AN(addHilite(doc, at, end, id, kDisplays[rng() % 6]));
-        break;
-      case 3:
-        AN(addValue(doc, ANTYPE_POINTVALUE, at, k, id));
-        break;
-      case 4:
-        AN(addValue(doc, ANTYPE_POINTVALUE2, at, k, id));
-        break;
-      case 5:
-        AN(addSpan(doc, at, end, id));
-        break;
-      case 6:
-        AN(addText(doc, at, rng() % 4 == 0 ? "" : "ins", id));
-        break;
-      case 7:
-        AN(addMark(doc, at, id));
-        break;
-      default:
-        AN(addAt(doc, ANTYPE_POINTSPAN, at, id));
-    }
-  }
-}
+constexpr size_t kBound = walk_documents::kBound;
+constexpr ANNOPOS kStart = walk_documents::kStart;
 
 void expectSameWalks(uint64_t doc, ANNOPOS start, bool tracking, uint32_t flags) {
   const Walk plain = walk_visits::plainWalk(doc, start, tracking, flags, kBound);

@@ -220,7 +220,9 @@ TEST_F(ExportJobTest, AnOutputThatCannotBeReplacedNamesItsCause) {
 }
 
 // The glyphs against a plain list of them: random kinds and units, sections
-// in order, and looks that hold for a while, so that runs are long and short.
+// in order, and looks that hold for a while, so that runs are long and short;
+// glyphs pushed one at a time and as runs, looked up by cursors from the
+// first glyph and from one in the middle.
 TEST(GlyphsTest, AnswerAsAListOfGlyphs) {
   struct Plain {
     GlyphKind kind;
@@ -242,24 +244,39 @@ TEST(GlyphsTest, AnswerAsAListOfGlyphs) {
     if (round % 2) glyphs.reserve(n);
     uint32_t section = rng() % 3;
     const Look* look = &pool[0];
-    for (size_t i = 0; i < n; ++i) {
+    while (plain.size() < n) {
       if (rng() % 30 == 0) section += 1 + rng() % 2;
       if (rng() % 6 == 0) look = &pool[rng() % pool.size()];
-      plain.push_back(
-          {static_cast<GlyphKind>(rng() % 5), section, static_cast<uint16_t>(rng()), *look});
-      glyphs.push(plain.back().kind, section, plain.back().unit, *look);
+      // Some glyphs one at a time, some as a run of one kind and look.
+      const GlyphKind kind = static_cast<GlyphKind>(rng() % 5);
+      std::vector<uint16_t> units(rng() % 3 == 0 ? std::min<size_t>(n - plain.size(), rng() % 9)
+                                                 : 1);
+      for (uint16_t& u : units) {
+        u = static_cast<uint16_t>(rng());
+        plain.push_back({kind, section, u, *look});
+      }
+      if (units.size() == 1 && rng() % 2 == 0)
+        glyphs.push(kind, section, units[0], *look);
+      else
+        glyphs.pushRun(kind, section, units.data(), units.size(), *look);
     }
     ASSERT_EQ(n, glyphs.size());
     size_t lookChanges = 0, sectionChanges = 0;
+    Glyphs::RunCursor cursor(glyphs);
+    const size_t start = n == 0 ? 0 : rng() % n;
+    Glyphs::RunCursor fromStart(glyphs, start);
     for (size_t i = 0; i < n; ++i) {
       const Plain& p = plain[i];
       EXPECT_EQ(p.kind, glyphs.kind(i));
       EXPECT_EQ(p.unit, glyphs.unit(i));
       EXPECT_EQ(p.kind == GlyphKind::Inserted || p.kind == GlyphKind::InsertMark,
                 glyphs.inserted(i));
-      EXPECT_EQ(p.look, glyphs.lookAt(i)) << "glyph " << i;
-      size_t run = glyphs.runOf(i);
+      EXPECT_EQ(p.look, cursor.lookAt(i)) << "glyph " << i;
+      size_t run = cursor.runOf(i);
       EXPECT_TRUE(glyphs.runs()[run].first <= i && i < glyphs.runEnd(run)) << "glyph " << i;
+      if (i >= start) {
+        EXPECT_EQ(run, fromStart.runOf(i)) << "glyph " << i << " from " << start;
+      }
       if (i > 0 && p.look != plain[i - 1].look) ++lookChanges;
       if (i > 0 && p.section != plain[i - 1].section) ++sectionChanges;
     }
