@@ -100,7 +100,7 @@ TEST_F(TagsBuildTest, EachTagTypeGivesAHighlightWithItsStyleAndIdBits) {
     SCOPED_TRACE(w.tagItem);
     ASSERT_NE(kNone, s);
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    const ANNOLISTRECORD& r = e.anno.list;
+    const StoredListRecord& r = e.anno.list;
     EXPECT_EQ(ANTYPE_HILITE, e.type);
     EXPECT_EQ(80u, r.size);
     EXPECT_EQ(w.annoId, r.annoId);
