@@ -8,8 +8,6 @@
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,9 +57,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%u annotations; heap kept %.0f bytes (%.0f per annotation); peak %ld KiB\n",
               report.annotationsAdded, kept,
-              report.annotationsAdded != 0 ? kept / report.annotationsAdded : 0.0,
-              usage.ru_maxrss);
-  if (getenv("KEEP")) _exit(0);
+              report.annotationsAdded != 0 ? kept / report.annotationsAdded : 0.0, usage.ru_maxrss);
   ANClearUserData(doc);
   ANDeInit(doc);
   EngineCloseDocument(doc);
