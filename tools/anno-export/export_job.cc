@@ -245,11 +245,13 @@ bool checkWritten(const ExportModel& model, const JobOptions& options, const std
   Readback kind = options.format == Format::Html   ? Readback::Html
                   : options.format == Format::Json ? Readback::Json
                                                    : Readback::Plain;
-  std::string bytes = data;
-  if (options.format == Format::Pdf && !pdfText(data, bytes, error)) {
+  // The output itself, or the text of a PDF: no copy of a large output.
+  std::string pdf;
+  if (options.format == Format::Pdf && !pdfText(data, pdf, error)) {
     error = output + ": cannot read the PDF back to check it: " + error + "; nothing is written";
     return false;
   }
+  const std::string& bytes = options.format == Format::Pdf ? pdf : data;
   Leak leak;
   const std::u32string kept = keptText(model);
   for (const std::u32string& text : readBack(kind, bytes)) {
@@ -396,6 +398,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
   // checks decide its status as they decide the export's.
   progress.step(options.check ? "checking" : "exporting");
   ExportModel model;
+  model.traced = options.format == Format::Trace;  // two lines an annotation: only when written
   int64_t shown = -1;
   if (!exportable) {
     if (!options.check) result.messages += document + ": nothing is written\n";

@@ -118,7 +118,7 @@ class Collector {
 
   int onStep(const AnExportStep& s) {
     update(s);
-    if (s.flags != 0 || s.inserted) {
+    if (model_.traced && (s.flags != 0 || s.inserted)) {
       const bool hidden = showHidden_ && !s.inserted && loadItem(s.pos.itemId) && item_.hidden;
       trace_.push_back(
           {s, *s.track, look_.redacted || inRedaction(s.pos), hidden ? hiddenKind_ : uint8_t{0}});
@@ -383,7 +383,6 @@ class Collector {
     ANNOGETRECORD out{};
     if (ANGetAnno(doc_, static_cast<uint32_t>(slot), &out) == 2) {
       a.type = out.type;
-      a.record = out.anno;
       a.annoId = out.anno.list.annoId;
       if (out.type == ANTYPE_HILITE) {
         a.anchorId = out.anno.list.data.hilite.anchorId;
@@ -613,7 +612,7 @@ uint32_t collectAreas(uint64_t doc, ExportModel& model) {
     }
     if (rc != 0) break;
     AnnoInfo a;
-    a.record = *rec;
+    a.record = std::make_shared<const VTRANNOTYPES>(*rec);
     a.type = static_cast<uint16_t>(rec->area.areaType);
     a.annoId = rec->area.annoId;
     a.anchorId = rec->area.anchorId;

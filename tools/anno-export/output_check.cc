@@ -240,7 +240,13 @@ class Matcher {
 }  // namespace
 
 std::vector<std::u32string> readBack(Readback kind, const std::string& bytes) {
-  if (kind == Readback::Html) return {readHtml(bytes, true), readHtml(bytes, false)};
+  if (kind == Readback::Html) {
+    // Moved in, not copied from a list: each view is four bytes a character.
+    std::vector<std::u32string> views;
+    views.push_back(readHtml(bytes, true));
+    views.push_back(readHtml(bytes, false));
+    return views;
+  }
   if (kind == Readback::Json) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
