@@ -3,11 +3,11 @@
 // malformed text the fault is located (json_error_locator.h) and reported
 // as nuk::Exception code 15 "line L, column C: ...".
 //
-// A top-level array (an annotation file: many small elements) is read one
-// element at a time, twice over: once to validate every element, then
+// A top-level array (an annotation file: many small elements) is read in
+// batches of elements, twice over: once to validate every batch, then
 // again to raise the events. Its memory is then that of the largest
-// element, not some ten bytes per byte of the text; whatever that way
-// does not accept goes the whole-text way, which says why.
+// batch, not some ten bytes per byte of the text; whatever that way does
+// not accept goes the whole-text way, which says why.
 #include "anno/nuk/json.h"
 
 #include <simdjson.h>
@@ -267,14 +267,15 @@ class ArrayElements {
   bool ok_ = true;
 };
 
-// Reads a top-level array element by element (see the top of the file).
-// When the text is no array or its elements do not all parse alone, the
-// caller reads it whole.
+// Reads a top-level array in batches of elements (see the top of the
+// file): each batch, the text from its first element to its last, is
+// parsed as an array of its own. When the text is no array or a batch
+// does not parse, the caller reads the text whole.
 class ElementReader {
  public:
   ElementReader(const unsigned char* text, size_t length) : text_(text), length_(length) {}
 
-  // Whether every element parses alone (memory running out: false).
+  // Whether every batch parses (memory running out: false).
   bool validate() {
     try {
       return each([](dom::element) {});
@@ -283,8 +284,8 @@ class ElementReader {
     }
   }
   // After validate(): the events of the whole text. The parser and the
-  // buffer have the room of the largest element now, so the same
-  // elements parse again as they did.
+  // buffer have the room of the largest batch now, so the same batches
+  // parse again as they did.
   void raise(NKJSON& handler) {
     EventWalk walk(handler);
     handler.start_array(nullptr, false);
@@ -294,31 +295,52 @@ class ElementReader {
   }
 
  private:
-  // Parses every element in turn and hands it to `take`; false when the
-  // text is no well-formed array or an element does not parse.
+  // Elements are gathered into a batch until it holds this many bytes:
+  // enough that a parse's own cost is small beside its elements', few
+  // enough that the batch's DOM stays small.
+  static constexpr size_t kBatchBytes = 64 * 1024;
+
+  // Parses every batch in turn and hands each of its elements to `take`;
+  // false when the text is no well-formed array or a batch does not parse.
   template <class Take>
   bool each(Take take) {
     ArrayElements elements(text_, length_);
     if (!elements.open()) return false;
-    size_t begin = 0, end = 0;
+    size_t begin = 0, end = 0, first = 0, last = 0;
+    bool gathering = false;
     while (elements.next(&begin, &end)) {
-      const size_t size = end - begin;
-      if (padded_.size() < size + simdjson::SIMDJSON_PADDING) {
-        padded_.resize(size + simdjson::SIMDJSON_PADDING);
-        // The root array is the first level of the whole text.
-        if (parser_.allocate(size, JSONReader::kMaxDepth - 1) != simdjson::SUCCESS) return false;
+      if (gathering && end - first > kBatchBytes) {
+        if (!parseBatch(first, last, take)) return false;
+        gathering = false;
       }
-      std::memcpy(padded_.data(), text_ + begin, size);
-      dom::element root;
-      if (parser_.parse(padded_.data(), size, false).get(root) != simdjson::SUCCESS) return false;
-      take(root);
+      if (!gathering) first = begin;
+      gathering = true;
+      last = end;
     }
-    return elements.ok();
+    return elements.ok() && (!gathering || parseBatch(first, last, take));
+  }
+
+  // The text [begin, end), elements and the commas between them, in
+  // brackets: an array at the level of the whole text's.
+  template <class Take>
+  bool parseBatch(size_t begin, size_t end, Take take) {
+    const size_t size = end - begin + 2;
+    if (padded_.size() < size + simdjson::SIMDJSON_PADDING) {
+      padded_.resize(size + simdjson::SIMDJSON_PADDING);
+      if (parser_.allocate(size, JSONReader::kMaxDepth) != simdjson::SUCCESS) return false;
+    }
+    padded_[0] = '[';
+    std::memcpy(padded_.data() + 1, text_ + begin, end - begin);
+    padded_[size - 1] = ']';
+    dom::array batch;
+    if (parser_.parse(padded_.data(), size, false).get(batch) != simdjson::SUCCESS) return false;
+    for (dom::element e : batch) take(e);
+    return true;
   }
 
   const unsigned char* text_;
   size_t length_;
-  std::vector<uint8_t> padded_;  // one element and simdjson's padding
+  std::vector<uint8_t> padded_;  // one batch and simdjson's padding
   dom::parser parser_;
 };
 
