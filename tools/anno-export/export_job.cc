@@ -254,8 +254,8 @@ bool checkWritten(const ExportModel& model, const JobOptions& options, const std
   const std::string& bytes = options.format == Format::Pdf ? pdf : data;
   Leak leak;
   const std::u32string kept = keptText(model);
-  for (const std::u32string& text : readBack(kind, bytes)) {
-    if (!findLeak(text, model.redactedStretches, kept, leak)) continue;
+  for (size_t i = 0; i < readBackCount(kind); ++i) {
+    if (!findLeak(readBackText(kind, bytes, i), model.redactedStretches, kept, leak)) continue;
     error = output + ": redacted stretch " + std::to_string(leak.stretch + 1) +
             " can still be read in the output (at character " + std::to_string(leak.offset) +
             " of what a reader reads there); nothing is written. This is a fault of the writer: "

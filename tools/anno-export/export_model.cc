@@ -60,6 +60,7 @@ void readSideTables(uint64_t doc, AnnoInfo& info) {
   const ANPROPERTYKEY** keys = ANGetAnnoPropertyKeys(doc, info.anchorId);
   if (keys == nullptr) return;
   uint32_t n = ANGetAnnoPropertyCount(doc, info.anchorId);
+  info.properties.reserve(n);  // one array of the right size, for many highlights
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t* key = ANTextChars(keys[i]);
     info.properties.emplace_back(utf8(key), utf8(ANGetAnnoProperty(doc, info.anchorId, key)));
