@@ -9,7 +9,8 @@ element in twenty). Then
 runs, as whole processes, `import_memory_bench` (the document opened,
 the file read and imported, nothing else) and `anno-export -f html`, each
 also over an empty annotation file, and prints the peak resident size
-(ru_maxrss) minus that of the empty file, per annotation.
+(ru_maxrss) minus that of the empty file, per annotation, and for the
+import the heap the imported annotations keep (mallinfo2), per annotation.
 
 Usage: records_memory.py BUILD_DIR [--size MB] [--counts 20000,200000]
                          [--rounds N] [--work DIR]
@@ -72,18 +73,17 @@ def annotation_file(offsets, words, addresses, count):
     return "[\n" + ",\n".join(elements) + "\n]\n"
 
 
-def peak_kib(argv):
-    """Runs `argv` and gives its peak resident size in KiB, as /usr/bin/time
-    sees it (a child of this process would start from this process's own
-    peak, which the text's offsets make large)."""
+def run(argv):
+    """Runs `argv`: its peak resident size in KiB, as /usr/bin/time sees it
+    (a child of this process would start from this process's own peak,
+    which the text's offsets make large), and its standard output."""
     with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as err:
-        with open(os.devnull, "wb") as null:
-            rc = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", peak.name] + argv,
-                                 stdout=null, stderr=err)
-        if rc != 0:
+        p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + argv,
+                           stdout=subprocess.PIPE, stderr=err)
+        if p.returncode != 0:
             err.seek(0)
             sys.exit("%s failed: %s" % (" ".join(argv), err.read().decode(errors="replace")))
-        return int(peak.read().split()[-1])
+        return int(peak.read().split()[-1]), p.stdout.decode()
 
 
 def main():
@@ -125,16 +125,18 @@ def main():
     ways = {"import": lambda a: [importer, doc, a],
             "html export": lambda a: [exporter, "-f", "html", "-o", out, doc, a]}
     print("text: %s, %.2f MB, %d UTF-16 units" % (doc, os.path.getsize(doc) / 1e6, offsets[-1]))
-    print("| annotations | file bytes/annotation | way | peak bare | peak | bytes/annotation |")
-    print("|---:|---:|---|---:|---:|---:|")
+    print("| annotations | file bytes/annotation | way | peak bare | peak | bytes/annotation "
+          "at the peak | heap kept after the import, per annotation |")
+    print("|---:|---:|---|---:|---:|---:|---:|")
     for way, argv in ways.items():
-        bare = min(peak_kib(argv(files[0])) for _ in range(args.rounds))
+        bare = min(run(argv(files[0]))[0] for _ in range(args.rounds))
         for count in counts:
-            peak = min(peak_kib(argv(files[count])) for _ in range(args.rounds))
-            print("| %d | %.0f | %s | %.1f MB | %.1f MB | %.0f |" %
+            runs = [run(argv(files[count])) for _ in range(args.rounds)]
+            peak = min(r[0] for r in runs)
+            kept = re.search(r"\((\d+) per annotation\)", runs[0][1])
+            print("| %d | %.0f | %s | %.1f MB | %.1f MB | %.0f | %s |" %
                   (count, os.path.getsize(files[count]) / count, way, bare / 1024, peak / 1024,
-                   (peak - bare) * 1024 / count))
-
+                   (peak - bare) * 1024 / count, kept.group(1) if kept else ""))
 
 if __name__ == "__main__":
     main()
