@@ -262,18 +262,22 @@ TEST(NukJSONReader, LargeArraysRaiseWhatEachElementRaisesAlone) {
 }
 
 // Nothing is raised before the whole text is known to be well formed,
-// also when the fault is in the last of many batches.
+// also when the fault is in the last of many batches (the last case ends
+// inside a string, after a backslash).
 TEST(NukJSONReader, AFaultAtTheEndOfALargeArrayRaisesNothing) {
   const std::vector<std::string> elements = manyElements(6000);
   const std::string good = joinedArray(elements);
   // The faults all come after the last element's first line.
   const size_t lastLine = 1 + static_cast<size_t>(std::count(
                                   good.begin(), good.begin() + good.rfind(elements.back()), '\n'));
-  for (const std::string& text : {good.substr(0, good.rfind(']')) + ",]",
-                                  good.substr(0, good.rfind(elements.back())) + "{\"x\" 1}]",
-                                  good + "[]", good.substr(0, good.size() - 5)}) {
+  for (const std::string& text :
+       {good.substr(0, good.rfind(']')) + ",]",
+        good.substr(0, good.rfind(elements.back())) + "{\"x\" 1}]", good + "[]",
+        good.substr(0, good.size() - 5), good.substr(0, good.rfind(elements.back())) + "\"\\"}) {
     Recorder r;
-    nuk::DataBufferInputStream in(text.data(), text.size());
+    // Exactly the text's bytes, so that a read past its end is caught.
+    const std::vector<char> bytes(text.begin(), text.end());
+    nuk::DataBufferInputStream in(bytes.data(), bytes.size());
     nuk::JSONReader reader;
     reader.setInputStream(&in);
     try {

@@ -233,9 +233,10 @@ class ArrayElements {
         --depth;
       }
     }
+    if (at_ >= length_) return fail();  // also past a backslash that ends the text
     *end = at_;
     while (*end > *begin && isSpace(text_[*end - 1])) --(*end);
-    if (at_ >= length_ || *end == *begin) return fail();
+    if (*end == *begin) return fail();
     if (text_[at_++] == ',') return true;
     if (text_[at_ - 1] != ']' || !closed()) return fail();
     return true;
