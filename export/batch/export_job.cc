@@ -115,7 +115,8 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
   // --check stops only before the output is rendered: the walk and its
   // checks decide its status as they decide the export's.
   progress.step(options.check ? "checking" : "exporting");
-  if (take(session->walk(options.showHidden, options.check), result)) {
+  if (take(session->walk(options.showHidden, options.format == anno::Format::Trace, options.check),
+           result)) {
     result.redactions = session->redactions();
     if (!options.check) {
       WriteSettings settings;

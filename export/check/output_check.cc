@@ -339,8 +339,10 @@ class Matcher {
 
 }  // namespace
 
-std::vector<std::u32string> readBack(Readback kind, const std::string& bytes) {
-  if (kind == Readback::Html) return {readHtml(bytes, true), readHtml(bytes, false)};
+size_t readBackCount(Readback kind) { return kind == Readback::Html ? 2 : 1; }
+
+std::u32string readBackText(Readback kind, const std::string& bytes, size_t index) {
+  if (kind == Readback::Html) return readHtml(bytes, index == 0);
   if (kind == Readback::Json) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
@@ -348,10 +350,16 @@ std::vector<std::u32string> readBack(Readback kind, const std::string& bytes) {
     // Text that is not JSON is read as it stands, so nothing escapes.
     if (parser.parse(bytes).get(root) == simdjson::SUCCESS) {
       readJsonValue(root, out);
-      return {out};
+      return out;
     }
   }
-  return {decodeUtf8(bytes.data(), bytes.size())};
+  return decodeUtf8(bytes.data(), bytes.size());
+}
+
+std::vector<std::u32string> readBack(Readback kind, const std::string& bytes) {
+  std::vector<std::u32string> texts;
+  for (size_t i = 0; i < readBackCount(kind); ++i) texts.push_back(readBackText(kind, bytes, i));
+  return texts;
 }
 
 bool findLeak(const std::u32string& text, const std::vector<std::string>& stretches,

@@ -24,6 +24,10 @@ struct Leak {
 // markup); for json every string, keys included; for anything else the
 // bytes as UTF-8.
 std::vector<std::u32string> readBack(Readback kind, const std::string& bytes);
+// How many texts readBack gives for `kind`, and the `index`-th of them
+// alone, so that a check holds one at a time (four bytes a character).
+size_t readBackCount(Readback kind);
+std::u32string readBackText(Readback kind, const std::string& bytes, size_t index);
 
 // Searches `text` for every stretch (UTF-8) in the reader's view: NFKC
 // with case folding, characters a reader does not see and combining marks

@@ -78,6 +78,7 @@ void readSideTables(uint64_t doc, AnnoInfo& info) {
   const ANPROPERTYKEY** keys = ANGetAnnoPropertyKeys(doc, info.anchorId);
   if (keys == nullptr) return;
   uint32_t n = ANGetAnnoPropertyCount(doc, info.anchorId);
+  info.properties.reserve(n);  // one array of the right size, for many highlights
   for (uint32_t i = 0; i < n; ++i) {
     const uint16_t* key = ANTextChars(keys[i]);
     info.properties.emplace_back(utf8(key), utf8(ANGetAnnoProperty(doc, info.anchorId, key)));
@@ -171,7 +172,7 @@ class Collector {
   // One run: what tracking reports applies from its first position on.
   int onStep(const AnExportStep& s) {
     update(s);
-    if (s.flags != 0 || s.inserted) {
+    if (model_.traced && (s.flags != 0 || s.inserted)) {
       const bool hidden = showHidden_ && !s.inserted && loadItem(s.pos.itemId) && item_.hidden;
       model_.trace.push_back({s.pos, s.flags, *s.track, s.inserted != 0,
                               look_.redacted || inRedaction_.at(s.pos), s.insertResult,
@@ -479,7 +480,6 @@ class Collector {
     ANNOGETRECORD out{};
     if (ANGetAnno(doc_, static_cast<uint32_t>(slot), &out) == 2) {
       a.type = out.type;
-      a.record = out.anno;
       a.annoId = out.anno.list.annoId;
       if (out.type == ANTYPE_HILITE) {
         a.anchorId = out.anno.list.data.hilite.anchorId;
@@ -713,7 +713,7 @@ uint32_t collectAreas(anno::DocumentSource& source, ExportModel& model) {
     }
     if (rc != 0) break;
     AnnoInfo a;
-    a.record = *rec;
+    a.record = std::make_shared<const VTRANNOTYPES>(*rec);
     a.type = static_cast<uint16_t>(rec->area.areaType);
     a.annoId = rec->area.annoId;
     a.anchorId = rec->area.anchorId;

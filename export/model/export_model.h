@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -99,7 +100,9 @@ struct AnnoInfo {
   std::string label;    // UTF-8
   std::string comment;  // UTF-8
   std::vector<std::pair<std::string, std::string>> properties;
-  VTRANNOTYPES record{};
+  // An area annotation's record (null for a highlight, which needs none):
+  // a model of many highlights keeps none of their 160 bytes.
+  std::shared_ptr<const VTRANNOTYPES> record;
   std::string stampSource;  // for a stamp: the definition's file or URL
 };
 
@@ -141,7 +144,8 @@ struct ExportModel {
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<TraceStep> trace;                      // in walk order; lines by traceLine()
-  Scrubber scrubber;                                 // what the output must never show
+  bool traced = true;  // whether collectExport writes `trace` (set false: it stays empty)
+  Scrubber scrubber;   // what the output must never show
   // The shown text of each redacted stretch and of its redactions' parts
   // (UTF-8), for the check of what was written.
   std::vector<std::string> redactedStretches;

@@ -213,7 +213,7 @@ std::string redactionLabel(const ExportModel& model, const AnnoInfo& a) {
 }
 
 void areaBox(const ExportModel& model, const AnnoInfo& a, int number, std::ostream& out) {
-  const ANNOAREARECORD& r = a.record.area;
+  const ANNOAREARECORD& r = a.record->area;
   std::string geometry = "left:" + length(r.left, r.units, true) +
                          ";top:" + length(r.top, r.units, false) +
                          ";width:" + length(r.width, r.units, true) +

@@ -63,7 +63,7 @@ const char* unitsName(uint32_t units) {
 }
 
 std::string areaJson(const ExportModel& model, const AnnoInfo& a) {
-  const ANNOAREARECORD& r = a.record.area;
+  const ANNOAREARECORD& r = a.record->area;
   char geometry[160];
   std::snprintf(geometry, sizeof geometry,
                 "\"left\": %u, \"top\": %u, \"width\": %u, \"height\": %u, \"units\": \"%s\"",

@@ -299,7 +299,7 @@ double points(uint32_t value, uint32_t units, double extent, bool horizontal) {
 void drawAreas(cairo_t* cr, Sheets& sheets, const ExportModel& model, const Section& s,
                double width, double height) {
   for (const AnnoInfo& a : s.areas) {
-    const ANNOAREARECORD& r = a.record.area;
+    const ANNOAREARECORD& r = a.record->area;
     double x = kMargin + points(r.left, r.units, width, true);
     double y = kMargin + points(r.top, r.units, height, false);
     double w = points(r.width, r.units, width, true);

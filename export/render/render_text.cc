@@ -54,7 +54,7 @@ std::string objectLabel(const ExportModel& model, size_t glyph) {
 
 void areaLines(const ExportModel& model, const Section& s, std::ostream& out) {
   for (const AnnoInfo& a : s.areas) {
-    const ANNOAREARECORD& r = a.record.area;
+    const ANNOAREARECORD& r = a.record->area;
     out << "  [" << kindName(a) << " at " << r.left << "," << r.top << " size " << r.width << "x"
         << r.height;
     if (a.type == ANTYPE_STAMP && r.ext.stampName != nullptr)

@@ -147,16 +147,18 @@ bool checkWritten(const ExportModel& model, const WriteSettings& settings, const
   Readback kind = settings.format == anno::Format::Html   ? Readback::Html
                   : settings.format == anno::Format::Json ? Readback::Json
                                                           : Readback::Plain;
-  std::string bytes = data;
-  if (settings.format == anno::Format::Pdf && !pdfText(data, bytes, error)) {
+  // The output itself, or the text of a PDF: no copy of a large output.
+  std::string pdf;
+  if (settings.format == anno::Format::Pdf && !pdfText(data, pdf, error)) {
     error = "cannot read the PDF back to check it: " + error + "; nothing is written";
     return false;
   }
   if (model.redactedStretches.empty()) return true;  // no redacted text to look for
+  const std::string& bytes = settings.format == anno::Format::Pdf ? pdf : data;
   Leak leak;
   const std::u32string kept = keptText(model);
-  for (const std::u32string& text : readBack(kind, bytes)) {
-    if (!findLeak(text, model.redactedStretches, kept, leak)) continue;
+  for (size_t i = 0; i < readBackCount(kind); ++i) {
+    if (!findLeak(readBackText(kind, bytes, i), model.redactedStretches, kept, leak)) continue;
     error = "redacted stretch " + std::to_string(leak.stretch + 1) +
             " can still be read in the output (at character " + std::to_string(leak.offset) +
             " of what a reader reads there); nothing is written. This is a fault of the writer: "
@@ -354,7 +356,7 @@ std::unique_ptr<annofind::Finder> DocumentSession::finderOf(const anno::SearchOp
   return finder;
 }
 
-anno::Outcome DocumentSession::walk(bool showHidden, bool quietRefusal) {
+anno::Outcome DocumentSession::walk(bool showHidden, bool traced, bool quietRefusal) {
   anno::Outcome outcome;
   auto refused = [&](const std::string& message) {
     outcome.ok = false;
@@ -370,6 +372,7 @@ anno::Outcome DocumentSession::walk(bool showHidden, bool quietRefusal) {
     return outcome;
   }
   auto model = std::make_unique<ExportModel>();
+  model->traced = traced;  // two lines an annotation: only when they are written
   if (uint32_t rc = unlessOutOfMemory(collectExport(source_, *model, showHidden))) {
     outcome = refused("the export could not be completed (code " + std::to_string(rc) +
                       "); nothing is written");

@@ -68,8 +68,9 @@ class DocumentSession {
   void refuse() { exportable_ = false; }
   // Walks the document into the model and checks that every redaction
   // range of the imports is redacted there; refused when an import left a
-  // redaction in doubt (with `quietRefusal` nothing is said of that).
-  anno::Outcome walk(bool showHidden, bool quietRefusal = false);
+  // redaction in doubt (with `quietRefusal` nothing is said of that). The
+  // trace is kept only when `traced`.
+  anno::Outcome walk(bool showHidden, bool traced, bool quietRefusal = false);
   // Renders the walked model, reads it back and hands it to `sink`. A
   // redacted stretch found in the output refuses every later render too.
   anno::Outcome write(const WriteSettings& settings, const anno::Sink& sink);

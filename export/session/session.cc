@@ -207,7 +207,7 @@ bool Session::exportable() const { return state_->session->exportable(); }
 
 Outcome Session::render(RenderOptions& options, const Sink& sink) {
   try {
-    Outcome outcome = state_->session->walk(options.showHidden);
+    Outcome outcome = state_->session->walk(options.showHidden, options.format == Format::Trace);
     if (!outcome.ok) return outcome;
     annoexport::WriteSettings settings;
     settings.format = options.format;

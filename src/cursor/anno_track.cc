@@ -18,7 +18,7 @@ namespace anno {
 
 namespace {
 
-const ANNOLISTRECORD& recordAt(ANNOLIST* list, uint32_t slot) {
+const StoredListRecord& recordAt(ANNOLIST* list, uint32_t slot) {
   return listEntry(list, slot).anno.list;
 }
 
@@ -49,7 +49,7 @@ uint32_t reportCarryOver(ANNOLIST* list, uint32_t old, ANNOTRACK* t) {
 // it adds. Where several fill the same fields the last one reported wins.
 uint32_t reportActive(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t e, ANNOTRACK* t) {
   const ANNOLISTENTRY& entry = listEntry(list, e);
-  const ANNOLISTRECORD& r = entry.anno.list;
+  const StoredListRecord& r = entry.anno.list;
   t->serial = r.serial;
   switch (entry.type) {
     case ANTYPE_HILITE:
@@ -89,7 +89,7 @@ uint32_t stepFrom(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t c, 
     t->nextPos.charId = kTrackEnded;
     return 0;
   }
-  const ANNOLISTRECORD& cr = recordAt(list, c);
+  const StoredListRecord& cr = recordAt(list, c);
   if (comparePositions(cr.start, pos) > 0) {
     t->nextPos = cr.start;
     return 0;
@@ -100,7 +100,7 @@ uint32_t stepFrom(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t c, 
   bool sizing = true;
   for (uint32_t e = listEntry(list, c).next; e != kNone && (sizing || scan);
        e = listEntry(list, e).next) {
-    const ANNOLISTRECORD& er = recordAt(list, e);
+    const StoredListRecord& er = recordAt(list, e);
     const bool after = comparePositions(er.start, pos) > 0;
     if (sizing && comparePositions(er.start, t->nextPos) > 0) sizing = false;
     if (scan) {

@@ -29,13 +29,13 @@ constexpr uint32_t kStyleLabel = 0x80000000;
 constexpr uint32_t kStyleAttr = 0x2000;
 constexpr uint32_t kReportedAttr = 0x40000;
 
-bool isOrphanedBuiltHighlight(const ANNODOC& rec, const ANNOLISTRECORD& r) {
+bool isOrphanedBuiltHighlight(const ANNODOC& rec, const StoredListRecord& r) {
   const uint32_t w = r.data.hilite.display;
   return (w & ANDISPLAY_STYLE) != 0 && (r.annoId & kBuiltHighlightBits) == kBuiltHighlightBits &&
          findHiliteStyle(rec, w & kStyleIdMask) == nullptr;
 }
 
-bool isRedaction(const ANNOLISTRECORD& r) {
+bool isRedaction(const StoredListRecord& r) {
   return (r.data.hilite.display & ANDISPLAY_REDACTION) != 0;
 }
 
@@ -44,15 +44,15 @@ bool isRedaction(const ANNOLISTRECORD& r) {
 // wins over a highlight that is not one: an ordinary highlight laid over
 // redacted text must never bring that text back into view.
 bool keepsChoice(ANNOLIST* list, uint32_t h, uint32_t e) {
-  const ANNOLISTRECORD& hr = listEntry(list, h).anno.list;
-  const ANNOLISTRECORD& er = listEntry(list, e).anno.list;
+  const StoredListRecord& hr = listEntry(list, h).anno.list;
+  const StoredListRecord& er = listEntry(list, e).anno.list;
   if (isRedaction(hr) != isRedaction(er)) return isRedaction(hr);
   if (h <= e) return false;
   if (comparePositions(er.end, hr.end) > 0) return true;
   return comparePositions(er.start, hr.start) == 0 && comparePositions(er.end, hr.end) == 0;
 }
 
-void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
+void reportRedaction(uint64_t doc, const StoredListRecord& r, ANNOTRACK* t) {
   uint32_t colour = 0;
   uint32_t size = sizeof colour;
   if (DAGetOption(doc, DAOPT_REDACTCOLOR, &colour, &size) != 0) colour = 0;
@@ -62,7 +62,7 @@ void reportRedaction(uint64_t doc, const ANNOLISTRECORD& r, ANNOTRACK* t) {
   t->label = reinterpret_cast<uint64_t>(r.data.hilite.label);
 }
 
-void reportStyle(const ANNODOC& rec, const ANNOLISTRECORD& r, ANNOTRACK* t) {
+void reportStyle(const ANNODOC& rec, const StoredListRecord& r, ANNOTRACK* t) {
   const VTRANNOHILITESTYLE81* found = findHiliteStyle(rec, r.data.hilite.display & kStyleIdMask);
   if (found == nullptr) return;
   const VTRANNOHILITESTYLE81& style = *found;
@@ -119,7 +119,7 @@ void clearHighlightState(ANNOTRACK* t) {
 
 bool chooseHighlight(uint64_t doc, const ANNODOC& rec, ANNOLIST* list, uint32_t slot,
                      ANNOTRACK* track) {
-  const ANNOLISTRECORD& r = listEntry(list, slot).anno.list;
+  const StoredListRecord& r = listEntry(list, slot).anno.list;
   if (isOrphanedBuiltHighlight(rec, r)) return false;
   if (track->hilite != kNone && keepsChoice(list, track->hilite, slot)) return false;
 

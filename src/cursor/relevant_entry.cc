@@ -26,7 +26,7 @@ uint32_t nextRelevantEntry(ANNOLIST* list, uint32_t slot, const ANNOPOS* pos) {
 
   for (uint32_t steps = 0; e != kNone; ++steps) {
     if (steps == list->count) return e;
-    const ANNOLISTRECORD& r = listEntry(list, e).anno.list;
+    const StoredListRecord& r = listEntry(list, e).anno.list;
     if (comparePositions(r.start, *pos) > 0 || comparePositions(r.end, *pos) >= 0) return e;
     e = listEntry(list, e).next;
   }

@@ -58,9 +58,11 @@ extern "C" ANNO_API uint32_t ANClearAnnos(uint64_t doc, uint16_t mode, uint32_t 
         ANNOLISTENTRY& e = listEntry(list.get(), s);
         if (!selected(mode, key, e.anno.list.annoId)) continue;
         remover.remove(s);
-        if (rec->callback != nullptr)
+        if (rec->callback != nullptr) {
+          VTRANNOTYPES removed = recordOf(e.anno);
           result = static_cast<uint32_t>(
-              rec->callback(kRemovedMessage, e.type, &e.anno, rec->callbackData));
+              rec->callback(kRemovedMessage, e.type, &removed, rec->callbackData));
+        }
         if (e.type == ANTYPE_INSERTTEXT && rec->textStore != nullptr) {
           rec->textStore->releaseAnnoText(insertedTextOf(e.anno));
           e.anno.list.data.text = nullptr;

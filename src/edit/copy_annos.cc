@@ -57,7 +57,8 @@ std::vector<EntryCopy> copyEntries(uint64_t hList) {
   out.reserve(list->count);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    EntryCopy c{e.type, e.anno, nullptr, hasUserDataBlock(e.type) && ownsUserDataBlock(e)};
+    EntryCopy c{e.type, recordOf(e.anno), nullptr,
+                hasUserDataBlock(e.type) && ownsUserDataBlock(e)};
     const nuk::WString* chars = nullptr;
     if (e.type == ANTYPE_INSERTTEXT) chars = insertedTextOf(e.anno);
     if (e.type == ANTYPE_HILITE) chars = labelOf(e.anno);

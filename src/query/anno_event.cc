@@ -26,14 +26,14 @@ uint32_t resolveSlot(const ANNOLIST* list, uint32_t slot) {
   return slot <= list->capacity ? slot : kNone;
 }
 
-bool containsEnd(const ANNOLISTRECORD& r, const ANNOPOS& p) {
+bool containsEnd(const StoredListRecord& r, const ANNOPOS& p) {
   return ANCompPos(&r.start, &p) <= 0 && ANCompPos(&p, &r.end) <= 0;
 }
-bool contains(const ANNOLISTRECORD& r, const ANNOPOS& p) {
+bool contains(const StoredListRecord& r, const ANNOPOS& p) {
   return ANCompPos(&r.start, &p) <= 0 && ANCompPos(&p, &r.end) < 0;
 }
 
-uint32_t send(const DocRecord& rec, uint32_t kind, bool concerned, const ANNOLISTRECORD& r) {
+uint32_t send(const DocRecord& rec, uint32_t kind, bool concerned, const StoredListRecord& r) {
   ANNOEVENT ev{};
   ev.size = sizeof ev;
   ev.eventKind = kind;
@@ -49,7 +49,7 @@ uint32_t pointEvent(const DocRecord& rec, BlockLock<ANNOLIST>& list, uint32_t ki
                     const ANNOPOS& pos) {
   uint32_t result = 0;
   for (uint32_t e = slot; e != kNone; e = nextRelevantEntry(list.get(), e, &pos)) {
-    const ANNOLISTRECORD r = listEntry(list.get(), e).anno.list;
+    const StoredListRecord r = listEntry(list.get(), e).anno.list;
     if (ANCompPos(&pos, &r.start) < 0) break;
     if (!containsEnd(r, pos)) continue;
     result = 0;
@@ -69,14 +69,14 @@ uint32_t moveEvent(const DocRecord& rec, ANNOLIST* list, uint32_t slot, const AN
   const uint32_t oldSlot = resolveSlot(list, rec->eventSlot);
   uint32_t result = 0;
   for (uint32_t e = oldSlot; e != kNone; e = nextRelevantEntry(list, e, &old)) {
-    const ANNOLISTRECORD& r = listEntry(list, e).anno.list;
+    const StoredListRecord& r = listEntry(list, e).anno.list;
     if (ANCompPos(&old, &r.start) < 0) break;
     if (!contains(r, old) || contains(r, pos)) continue;
     if (rec->callback != nullptr)
       result = send(rec, kLeaveEvent, (r.eventMask & kLeaveEvent) != 0, r);
   }
   for (uint32_t e = slot; e != kNone; e = nextRelevantEntry(list, e, &pos)) {
-    const ANNOLISTRECORD& r = listEntry(list, e).anno.list;
+    const StoredListRecord& r = listEntry(list, e).anno.list;
     if (ANCompPos(&pos, &r.start) < 0) break;
     if (!contains(r, pos) || contains(r, old)) continue;
     if (rec->callback != nullptr)

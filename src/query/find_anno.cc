@@ -49,7 +49,7 @@ class Finder {
   // Fills the output fields from the entry at `slot`.
   void report(uint32_t slot, ANNOFIND* out) const {
     const ANNOLISTENTRY& e = entry(slot);
-    const ANNOLISTRECORD& r = e.anno.list;
+    const StoredListRecord& r = e.anno.list;
     out->annoId = r.annoId;
     out->userData = r.userData;
     if (e.type != ANTYPE_INSERTTEXT && e.type != ANTYPE_INSERTMARK) {
@@ -70,7 +70,7 @@ class Finder {
 
  private:
   const ANNOLISTENTRY& entry(uint32_t slot) const { return listEntry(list_, slot); }
-  const ANNOLISTRECORD& rec(uint32_t slot) const { return entry(slot).anno.list; }
+  const StoredListRecord& rec(uint32_t slot) const { return entry(slot).anno.list; }
 
   bool idMatches(uint32_t slot) const {
     const uint32_t id = rec(slot).annoId;
@@ -82,7 +82,7 @@ class Finder {
 
   // Kinds 3 and 4 pass over entries that do not qualify as a found end.
   bool eligible(uint32_t slot, bool backwards) const {
-    const ANNOLISTRECORD& r = rec(slot);
+    const StoredListRecord& r = rec(slot);
     if (find_.key > 0) {
       return (r.flags & kEligibleFlag) != 0 || (backwards && r.end.kind == kNone) ||
              r.end.charId != kNone;
@@ -137,7 +137,7 @@ class Finder {
   // Kind 6: the first entry with start <= pos <= end whose id matches.
   uint32_t covering() const {
     for (uint32_t s = scanStart(); s != kNone; s = entry(s).next) {
-      const ANNOLISTRECORD& r = rec(s);
+      const StoredListRecord& r = rec(s);
       if (cmp(r.start, find_.pos) > 0) break;
       if (cmp(find_.pos, r.end) <= 0 && idMatches(s)) return s;
     }

@@ -50,7 +50,7 @@ extern "C" ANNO_API uint32_t ANGetAnno(uint64_t doc, uint32_t index, void* out) 
         if (index < listed) {
           if (isFreeSlot(list.get(), index)) return kNothing;
           const ANNOLISTENTRY& e = listEntry(list.get(), index);
-          copyOut(out, e.type, e.anno);
+          copyOut(out, e.type, recordOf(e.anno));
           return kCopied;
         }
       }

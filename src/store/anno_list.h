@@ -41,6 +41,7 @@
 #ifndef ANNO_STORE_ANNO_LIST_H
 #define ANNO_STORE_ANNO_LIST_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "anno/anno.h"
@@ -63,12 +64,48 @@ struct ANNOLIST {
 
 namespace anno {
 
+// A list annotation as its slot keeps it: the first 80 bytes of
+// ANNOLISTRECORD, the only ones a record of types 1 to 7 can fill (its
+// widest form, type 1, is 80 bytes long), and the serial placement
+// stamps. The bytes between them are zeros in every stored record, so
+// they are not kept: a slot is 104 bytes instead of 176.
+struct StoredListRecord {
+  uint32_t size;
+  uint32_t annoId;
+  ANNOPOS start;
+  ANNOPOS end;
+  uint32_t eventMask;
+  uint32_t reserved44;
+  uint64_t userData;
+  uint32_t flags;
+  uint32_t reserved60;
+  decltype(ANNOLISTRECORD::data) data;
+  uint32_t serial;
+};
+union StoredAnno {
+  struct {
+    uint32_t size;
+    uint32_t annoId;
+  } head;
+  StoredListRecord list;
+};
+
+// The bytes of ANNOLISTRECORD that StoredListRecord keeps in front.
+constexpr size_t kStoredListBytes = offsetof(ANNOLISTRECORD, reserved80);
+static_assert(offsetof(StoredListRecord, serial) == kStoredListBytes,
+              "the stored record keeps ANNOLISTRECORD's first bytes as they are");
+
+// The stored form of a list record, and the record of a stored form
+// (zeros where the slot keeps nothing).
+StoredAnno storedAnno(const VTRANNOTYPES& record);
+VTRANNOTYPES recordOf(const StoredAnno& stored);
+
 // One slot. Slot numbers are stable for an entry's lifetime.
 struct ANNOLISTENTRY {
-  uint32_t next;      // next entry of the chain, or next free slot; kNone
-  uint32_t prev;      // previous entry, or previous free slot; kNone
-  uint16_t type;      // annotation type 1 to 7
-  VTRANNOTYPES anno;  // the stored record; its start and end are the entry's
+  uint32_t next;    // next entry of the chain, or next free slot; kNone
+  uint32_t prev;    // previous entry, or previous free slot; kNone
+  uint16_t type;    // annotation type 1 to 7
+  StoredAnno anno;  // the stored record; its start and end are the entry's
 };
 
 // The slot array that follows the header.

@@ -125,7 +125,7 @@ std::string checkIndex(ANNOLIST* list, const std::vector<uint32_t>& chain) {
   bool any = false;
   uint64_t covered = 0;  // the highest block touched so far
   for (uint32_t s : chain) {
-    const ANNOLISTRECORD& r = listEntry(list, s).anno.list;
+    const StoredListRecord& r = listEntry(list, s).anno.list;
     const uint64_t first = indexBlockOf(r.start.itemId);
     const uint64_t lastBlock = indexBlockOf(r.end.itemId);
     const uint64_t from = any && covered >= first ? covered + 256 : first;
@@ -159,7 +159,7 @@ std::string checkPlaces(ANNOLIST* list, const std::vector<uint32_t>& chain) {
     const ANNOLISTENTRY& e = listEntry(list, s);
     if (!isInsertionType(e.type)) continue;
     anyInsertion = true;
-    const ANNOLISTRECORD& r = e.anno.list;
+    const StoredListRecord& r = e.anno.list;
     if (e.type == ANTYPE_INSERTTEXT && r.data.text == nullptr)
       return slotText(s) + " inserts no text";
     PlaceState& place = places[{r.start.itemId, r.start.charId}];

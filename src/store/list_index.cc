@@ -124,7 +124,7 @@ unsigned AnnoListIndex::firstAnnoFromBlock(unsigned itemId) const {
 }
 
 AnnoListIndex::PlaceKey AnnoListIndex::keyOf(const ANNOPOS& p) {
-  return PlaceKey(p.itemId, charOrder(p.charId));
+  return uint64_t{p.itemId} << 32 | charOrder(p.charId);
 }
 
 // The entry is linked: it is the first of its place when the entry before

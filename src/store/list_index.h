@@ -80,8 +80,9 @@ class ANNO_API AnnoListIndex : public anno::HashMap<unsigned int, unsigned int> 
   static int keyCompare(const void* a, const void* b);
 
  private:
-  // A place in list order: item, then character order.
-  using PlaceKey = std::pair<uint32_t, uint64_t>;
+  // A place in list order: item in the high half, character order (which
+  // fits 32 bits) in the low, so that a node of places_ takes 48 bytes.
+  using PlaceKey = uint64_t;
   struct PlaceEntries {
     uint32_t first;  // first entry of the chain at the place
     uint32_t last;   // last entry

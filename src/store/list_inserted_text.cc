@@ -126,7 +126,7 @@ uint32_t ListInserter::joinText(uint16_t type, VTRANNOTYPES* r, const InsertionS
   }
   InternedText interned = intern(&joined);
   if (!verbatim) shiftForInsertion(type, r, len, site.count, site.pp);
-  ANNOLISTRECORD& t = at(target).anno.list;
+  StoredListRecord& t = at(target).anno.list;
   if (site.left != kNone && t.start.kind == ANPOS_INSERTED &&
       (verbatim || rs.kind != ANPOS_INSERTED)) {
     // The left neighbour stores the index after its characters, which
@@ -159,7 +159,7 @@ uint32_t ListInserter::splitTextAtMark(uint16_t type, VTRANNOTYPES* r, Insertion
   InternedText headText = intern(&head);
   InternedText restText = intern(&rest);
   site.pp = shiftForInsertion(type, r, len, site.count, site.pp);
-  VTRANNOTYPES a = at(site.right).anno;  // the split entry's fields
+  VTRANNOTYPES a = recordOf(at(site.right).anno);  // the split entry's fields
   a.list.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, shifted - 1};
   a.list.end = oneFurther(a.list.start);
   a.list.data.text = headText.get();
@@ -183,7 +183,7 @@ uint32_t ListInserter::linkInsertion(uint16_t type, VTRANNOTYPES* r, InsertionSi
   if (verbatim && rs.kind != ANPOS_INSERTED && site.plainBefore) {
     // The place's plain insertion stops being its last: it now stores the
     // index after its characters, as a shift would have made it.
-    ANNOLISTRECORD& q = at(site.nearest).anno.list;
+    StoredListRecord& q = at(site.nearest).anno.list;
     q.start = ANNOPOS{rs.itemId, rs.charId, ANPOS_INSERTED, site.count};
     q.end = oneFurther(q.start);
   }
@@ -235,7 +235,7 @@ uint32_t ListInserter::shiftForInsertion(uint16_t type, VTRANNOTYPES* r, uint32_
   // that end in earlier blocks, so nothing of them is at R's place.
   bool beforeR = pp != kNone && samePlace(startOf(pp), rs);
   for (uint32_t s = list()->index->firstAnnoFromBlock(rs.itemId); s != kNone; s = at(s).next) {
-    ANNOLISTRECORD& e = at(s).anno.list;
+    StoredListRecord& e = at(s).anno.list;
     const uint16_t t = at(s).type;
     const bool keptBefore = beforeR && type == ANTYPE_INSERTMARK && isInsertionType(t);
     if (s == pp) beforeR = false;

@@ -78,7 +78,7 @@ uint32_t ListInserter::createList(uint16_t type, VTRANNOTYPES* r) {
     e.next = kNone;
     e.prev = kNone;
     e.type = type;
-    e.anno = *r;
+    e.anno = storedAnno(*r);
     if (text.get() != nullptr) e.anno.list.data.text = text.get();
     list()->count = 1;
     list()->capacity = kInitialCapacity;
@@ -123,7 +123,7 @@ uint32_t ListInserter::mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n) {
   bool needInsert = true;
   bool absorbed = false;
   if (p != kNone && at(p).type == ANTYPE_SPAN) {
-    ANNOLISTRECORD& pr = at(p).anno.list;
+    StoredListRecord& pr = at(p).anno.list;
     if (ANCompPos(&rs, &pr.start) == 0 && ANCompPos(&re, &pr.start) >= 0) needInsert = false;
     if (ANCompPos(&rs, &pr.end) <= 0 && ANCompPos(&re, &pr.end) >= 0) {
       reposition(p, [&] { pr.end = re; });
@@ -132,7 +132,7 @@ uint32_t ListInserter::mergeSpan(VTRANNOTYPES* r, uint32_t p, uint32_t n) {
     }
   }
   if (n != kNone && at(n).type == ANTYPE_SPAN) {
-    ANNOLISTRECORD& nr = at(n).anno.list;
+    StoredListRecord& nr = at(n).anno.list;
     if (ANCompPos(&rs, &nr.start) <= 0 && ANCompPos(&re, &nr.start) >= 0) {
       reposition(n, [&] {
         nr.start = rs;
@@ -179,7 +179,7 @@ uint32_t ListInserter::link(uint16_t type, const VTRANNOTYPES& r, uint32_t befor
     l->freeTail = kNone;
   }
   ANNOLISTENTRY& e = at(s);
-  e.anno = r;
+  e.anno = storedAnno(r);
   e.type = type;
   linkIntoChain(l, s, before);
   ++l->count;

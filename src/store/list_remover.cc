@@ -124,7 +124,7 @@ void ListRemover::repairPositions(const Place& place) {
   while (s != kNone) {
     ANNOLISTENTRY& f = at(s);
     const uint32_t next = f.next;
-    ANNOLISTRECORD& r = f.anno.list;
+    StoredListRecord& r = f.anno.list;
     if (r.start.itemId > place.at.itemId) break;
     if (r.start.itemId == place.at.itemId && charOrder(r.start.charId) > placeChar) break;
     if (isInsertionType(f.type)) {
@@ -163,8 +163,8 @@ void ListRemover::repairPositions(const Place& place) {
 }
 
 void ListRemover::joinTexts(const Place& place, nuk::WString* joined) {
-  ANNOLISTRECORD& left = at(place.left).anno.list;
-  ANNOLISTRECORD& right = at(place.right).anno.list;
+  StoredListRecord& left = at(place.left).anno.list;
+  StoredListRecord& right = at(place.right).anno.list;
   const uint32_t joinedEnd = place.before + insertionSize(at(place.right));
   const bool rightWasLast = right.start.kind != ANPOS_INSERTED;
   doc_->textStore->releaseAnnoText(insertedTextOf(at(place.left).anno));

@@ -68,11 +68,14 @@ class InternedText {
 };
 
 // The text object of a type-5 record (the inserted text) and of a type-1
-// record (the label); null when none.
-inline nuk::WString* insertedTextOf(const VTRANNOTYPES& r) {
+// record (the label); null when none. `Record` is VTRANNOTYPES or the
+// stored form of a list slot, StoredAnno.
+template <class Record>
+nuk::WString* insertedTextOf(const Record& r) {
   return static_cast<nuk::WString*>(const_cast<void*>(r.list.data.text));
 }
-inline nuk::WString* labelOf(const VTRANNOTYPES& r) {
+template <class Record>
+nuk::WString* labelOf(const Record& r) {
   return static_cast<nuk::WString*>(const_cast<void*>(r.list.data.hilite.label));
 }
 

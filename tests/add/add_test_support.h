@@ -84,7 +84,7 @@ inline std::vector<ChainEntry> listChain(uint64_t doc) {
   BlockLock<ANNOLIST> list(rec->hList);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list.get(), s).next) {
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    out.push_back(ChainEntry{s, e.type, e.anno});
+    out.push_back(ChainEntry{s, e.type, recordOf(e.anno)});
   }
   return out;
 }

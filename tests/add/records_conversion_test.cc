@@ -9,9 +9,13 @@
 #include "store/anno_list.h"
 #include "util/testutil.h"
 
+using anno::ANNOLISTENTRY;
 using anno::convertAnnoRecord;
+using anno::kStoredListBytes;
 using anno::kTempTextFlag;
+using anno::recordOf;
 using anno::releaseAnnoRecordTemps;
+using anno::storedAnno;
 
 namespace {
 
@@ -49,6 +53,36 @@ TEST(RecordForms, AcceptsExactlyTheListedSizes) {
   }
   VTRANNOTYPES out;
   EXPECT_EQ(ANERR_BADPARAM, convertAnnoRecord(1, nullptr, &out));
+}
+
+// A list slot keeps only the front of the record and its serial: every
+// list form, its bytes all set, converts to a record with nothing in
+// between, which the slot's form gives back byte for byte.
+TEST(RecordForms, ListSlotsKeepEveryByteAFormFills) {
+  const FormCase forms[] = {{1, 80, 0}, {1, 72, 0}, {1, 60, 0}, {1, 48, 0}, {2, 72, 0}, {2, 64, 0},
+                            {2, 32, 0}, {4, 72, 0}, {4, 64, 0}, {3, 48, 0}, {3, 44, 0}, {3, 40, 0},
+                            {5, 48, 0}, {6, 32, 0}, {6, 28, 0}, {7, 32, 0}, {7, 28, 0}};
+  static const uint16_t kText[] = {'a', 'b', 0};
+  for (const FormCase& c : forms) {
+    unsigned char in[160];
+    std::memset(in, 0x5A, sizeof in);
+    std::memcpy(in, &c.size, 4);
+    if (c.type == ANTYPE_INSERTTEXT) {
+      const uint16_t* text = kText;
+      std::memcpy(in + offsetof(ANNOINSERTTEXT48, text), &text, sizeof text);
+    }
+    VTRANNOTYPES out;
+    ASSERT_EQ(0u, convertAnnoRecord(c.type, in, &out)) << c.type << "/" << c.size;
+    out.list.serial = 0x01020304u;
+    const unsigned char* bytes = out.bytes;
+    for (size_t i = kStoredListBytes; i < offsetof(ANNOLISTRECORD, serial); ++i)
+      EXPECT_EQ(0, bytes[i]) << c.type << "/" << c.size << " byte " << i;
+    const VTRANNOTYPES back = recordOf(storedAnno(out));
+    EXPECT_EQ(0, std::memcmp(&back, &out, sizeof out)) << c.type << "/" << c.size;
+    releaseAnnoRecordTemps(&out, c.type);
+  }
+  // The slot's size, which a large list multiplies.
+  EXPECT_LE(sizeof(ANNOLISTENTRY), 104u);
 }
 
 TEST(RecordForms, StoredSizes) {

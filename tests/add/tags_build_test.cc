@@ -14,6 +14,7 @@ using anno::BlockLock;
 using anno::checkDocList;
 using anno::kNone;
 using anno::listEntry;
+using anno::StoredListRecord;
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(TagsBuildTest, EachTagTypeGivesAHighlightWithItsStyleAndIdBits) {
     SCOPED_TRACE(w.tagItem);
     ASSERT_NE(kNone, s);
     const ANNOLISTENTRY& e = listEntry(list.get(), s);
-    const ANNOLISTRECORD& r = e.anno.list;
+    const StoredListRecord& r = e.anno.list;
     EXPECT_EQ(ANTYPE_HILITE, e.type);
     EXPECT_EQ(80u, r.size);
     EXPECT_EQ(w.annoId, r.annoId);

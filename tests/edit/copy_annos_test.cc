@@ -15,6 +15,7 @@ using anno::BlockLock;
 using anno::checkDocList;
 using anno::kNone;
 using anno::listEntry;
+using anno::StoredListRecord;
 
 namespace {
 
@@ -47,7 +48,7 @@ std::vector<std::string> summary(uint64_t doc) {
   return out;
 }
 
-const ANNOLISTRECORD* firstOfType(ANNOLIST* list, uint16_t type) {
+const StoredListRecord* firstOfType(ANNOLIST* list, uint16_t type) {
   for (uint32_t s = list->head; s != kNone; s = listEntry(list, s).next)
     if (listEntry(list, s).type == type) return &listEntry(list, s).anno.list;
   return nullptr;
@@ -107,15 +108,15 @@ TEST_F(CopyAnnosTest, TextsAndLabelsBelongToTheDestination) {
   DocRecord to(dst_);
   BlockLock<ANNOLIST> fromList(from->hList);
   BlockLock<ANNOLIST> toList(to->hList);
-  const ANNOLISTRECORD* srcHilite = firstOfType(fromList.get(), ANTYPE_HILITE);
-  const ANNOLISTRECORD* dstHilite = firstOfType(toList.get(), ANTYPE_HILITE);
+  const StoredListRecord* srcHilite = firstOfType(fromList.get(), ANTYPE_HILITE);
+  const StoredListRecord* dstHilite = firstOfType(toList.get(), ANTYPE_HILITE);
   ASSERT_NE(nullptr, dstHilite);
   EXPECT_NE(srcHilite->data.hilite.label, dstHilite->data.hilite.label);
   EXPECT_EQ("Note", anno_test::u8(ANTextChars(dstHilite->data.hilite.label)));
   EXPECT_EQ(1u, to->textStore->useCount(nuk::WString("Note")));
   EXPECT_EQ(srcHilite->userData, dstHilite->userData) << "user data stays shared";
-  const ANNOLISTRECORD* srcText = firstOfType(fromList.get(), ANTYPE_INSERTTEXT);
-  const ANNOLISTRECORD* dstText = firstOfType(toList.get(), ANTYPE_INSERTTEXT);
+  const StoredListRecord* srcText = firstOfType(fromList.get(), ANTYPE_INSERTTEXT);
+  const StoredListRecord* dstText = firstOfType(toList.get(), ANTYPE_INSERTTEXT);
   ASSERT_NE(nullptr, dstText);
   EXPECT_NE(srcText->data.text, dstText->data.text);
   EXPECT_EQ(1u, to->textStore->useCount(nuk::WString("xy")));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -216,6 +218,78 @@ TEST(NukJSONReader, HandlerExceptionsPassThrough) {
   } catch (const nuk::Exception& e) {
     EXPECT_EQ(137u, e.code());
     EXPECT_STREQ("Stack.top(): Stack is empty", e.message());
+  }
+}
+
+// A large top-level array is read in batches of elements: elements whose
+// strings hold brackets, commas, quotes and backslashes, cut anywhere
+// into batches, raise what each raises alone, in order.
+std::vector<std::string> manyElements(size_t count) {
+  static const char* const kShapes[] = {
+      "{\"type\": \"hl-text\", \"range\": {\"acc\": %zu, \"accend\": %zu}, \"quote\": \"a,]}\"}",
+      "[%zu, -%zu, 1.5e3, true, false, null, \"[{\\\"\\\\\"]",
+      "\"caf\\u00e9 %zu \\\"]\\\" %zu \xC3\xA9\"",
+      "{\"n\": {\"deep\": [[%zu], {\"k\": \"}\"}]}, \"big\": 18446744073709551615, \"m\": %zu}",
+      "%zu.25e-%zu",
+  };
+  std::vector<std::string> out;
+  char buf[256];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, kShapes[i % 5], i, i % 7 + 1);
+    out.emplace_back(buf);
+  }
+  return out;
+}
+
+std::string joinedArray(const std::vector<std::string>& elements) {
+  std::string text = " [\n";
+  for (size_t i = 0; i < elements.size(); ++i)
+    text += elements[i] + (i + 1 < elements.size() ? (i % 3 == 0 ? " ,\t" : ",\n") : "\n");
+  return text + "] \n";
+}
+
+TEST(NukJSONReader, LargeArraysRaiseWhatEachElementRaisesAlone) {
+  const std::vector<std::string> elements = manyElements(6000);  // about 290 KB
+  std::string expected = "[";
+  for (const std::string& e : elements) {
+    const std::string alone = parse("[" + e + "]");
+    expected += " " + alone.substr(2, alone.size() - 4);
+  }
+  expected += " ]";
+  const std::string text = joinedArray(elements);
+  ASSERT_GT(text.size(), 250000u);
+  EXPECT_EQ(expected, parse(text));
+}
+
+// Nothing is raised before the whole text is known to be well formed,
+// also when the fault is in the last of many batches (the last case ends
+// inside a string, after a backslash).
+TEST(NukJSONReader, AFaultAtTheEndOfALargeArrayRaisesNothing) {
+  const std::vector<std::string> elements = manyElements(6000);
+  const std::string good = joinedArray(elements);
+  // The faults all come after the last element's first line.
+  const size_t lastLine = 1 + static_cast<size_t>(std::count(
+                                  good.begin(), good.begin() + good.rfind(elements.back()), '\n'));
+  for (const std::string& text :
+       {good.substr(0, good.rfind(']')) + ",]",
+        good.substr(0, good.rfind(elements.back())) + "{\"x\" 1}]", good + "[]",
+        good.substr(0, good.size() - 5), good.substr(0, good.rfind(elements.back())) + "\"\\"}) {
+    Recorder r;
+    // Exactly the text's bytes, so that a read past its end is caught.
+    const std::vector<char> bytes(text.begin(), text.end());
+    nuk::DataBufferInputStream in(bytes.data(), bytes.size());
+    nuk::JSONReader reader;
+    reader.setInputStream(&in);
+    try {
+      reader.parse(r);
+      ADD_FAILURE() << "accepted: ..." << text.substr(text.size() - 40);
+    } catch (const nuk::Exception& e) {
+      EXPECT_EQ(15u, e.code());
+      const std::string message = e.message();
+      EXPECT_EQ(0u, message.rfind("line ", 0)) << message;
+      EXPECT_GE(std::stoul(message.substr(5)), lastLine) << message;
+    }
+    EXPECT_TRUE(r.events.empty()) << r.events.size() << " events";
   }
 }
 

@@ -15,6 +15,7 @@ using anno::checkDocList;
 using anno::checkList;
 using anno::DocRecord;
 using anno::listEntry;
+using anno::StoredListRecord;
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Corruption {
   std::function<void(ANNOLIST* list, const std::vector<uint32_t>& chain)> apply;
 };
 
-ANNOLISTRECORD& rec(ANNOLIST* l, uint32_t slot) { return listEntry(l, slot).anno.list; }
+StoredListRecord& rec(ANNOLIST* l, uint32_t slot) { return listEntry(l, slot).anno.list; }
 
 const Corruption kCorruptions[] = {
     {"WrongPrev", "has prev", [](ANNOLIST* l, const auto& c) { listEntry(l, c[2]).prev = c[0]; }},

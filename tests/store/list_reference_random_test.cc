@@ -40,6 +40,7 @@ using anno::isInsertionType;
 using anno::kNone;
 using anno::listEntry;
 using anno::samePlace;
+using anno::StoredListRecord;
 
 namespace {
 
@@ -87,7 +88,7 @@ uint32_t plainFirstFromBlock(ANNOLIST* list, uint32_t itemId) {
   uint32_t found = kNone;
   const uint32_t block = indexBlockOf(itemId);
   for (uint32_t s = list->head; s != kNone; s = listEntry(list, s).next) {
-    const ANNOLISTRECORD& r = listEntry(list, s).anno.list;
+    const StoredListRecord& r = listEntry(list, s).anno.list;
     const uint64_t first = std::max(indexBlockOf(r.start.itemId), block);
     if (first > indexBlockOf(r.end.itemId)) continue;
     if (first < best) {
@@ -196,10 +197,10 @@ uint32_t plainNextPos(uint64_t doc, const ANNOPOS& p, ANNOPOS* next) {
 // The entry ANFindAnno's searches from a position (kinds 3 to 6) find,
 // by walks from the head or the tail; kNone when none.
 uint32_t plainFind(ANNOLIST* list, uint32_t flags, const ANNOFIND& f) {
-  auto entry = [&](uint32_t s) -> const ANNOLISTRECORD& { return listEntry(list, s).anno.list; };
+  auto entry = [&](uint32_t s) -> const StoredListRecord& { return listEntry(list, s).anno.list; };
   auto idMatches = [&](uint32_t s) { return entry(s).annoId == static_cast<uint32_t>(f.key); };
   auto eligible = [&](uint32_t s, bool backwards) {
-    const ANNOLISTRECORD& r = entry(s);
+    const StoredListRecord& r = entry(s);
     if (f.key > 0)
       return (r.flags & 0x10000) != 0 || (backwards && r.end.kind == kNone) ||
              r.end.charId != kNone;

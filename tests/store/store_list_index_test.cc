@@ -15,6 +15,7 @@ using anno::DocRecord;
 using anno::kNone;
 using anno::listBlockSize;
 using anno::listEntry;
+using anno::storedAnno;
 
 namespace {
 
@@ -29,7 +30,7 @@ class IndexFixture : public ::testing::Test {
   uint32_t add(ANNOPOS start, ANNOPOS end) {
     const uint32_t slot = static_cast<uint32_t>(used_++);
     ANNOLISTENTRY& e = listEntry(list(), slot);
-    e.anno = listRecord(start, end);
+    e.anno = storedAnno(listRecord(start, end));
     e.type = ANTYPE_HILITE;
     e.next = kNone;
     e.prev = list()->tail;

@@ -2,10 +2,17 @@
 // the document iteratively and raises NKJSON events in document order. On
 // malformed text the fault is located (json_error_locator.h) and reported
 // as nuk::Exception code 15 "line L, column C: ...".
+//
+// A top-level array (an annotation file: many small elements) is read in
+// batches of elements, twice over: once to validate every batch, then
+// again to raise the events. Its memory is then that of the largest
+// batch, not some ten bytes per byte of the text; whatever that way does
+// not accept goes the whole-text way, which says why.
 #include "anno/nuk/json.h"
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -36,6 +43,7 @@ class EventWalk {
  public:
   explicit EventWalk(NKJSON& handler) : handler_(handler) {}
 
+  // The events of `root` and everything in it.
   void run(dom::element root) {
     value(root, nullptr);
     while (!stack_.empty()) {
@@ -187,6 +195,156 @@ void validate(const unsigned char* text, size_t length, simdjson::padded_string&
   }
 }
 
+// The elements of a top-level array, found by their brackets and the
+// commas between them (strings skipped, nothing else looked at): each
+// element's bytes, white space around it left out. Malformed text is not
+// described here, only refused; simdjson judges the elements themselves.
+class ArrayElements {
+ public:
+  ArrayElements(const unsigned char* text, size_t length) : text_(text), length_(length) {}
+
+  // Past the opening bracket; false when the text is no array.
+  bool open() {
+    at_ = 0;
+    skipSpace();
+    if (at_ == length_ || text_[at_] != '[') return false;
+    ++at_;
+    skipSpace();
+    if (at_ < length_ && text_[at_] == ']') return closed();
+    return true;
+  }
+  // The next element in [*begin, *end); false at the end of the array, with
+  // ok() saying whether the text was a well-formed array around its elements.
+  bool next(size_t* begin, size_t* end) {
+    if (done_) return false;
+    skipSpace();
+    *begin = at_;
+    for (unsigned depth = 0; at_ < length_; ++at_) {
+      const unsigned char c = text_[at_];
+      if (c == '"') {
+        for (++at_; at_ < length_ && text_[at_] != '"'; ++at_)
+          if (text_[at_] == '\\') ++at_;
+        if (at_ >= length_) break;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if ((c == ']' || c == '}' || c == ',') && depth == 0) {
+        break;
+      } else if (c == ']' || c == '}') {
+        --depth;
+      }
+    }
+    if (at_ >= length_) return fail();  // also past a backslash that ends the text
+    *end = at_;
+    while (*end > *begin && isSpace(text_[*end - 1])) --(*end);
+    if (*end == *begin) return fail();
+    if (text_[at_++] == ',') return true;
+    if (text_[at_ - 1] != ']' || !closed()) return fail();
+    return true;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  void skipSpace() {
+    while (at_ < length_ && isSpace(text_[at_])) ++at_;
+  }
+  // After the closing bracket: only white space may follow.
+  bool closed() {
+    done_ = true;
+    skipSpace();
+    ok_ = at_ == length_;
+    return ok_;
+  }
+  bool fail() {
+    done_ = true;
+    ok_ = false;
+    return false;
+  }
+
+  const unsigned char* text_;
+  size_t length_;
+  size_t at_ = 0;
+  bool done_ = false;
+  bool ok_ = true;
+};
+
+// Reads a top-level array in batches of elements (see the top of the
+// file): each batch, the text from its first element to its last, is
+// parsed as an array of its own. When the text is no array or a batch
+// does not parse, the caller reads the text whole.
+class ElementReader {
+ public:
+  ElementReader(const unsigned char* text, size_t length) : text_(text), length_(length) {}
+
+  // Whether every batch parses (memory running out: false).
+  bool validate() {
+    try {
+      return each([](dom::element) {});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  // After validate(): the events of the whole text. The parser and the
+  // buffer have the room of the largest batch now, so the same batches
+  // parse again as they did.
+  void raise(NKJSON& handler) {
+    EventWalk walk(handler);
+    handler.start_array(nullptr, false);
+    if (!each([&](dom::element e) { walk.run(e); }))
+      throw Exception(13, "JSONReader.parse(): an element parsed once does not parse again");
+    handler.end_array();
+  }
+
+ private:
+  // Elements are gathered into a batch until it holds this many bytes:
+  // enough that a parse's own cost is small beside its elements', few
+  // enough that the batch's DOM stays small.
+  static constexpr size_t kBatchBytes = 64 * 1024;
+
+  // Parses every batch in turn and hands each of its elements to `take`;
+  // false when the text is no well-formed array or a batch does not parse.
+  template <class Take>
+  bool each(Take take) {
+    ArrayElements elements(text_, length_);
+    if (!elements.open()) return false;
+    size_t begin = 0, end = 0, first = 0, last = 0;
+    bool gathering = false;
+    while (elements.next(&begin, &end)) {
+      if (gathering && end - first > kBatchBytes) {
+        if (!parseBatch(first, last, take)) return false;
+        gathering = false;
+      }
+      if (!gathering) first = begin;
+      gathering = true;
+      last = end;
+    }
+    return elements.ok() && (!gathering || parseBatch(first, last, take));
+  }
+
+  // The text [begin, end), elements and the commas between them, in
+  // brackets: an array at the level of the whole text's.
+  template <class Take>
+  bool parseBatch(size_t begin, size_t end, Take take) {
+    const size_t size = end - begin + 2;
+    if (padded_.size() < size + simdjson::SIMDJSON_PADDING) {
+      padded_.resize(size + simdjson::SIMDJSON_PADDING);
+      if (parser_.allocate(size, JSONReader::kMaxDepth) != simdjson::SUCCESS) return false;
+    }
+    padded_[0] = '[';
+    std::memcpy(padded_.data() + 1, text_ + begin, end - begin);
+    padded_[size - 1] = ']';
+    dom::array batch;
+    if (parser_.parse(padded_.data(), size, false).get(batch) != simdjson::SUCCESS) return false;
+    for (dom::element e : batch) take(e);
+    return true;
+  }
+
+  const unsigned char* text_;
+  size_t length_;
+  std::vector<uint8_t> padded_;  // one batch and simdjson's padding
+  dom::parser parser_;
+};
+
 }  // namespace
 
 int JSONReader::parse(NKJSON& handler) {
@@ -196,6 +354,13 @@ int JSONReader::parse(NKJSON& handler) {
   // Callers may pass a zero-terminated text with its terminator(s).
   if (ignoreTrailingNul_)
     while (length > 0 && text[length - 1] == 0) --length;
+  if (length <= simdjson::SIMDJSON_MAXSIZE_BYTES) {
+    ElementReader elements(text, length);
+    if (elements.validate()) {
+      elements.raise(handler);
+      return 0;
+    }
+  }
   simdjson::padded_string padded;
   dom::parser parser;
   dom::element root;
