@@ -150,8 +150,8 @@ Import importFound(uint64_t doc, const std::string& document, const JobOptions& 
 
 // The output in the chosen format; false with a message when it could not
 // be made.
-bool render(const ExportModel& model, const std::string& document, const JobOptions& options,
-            std::string& data, std::string& error) {
+bool render(uint64_t doc, const ExportModel& model, const std::string& document,
+            const JobOptions& options, std::string& data, std::string& error) {
   std::ostringstream out;
   // A stream keeps quiet about memory it cannot have and goes on short:
   // that must refuse the export, not write a partial one.
@@ -171,7 +171,16 @@ bool render(const ExportModel& model, const std::string& document, const JobOpti
       break;
     case Format::Pdf: {
       uint64_t first = 1;
-      if (!renderPdf(model, out, document, options.sheets,
+      PdfOptions sheets = options.sheets;
+      // A PDF input is written as its own pages, drawn again from the bytes
+      // it was read from.
+      size_t length = 0;
+      const char* bytes = nullptr;
+      if (EngineSourceBytes(doc, &bytes, &length) == ENGINE_OK) {
+        sheets.sourcePdf = std::string_view(bytes, length);
+        if (options.pdf != nullptr) sheets.password = options.pdf->password;
+      }
+      if (!renderPdf(model, out, document, sheets,
                      options.batesNext != nullptr ? options.batesNext : &first, error)) {
         error = document + ": " + error + "; nothing is written";
         return false;
@@ -413,7 +422,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     if (!options.check) {
       // Written only once the output, read back, shows no redacted text.
       bool ok =
-          render(model, document, options, data, error) &&
+          render(doc, model, document, options, data, error) &&
           checkWritten(model, options, data, output == "-" ? "standard output" : output, error) &&
           out.write(data, error);
       if (!ok) result.messages += error + "\n";

@@ -107,9 +107,17 @@ struct LineStart {
   float left, top, height;
 };
 
+// Where a character or an object of a page of known size stands, in
+// points from the page's top left.
+struct GlyphBox {
+  size_t glyph;
+  float left, top, right, bottom;
+};
+
 struct ExportModel {
   Glyphs glyphs;
   std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
+  std::vector<GlyphBox> boxes;        // in glyph order; only the glyphs that have one
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<std::string> trace;                    // one line per reporting position
@@ -126,10 +134,11 @@ struct ExportModel {
   std::unordered_map<size_t, std::string> objectNames;
 };
 
-// Walks `doc` and fills `model`; hidden text is written, marked with its
-// kind in the look, only when `showHidden` says so. Returns 0, or a module or engine result
-// code when the walk could not be completed: the model is then not to be
-// written, since it may lack redacted text.
+// Walks `doc` and fills `model`. On a page of known size, a character
+// whose box has its centre inside an area redaction is redacted text; hidden text is written,
+// marked with its kind in the look, only when `showHidden` says so. Returns 0, or a module or
+// engine result code when the walk could not be completed: the model is then not to be written,
+// since it may lack redacted text.
 uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden = false);
 
 // The first document position in [from, to) of a character that is not

@@ -18,6 +18,7 @@
 #include <poppler/Stream.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -28,6 +29,7 @@
 
 #include "answer_writer.h"
 #include "ocr.h"
+#include "page_raster.h"
 #include "page_recorder.h"
 #include "page_text.h"
 #include "properties.h"
@@ -36,13 +38,17 @@ namespace {
 
 const char kUsage[] =
     "usage: anno-pdf [--password PW] [--ocr] [--ocr-lang LANG] FILE.pdf|-\n"
+    "       anno-pdf [--password PW] --render PAGE [--dpi N] FILE.pdf|-\n"
     "  writes the pages, words, hidden text and properties of a PDF on standard\n"
-    "  output (docs/pdf-helper.md); --ocr reads pages without a text layer\n";
+    "  output (docs/pdf-helper.md); --ocr reads pages without a text layer;\n"
+    "  --render writes page PAGE drawn at N dpi (default 150) as a PPM image\n";
 
 struct Options {
   std::optional<std::string> password;
   bool ocr = false;
   std::string ocrLang = "eng";
+  int render = 0;  // the page to draw, 0: none (the answer is written)
+  int dpi = 150;
   std::string path;
 };
 
@@ -57,6 +63,10 @@ bool parseArgs(int argc, char** argv, Options* options) {
         options->ocrLang = argv[++i];
         options->ocr = true;
       }
+    } else if ((arg == "--render" || arg == "--dpi") && i + 1 < argc) {
+      int value = std::atoi(argv[++i]);
+      if (value <= 0 || (arg == "--dpi" && value > 1200)) return false;
+      (arg == "--render" ? options->render : options->dpi) = value;
     } else if (arg == "--ocr") {
       options->ocr = true;
     } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {
@@ -66,7 +76,7 @@ bool parseArgs(int argc, char** argv, Options* options) {
       return false;
     }
   }
-  return havePath && !options->path.empty();
+  return havePath && !options->path.empty() && !(options->render != 0 && options->ocr);
 }
 
 bool readAll(const std::string& path, std::vector<char>* bytes) {
@@ -121,9 +131,20 @@ int run(const Options& options, anno_pdf::AnswerWriter& out) {
                   "encrypted PDF: give its password with --password (--password '' when it "
                   "opens without one)");
   }
+  int pages = doc.getNumPages();
+  if (options.render != 0) {
+    if (options.render > pages) {
+      return refuse(out, "no page " + std::to_string(options.render) + " (the PDF has " +
+                             std::to_string(pages) + ")");
+    }
+    std::unique_ptr<SplashBitmap> bitmap =
+        anno_pdf::drawPage(doc, options.render, options.dpi, false);
+    if (bitmap == nullptr)
+      return refuse(out, "page " + std::to_string(options.render) + " could not be drawn");
+    return anno_pdf::writePpm(*bitmap, stdout) ? 0 : 1;
+  }
   std::unique_ptr<anno_pdf::OcrEngine> ocr;
   if (options.ocr) ocr.reset(new anno_pdf::OcrEngine(options.ocrLang));
-  int pages = doc.getNumPages();
   out.header(pages);
   anno_pdf::PageRecorder recorder;
   for (int page = 1; page <= pages; ++page) {
