@@ -1,0 +1,314 @@
+#!/usr/bin/python3
+"""End-to-end tests of the pdf format of a PDF input: its own pages, drawn
+again with every redaction burnt into the pixels and a text layer of the
+kept words, read back by poppler's tools (pdftotext, pdfinfo, pdfimages,
+pdftoppm) and by the helper. Each case is a failure redaction tools are
+known for.
+
+Usage: pdf_pages_e2e.py --prefix PREFIX [--work DIR] CASE    (--list names the cases)
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from e2e import write
+from e2e_util import expect, expect_status, main
+from pdf_e2e import answer_of, run_helper
+from pdf_make import cairo_pdf, encrypted_pdf, hand_pdf, image_square, text_line, xmp_packet
+
+LINES = [(72, 100, "Dear Ms Lindqvist, thank you for"),
+         (72, 130, "your letter of May. Please write to"),
+         (72, 160, "ana@example.org or call Marek Novak"),
+         (72, 190, "Okafor about the budget. Regards")]
+PAGE_TWO = [(72, 100, "Second page: Lindqvist signs here.")]
+
+
+def tool_text(*argv):
+    return subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          check=True).stdout.decode("utf-8", "replace")
+
+
+def letter(work, name="letter.pdf"):
+    path = os.path.join(work, name)
+    cairo_pdf(path, [LINES, PAGE_TWO], metadata={"title": "Letter to Lindqvist",
+                                                 "author": "Ana Lindqvist"})
+    return path
+
+
+def words_of(tool, pdf, page=0):
+    """The words of a page of `pdf` as the helper reads them."""
+    pages, _ = answer_of(run_helper(tool, [pdf]))
+    return pages[page]["words"]
+
+
+def box_of(word, first=0, last=None):
+    """The box of characters [first, last] of a word of the helper's answer."""
+    boxes = word["boxes"][first:(len(word["boxes"]) if last is None else last + 1)]
+    return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes),
+            max(b[3] for b in boxes))
+
+
+def word(words, text):
+    found = [w for w in words if w["text"].strip(",.:") == text]
+    expect(found, "no word %r among %r" % (text, [w["text"] for w in words]))
+    return found[0]
+
+
+def area(box, label=None):
+    """An area redaction on the first page over `box` (points), in twips.
+    (A label is drawn in white on the box.)"""
+    left, top, right, bottom = box
+    element = {"type": "redaction",
+               "range": {"type": "rect", "page": 0, "units": "tw", "left": round(left * 20),
+                         "top": round(top * 20), "right": round(right * 20),
+                         "bottom": round(bottom * 20)}}
+    if label:
+        element["label"] = label
+    return element
+
+
+def pixels(pdf, page, work):
+    """Page `page` (from 1) drawn by pdftoppm at 72 dpi in grey: (width,
+    height, bytes), one pixel a point."""
+    prefix = os.path.join(work, "page")
+    subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(page), "-l", str(page), pdf,
+                    prefix], check=True)
+    name = [f for f in os.listdir(work) if f.startswith("page-") and f.endswith(".pgm")][0]
+    with open(os.path.join(work, name), "rb") as f:
+        data = f.read()
+    os.remove(os.path.join(work, name))
+    return pgm(data)
+
+
+def pgm(data):
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", data)
+    expect(m is not None, "not a grey image: %r" % data[:20])
+    width, height = int(m.group(1)), int(m.group(2))
+    return width, height, data[m.end():m.end() + width * height]
+
+
+def dark_share(image, box, inset=1.0, scale=1.0):
+    """The share of dark pixels in `box` (points), `inset` points inside it."""
+    width, height, data = image
+    x0, y0 = int((box[0] + inset) * scale), int((box[1] + inset) * scale)
+    x1, y1 = int((box[2] - inset) * scale), int((box[3] - inset) * scale)
+    cells = [data[y * width + x] for y in range(max(0, y0), min(height, y1))
+             for x in range(max(0, x0), min(width, x1))]
+    expect(cells, "an empty box %r" % (box,))
+    return sum(1 for c in cells if c < 100) / len(cells)
+
+
+def export(tool, work, document, args, annotations=None, status=0, env=None):
+    out = os.path.join(work, "out.pdf")
+    argv = list(args) + ["-o", out, document]
+    if annotations is not None:
+        argv.append(write(os.path.join(work, "areas.json"), json.dumps(annotations)))
+    r = tool.run(argv, env=env)
+    expect_status(r, status)
+    return out, r
+
+
+def expect_text(out, kept, gone, r, what, pages=()):
+    """pdftotext (of `pages`, "-f" and "-l" values, when given) finds every
+    word of `kept` and none of `gone` as a word."""
+    body = tool_text("pdftotext", *pages, out, "-")
+    for w in kept:
+        expect(w in body, "%s: the PDF lost %r:\n%s" % (what, w, body), r)
+    for w in gone:
+        expect(re.search(r"(?<!\w)%s(?!\w)" % re.escape(w), body) is None,
+               "%s: the PDF shows %r:\n%s" % (what, w, body), r)
+    return body
+
+
+def needs_poppler_utils(case):
+    def run(tool, work):
+        if shutil.which("pdftotext") is None or shutil.which("pdfimages") is None:
+            print("poppler-utils not installed; skipped")
+            return
+        case(tool, work)
+    return run
+
+
+@needs_poppler_utils
+def own_pages(tool, work):
+    """Each page is the input's, an image with the boxes burnt in; the kept
+    words stay searchable where they stood, with the Bates number and the
+    footer; the labels are on the boxes."""
+    document = letter(work)
+    out, r = export(tool, work, document, ["--redact", "Lindqvist", "--detect", "email",
+                                           "--label", "PII", "--bates", "ACME:41",
+                                           "--footer", "Confidential"])
+    expect_text(out, ["Dear", "thank", "letter", "Regards", "Second", "ACME000041",
+                      "ACME000042", "Confidential", "PII"],
+                ["Lindqvist", "ana@example.org", "example.org"], r, "own pages")
+    info = tool_text("pdfinfo", out)
+    expect("Pages:           2" in info and "612 x 792" in info, "two letter pages:\n" + info, r)
+    images = tool_text("pdfimages", "-list", out).splitlines()[2:]
+    expect(len(images) == 2 and all(" 150   150 " in line for line in images),
+           "one image a page, drawn at 150 dpi:\n%s" % "\n".join(images), r)
+    # The kept words at their places: pdftotext's boxes where the input's were.
+    bbox = tool_text("pdftotext", "-bbox", "-f", "1", "-l", "1", out, "-")
+    thank = box_of(word(words_of(tool, document), "thank"))
+    m = re.search(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">'
+                  r'thank</word>', bbox)
+    expect(m is not None, "no box of 'thank':\n" + bbox, r)
+    placed = tuple(float(v) for v in m.groups())
+    expect(all(abs(a - b) < 2 for a, b in zip(placed, thank)),
+           "'thank' stands at %r in the output, at %r in the input" % (placed, thank), r)
+
+
+@needs_poppler_utils
+def dark_where_boxes_are(tool, work):
+    """pdftoppm draws every redacted word black and the kept words as text."""
+    document = letter(work)
+    out, r = export(tool, work, document, ["--redact", "Lindqvist", "--detect", "email"])
+    words = words_of(tool, document)
+    image = pixels(out, 1, work)
+    for text in ["Lindqvist", "ana@example.org"]:
+        share = dark_share(image, box_of(word(words, text)))
+        expect(share > 0.97, "%s: %.2f of its box is dark" % (text, share), r)
+    for text in ["Dear", "thank", "letter", "budget"]:
+        share = dark_share(image, box_of(word(words, text)))
+        expect(0.02 < share < 0.6, "%s: %.2f of its box is dark, not text" % (text, share), r)
+    # Between the lines and beside the boxes the page stays white.
+    lindqvist = box_of(word(words, "Lindqvist"))
+    beside = (lindqvist[0] - 30, lindqvist[3] + 4, lindqvist[0] - 2, lindqvist[3] + 8)
+    expect(dark_share(image, beside, inset=0) == 0, "dark pixels below the line", r)
+    second = pixels(out, 2, work)
+    share = dark_share(second, box_of(word(words_of(tool, document, 1), "Lindqvist")))
+    expect(share > 0.97, "page 2: %.2f of the box is dark" % share, r)
+
+
+@needs_poppler_utils
+def crossing_two_boxes(tool, work):
+    """A word under two area redactions, each over a part of it, is gone
+    whole; a redaction over a line break burns a box on each line."""
+    document = letter(work)
+    words = words_of(tool, document)
+    marek = word(words, "Marek")
+    left, right = box_of(marek, 0, 1), box_of(marek, 2)
+    middle = (left[2] + right[0]) / 2
+    out, r = export(tool, work, document, ["--redact", r"Novak\s+Okafor"],
+                    [area((left[0] - 1, left[1], middle, left[3])),
+                     area((middle, right[1], right[2] + 1, right[3]))])
+    expect_text(out, ["call", "about", "budget"], ["Marek", "Ma", "rek", "Novak", "Okafor"],
+                r, "two boxes")
+    image = pixels(out, 1, work)
+    for text in ["Marek", "Novak", "Okafor"]:
+        share = dark_share(image, box_of(word(words, text)))
+        expect(share > 0.97, "%s: %.2f of its box is dark" % (text, share), r)
+
+
+@needs_poppler_utils
+def half_inside(tool, work):
+    """An area over part of a word redacts the characters whose middle it
+    covers: their text is gone and their whole box black; the rest of the
+    word stays, as text and as ink."""
+    document = letter(work)
+    words = words_of(tool, document)
+    lindqvist = word(words, "Lindqvist")
+    boxes = lindqvist["boxes"]
+    # Over the middles of "Lind" and not of "qvist".
+    edge = (boxes[3][0] + boxes[3][2]) / 2 + (boxes[3][2] - boxes[3][0]) * 0.4
+    out, r = export(tool, work, document, [],
+                    [area((boxes[0][0] - 1, boxes[0][1] + 2, edge, boxes[0][3] - 2))])
+    body = expect_text(out, ["qvist", "Dear", "thank"], ["Lindqvist", "Lind"], r, "half inside",
+                       ["-f", "1", "-l", "1"])
+    expect(re.search(r"\bqvist", body), "the kept part is a word of its own:\n" + body, r)
+    image = pixels(out, 1, work)
+    share = dark_share(image, box_of(lindqvist, 0, 3))
+    expect(share > 0.97, "'Lind': %.2f of its box is dark" % share, r)
+    share = dark_share(image, box_of(lindqvist, 5))
+    expect(share < 0.6, "'vist' burnt too: %.2f dark" % share, r)
+
+
+@needs_poppler_utils
+def nothing_of_the_source_but_pages(tool, work):
+    """The name in the title, the author, the XMP, a bookmark, a note, a
+    link and a form field of the input: none reaches the output, which
+    holds no bookmarks, annotations, forms or links at all."""
+    name = "Lindqvist"
+    data = hand_pdf([{"content": text_line(72, 700, "Dear Ms Lindqvist, thank you") +
+                      text_line(72, 680, "for the report."),
+                      "notes": [("Call Lindqvist today", "Lindqvist")],
+                      "links": ["https://example.org/Lindqvist"]}],
+                    info={"Title": "Letter to Lindqvist", "Author": "Ana Lindqvist",
+                          "Subject": "Lindqvist"},
+                    xmp=xmp_packet("Ana Lindqvist"), outline=["File of Lindqvist"],
+                    fields=[("contact", "Lindqvist")])
+    document = write(os.path.join(work, "letter.pdf"), data)
+    out, r = export(tool, work, document, ["--redact", name])
+    expect_text(out, ["Dear", "thank", "report"], [name], r, "properties")
+    info = tool_text("pdfinfo", out)
+    meta = tool_text("pdfinfo", "-meta", out)
+    expect(name not in info and name not in meta, "pdfinfo shows the name:\n%s%s" % (info, meta), r)
+    expect("Form:            none" in info and "JavaScript:      no" in info,
+           "a form or JavaScript in the output:\n" + info, r)
+    expect("Author:" not in info and "Subject:" not in info,
+           "the source's metadata was carried over:\n" + info, r)
+    _, props = answer_of(run_helper(tool, [out]))
+    kinds = sorted(set(kind for kind, _, _, _ in props))
+    expect(kinds == ["info"], "the output holds more than its info: %r" % props, r)
+    expect(sorted(n for _, _, n, _ in props) == ["CreationDate", "Creator", "Producer", "Title"],
+           "the output's info: %r" % props, r)
+    with open(out, "rb") as f:
+        expect(name.encode() not in f.read(), "the name in the output's bytes", r)
+
+
+@needs_poppler_utils
+def area_over_image(tool, work):
+    """An area redaction over half an image: in the only image of the page
+    the pixels under the box are black, the rest keeps the image's grey."""
+    content = text_line(72, 700, "The photograph below.") + image_square(300, 500, 200, 100, 0x80)
+    document = write(os.path.join(work, "photo.pdf"), hand_pdf([{"content": content}]))
+    # The image from the top left: 300 to 500 across, 192 to 292 down.
+    out, r = export(tool, work, document, [], [area((300, 192, 400, 292), "Privileged")])
+    expect_text(out, ["photograph", "Privileged"], [], r, "image")
+    prefix = os.path.join(work, "img")
+    subprocess.run(["pdfimages", out, prefix], check=True)
+    made = sorted(f for f in os.listdir(work) if f.startswith("img-"))
+    expect(len(made) == 1, "one image, the page's: %r" % made, r)
+    with open(os.path.join(work, made[0]), "rb") as f:
+        data = f.read()
+    if data.startswith(b"P6"):  # a colour image: its green channel
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        width, height = int(m.group(1)), int(m.group(2))
+        image = (width, height, data[m.end() + 1::3])
+    else:
+        image = pgm(data)
+    scale = 150 / 72
+    share = dark_share(image, (300, 192, 400, 292), scale=scale)
+    expect(share == 1, "under the box: %.3f of the image's pixels black" % share, r)
+    width, _, pixels_ = image
+    grey = [pixels_[int(y * scale) * width + int(x * scale)] for x in (420, 450, 480)
+            for y in (210, 240, 270)]
+    expect(all(abs(g - 0x80) < 8 for g in grey), "the image beside the box: %r" % grey, r)
+
+
+@needs_poppler_utils
+def encrypted_input(tool, work):
+    """An encrypted PDF is drawn with the password it was read with; the
+    output is a fresh file, not encrypted."""
+    data = encrypted_pdf([(72, 700, "Dear Ms Lindqvist, thank you")], "user", "owner")
+    document = write(os.path.join(work, "locked.pdf"), data)
+    out, r = export(tool, work, document, ["--password", "user", "--redact", "Lindqvist"])
+    expect_text(out, ["Dear", "thank"], ["Lindqvist"], r, "encrypted")
+    expect("Encrypted:       no" in tool_text("pdfinfo", out), "the output is encrypted", r)
+
+
+CASES = {
+    "pdf.pages.own_pages": own_pages,
+    "pdf.pages.dark_where_boxes_are": dark_where_boxes_are,
+    "pdf.pages.crossing_two_boxes": crossing_two_boxes,
+    "pdf.pages.half_inside": half_inside,
+    "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
+    "pdf.pages.area_over_image": area_over_image,
+    "pdf.pages.encrypted": encrypted_input,
+}
+
+if __name__ == "__main__":
+    sys.exit(main(CASES, sys.argv[1:]))
