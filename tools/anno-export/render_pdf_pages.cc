@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +28,10 @@ namespace annoexport {
 namespace {
 
 constexpr int kDpi = 150;
+// Runs of the helper at a time, ahead of the page being written, and the
+// pages of one run: a run starts poppler once for all its pages.
+constexpr unsigned kRunsAhead = 4;
+constexpr size_t kPagesARun = 8;
 // cairo leaves out text drawn fully transparent; at this alpha it is kept
 // and cannot be seen.
 constexpr double kTextAlpha = 0.01;
@@ -175,14 +182,84 @@ void drawTextLayer(cairo_t* cr, const ExportModel& model, const Page& page, bool
   g_object_unref(layout);
 }
 
-// Page `page` of `width` by `height` points on the current sheet; false
-// with a message when the helper could not draw it.
-bool drawPage(cairo_t* cr, const ExportModel& model, const Page& page, double width, double height,
-              const PdfOptions& options, const std::unordered_map<int, std::string>& labels,
-              PangoFontDescription* small, std::string& error) {
+// The helper's drawings of the pages, made by runs of a few pages each on
+// threads of their own ahead of the writer, handed over in order.
+class SourcePages {
+ public:
+  SourcePages(const std::vector<Page>& pages, const PdfOptions& options)
+      : pages_(pages), options_(options) {
+    ahead_ = std::max(1u, std::min(kRunsAhead, std::thread::hardware_concurrency()));
+    // Enough runs to keep the threads busy, none of more than kPagesARun.
+    size_t runs = std::max<size_t>(ahead_, (pages.size() + kPagesARun - 1) / kPagesARun);
+    perRun_ = std::max<size_t>(1, (pages.size() + runs - 1) / runs);
+  }
+  ~SourcePages() {
+    for (cairo_surface_t* image : images_) cairo_surface_destroy(image);
+    for (auto& run : pending_)
+      for (cairo_surface_t* image : run.get().images) cairo_surface_destroy(image);
+  }
+  SourcePages(const SourcePages&) = delete;
+  SourcePages& operator=(const SourcePages&) = delete;
+
+  // The drawing of the next page, which the caller destroys; null with a
+  // message when the helper could not draw it.
+  cairo_surface_t* next(std::string& error) {
+    while (pending_.size() < ahead_ && started_ < pages_.size()) {
+      int first = static_cast<int>(pages_[started_].number) + 1;
+      started_ = std::min(pages_.size(), started_ + perRun_);
+      int last = static_cast<int>(pages_[started_ - 1].number) + 1;
+      pending_.push_back(std::async(std::launch::async, [this, first, last] {
+        Run run;
+        run.ok = drawSourcePages(options_.sourcePdf, options_.password, first, last, kDpi,
+                                 run.images, run.error);
+        return run;
+      }));
+    }
+    if (taken_ == images_.size()) {
+      for (cairo_surface_t* image : images_) cairo_surface_destroy(image);
+      images_.clear();
+      taken_ = 0;
+      if (pending_.empty()) {
+        error = "the PDF helper drew fewer pages than the PDF has";
+        return nullptr;
+      }
+      Run run = pending_.front().get();
+      pending_.pop_front();
+      images_ = std::move(run.images);
+      if (!run.ok) {
+        error = run.error;
+        return nullptr;
+      }
+    }
+    cairo_surface_t* image = images_[taken_];
+    images_[taken_++] = nullptr;
+    return image;
+  }
+
+ private:
+  struct Run {
+    bool ok = false;
+    std::vector<cairo_surface_t*> images;
+    std::string error;
+  };
+  const std::vector<Page>& pages_;
+  const PdfOptions& options_;
+  unsigned ahead_;
+  size_t perRun_;
+  size_t started_ = 0;
+  std::deque<std::future<Run>> pending_;
+  std::vector<cairo_surface_t*> images_;  // of the run being written; taken ones null
+  size_t taken_ = 0;
+};
+
+// Page `page` of `width` by `height` points on the current sheet, from the
+// helper's drawing `image` (destroyed here); false with a message when the
+// drawing does not fit the page.
+bool drawPage(cairo_t* cr, cairo_surface_t* image, const ExportModel& model, const Page& page,
+              double width, double height, const PdfOptions& options,
+              const std::unordered_map<int, std::string>& labels, PangoFontDescription* small,
+              std::string& error) {
   const int number = static_cast<int>(page.number) + 1;
-  cairo_surface_t* image = drawSourcePage(options.sourcePdf, options.password, number, kDpi, error);
-  if (image == nullptr) return false;
   // A drawing of another size is of another page than the one whose boxes
   // the model has (a rotated one): its redactions would miss.
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
@@ -223,11 +300,14 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
   PangoFontDescription* small = pango_font_description_from_string(kLabelFont);
   const std::unordered_map<int, std::string> labels = boxLabels(model);
   bool drawn = true;
+  SourcePages source(pages, options);
   for (const Page& page : pages) {
     const Section& s = model.sections[page.firstSection];
     cairo_pdf_surface_set_size(surface, s.width, s.height);
-    if (!(drawn = drawPage(cr, model, page, s.width, s.height, options, labels, small, error)))
-      break;
+    cairo_surface_t* image = source.next(error);
+    drawn = image != nullptr &&
+            drawPage(cr, image, model, page, s.width, s.height, options, labels, small, error);
+    if (!drawn) break;
     pango_font_description_set_absolute_size(small, kLabelSize * PANGO_SCALE);
     stampSheet(cr, small, s.width, s.height, options, bates);
     cairo_show_page(cr);

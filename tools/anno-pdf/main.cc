@@ -38,16 +38,18 @@ namespace {
 
 const char kUsage[] =
     "usage: anno-pdf [--password PW] [--ocr] [--ocr-lang LANG] FILE.pdf|-\n"
-    "       anno-pdf [--password PW] --render PAGE [--dpi N] FILE.pdf|-\n"
+    "       anno-pdf [--password PW] --render FIRST[-LAST] [--dpi N] FILE.pdf|-\n"
     "  writes the pages, words, hidden text and properties of a PDF on standard\n"
     "  output (docs/pdf-helper.md); --ocr reads pages without a text layer;\n"
-    "  --render writes page PAGE drawn at N dpi (default 150) as a PPM image\n";
+    "  --render writes pages FIRST to LAST drawn at N dpi (default 150), each a\n"
+    "  binary PPM image (PGM when it is all grey)\n";
 
 struct Options {
   std::optional<std::string> password;
   bool ocr = false;
   std::string ocrLang = "eng";
-  int render = 0;  // the page to draw, 0: none (the answer is written)
+  int render = 0;  // the first page to draw, 0: none (the answer is written)
+  int renderLast = 0;
   int dpi = 150;
   std::string path;
 };
@@ -63,10 +65,16 @@ bool parseArgs(int argc, char** argv, Options* options) {
         options->ocrLang = argv[++i];
         options->ocr = true;
       }
-    } else if ((arg == "--render" || arg == "--dpi") && i + 1 < argc) {
-      int value = std::atoi(argv[++i]);
-      if (value <= 0 || (arg == "--dpi" && value > 1200)) return false;
-      (arg == "--render" ? options->render : options->dpi) = value;
+    } else if (arg == "--render" && i + 1 < argc) {
+      char* end = nullptr;
+      options->render = static_cast<int>(std::strtol(argv[++i], &end, 10));
+      options->renderLast =
+          *end == '-' ? static_cast<int>(std::strtol(end + 1, &end, 10)) : options->render;
+      if (*end != '\0' || options->render <= 0 || options->renderLast < options->render)
+        return false;
+    } else if (arg == "--dpi" && i + 1 < argc) {
+      options->dpi = std::atoi(argv[++i]);
+      if (options->dpi <= 0 || options->dpi > 1200) return false;
     } else if (arg == "--ocr") {
       options->ocr = true;
     } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {
@@ -133,15 +141,17 @@ int run(const Options& options, anno_pdf::AnswerWriter& out) {
   }
   int pages = doc.getNumPages();
   if (options.render != 0) {
-    if (options.render > pages) {
-      return refuse(out, "no page " + std::to_string(options.render) + " (the PDF has " +
+    if (options.renderLast > pages) {
+      return refuse(out, "no page " + std::to_string(options.renderLast) + " (the PDF has " +
                              std::to_string(pages) + ")");
     }
-    std::unique_ptr<SplashBitmap> bitmap =
-        anno_pdf::drawPage(doc, options.render, options.dpi, false);
-    if (bitmap == nullptr)
-      return refuse(out, "page " + std::to_string(options.render) + " could not be drawn");
-    return anno_pdf::writePpm(*bitmap, stdout) ? 0 : 1;
+    for (int page = options.render; page <= options.renderLast; ++page) {
+      std::unique_ptr<SplashBitmap> bitmap = anno_pdf::drawPage(doc, page, options.dpi, false);
+      if (bitmap == nullptr)
+        return refuse(out, "page " + std::to_string(page) + " could not be drawn");
+      if (!anno_pdf::writeImage(*bitmap, stdout)) return 1;
+    }
+    return 0;
   }
   std::unique_ptr<anno_pdf::OcrEngine> ocr;
   if (options.ocr) ocr.reset(new anno_pdf::OcrEngine(options.ocrLang));

@@ -19,9 +19,9 @@ namespace anno_pdf {
 // page's text could not reach.
 std::unique_ptr<SplashBitmap> drawPage(PDFDoc& doc, int number, double dpi, bool annotations);
 
-// The bitmap as a binary PPM (P6, 8 bits a channel); false when the write
-// failed.
-bool writePpm(const SplashBitmap& bitmap, std::FILE* out);
+// The bitmap as a binary PPM (P6, 8 bits a channel), or as a PGM (P5)
+// when every pixel is grey; false when the write failed.
+bool writeImage(const SplashBitmap& bitmap, std::FILE* out);
 
 }  // namespace anno_pdf
 
