@@ -300,7 +300,41 @@ def encrypted_input(tool, work):
     expect("Encrypted:       no" in tool_text("pdfinfo", out), "the output is encrypted", r)
 
 
+def images_of(data):
+    """The images one after the other in the helper's --render output:
+    (magic, width, height) each."""
+    found, at = [], 0
+    while at < len(data):
+        m = re.compile(rb"(P[56])\s+(\d+)\s+(\d+)\s+255\s").match(data, at)
+        expect(m is not None, "no image at byte %d: %r" % (at, data[at:at + 20]))
+        magic, width, height = m.group(1).decode(), int(m.group(2)), int(m.group(3))
+        found.append((magic, width, height))
+        at = m.end() + width * height * (3 if magic == "P6" else 1)
+    return found
+
+
+def helper_render(tool, work):
+    """anno-pdf --render draws a run of pages (grey ones as PGM, colour as
+    PPM) at the dpi asked for, and refuses a page the PDF lacks."""
+    document = letter(work)
+    r = run_helper(tool, ["--render", "1-2", "--dpi", "72", document])
+    expect_status(r, 0)
+    expect(images_of(r.stdout) == [("P5", 612, 792)] * 2, "two grey pages of 612 x 792 pixels: "
+           "%r" % images_of(r.stdout), r)
+    red = text_line(72, 700, "Red", colour=(1, 0, 0))
+    coloured = write(os.path.join(work, "colour.pdf"), hand_pdf([{"content": red}]))
+    r = run_helper(tool, ["--render", "1", coloured])
+    expect_status(r, 0)
+    expect(images_of(r.stdout) == [("P6", 1275, 1650)], "a colour page at 150 dpi: %r"
+           % images_of(r.stdout), r)
+    r = run_helper(tool, ["--render", "2-3", document])
+    expect(r.returncode == 1 and "no page 3" in r.err, "page 3 of 2 is refused", r)
+    r = run_helper(tool, ["--render", "2-1", document])
+    expect(r.returncode == 2, "a reversed run is a usage error", r)
+
+
 CASES = {
+    "pdf.pages.helper_render": helper_render,
     "pdf.pages.own_pages": own_pages,
     "pdf.pages.dark_where_boxes_are": dark_where_boxes_are,
     "pdf.pages.crossing_two_boxes": crossing_two_boxes,
