@@ -224,6 +224,11 @@ def half_inside(tool, work):
     expect(share > 0.97, "'Lind': %.2f of its box is dark" % share, r)
     share = dark_share(image, box_of(lindqvist, 5))
     expect(share < 0.6, "'vist' burnt too: %.2f dark" % share, r)
+    # Redacted text in every format: the text format shows blocks there.
+    text = tool.run(["-f", "text", "--color=never", "-o", "-", document,
+                     os.path.join(work, "areas.json")])
+    expect_status(text, 0)
+    expect("Ms \u2588\u2588\u2588\u2588qvist," in text.out, "the text format: %r" % text.out, text)
 
 
 @needs_poppler_utils

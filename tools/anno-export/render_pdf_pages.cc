@@ -146,8 +146,9 @@ void drawWord(cairo_t* cr, PangoLayout* layout, const std::vector<uint16_t>& uni
   cairo_restore(cr);
 }
 
-// The kept characters of the page, word by word at their boxes. With
-// `leaveRedacted` (a fault for the tests) the redacted ones too.
+// The kept characters of the page, word by word at their boxes (hidden
+// text is among them only with --show-hidden). With `leaveRedacted` (a
+// fault for the tests) the redacted ones too.
 void drawTextLayer(cairo_t* cr, const ExportModel& model, const Page& page, bool leaveRedacted) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string(kLayerFont);
@@ -161,8 +162,7 @@ void drawTextLayer(cairo_t* cr, const ExportModel& model, const Page& page, bool
   auto [from, to] = boxesOf(model, page.firstGlyph, page.endGlyph);
   for (BoxIter b = from; b != to; ++b) {
     const Look& look = g.lookAt(b->glyph);
-    bool kept = g.kind(b->glyph) == GlyphKind::Char && look.hidden == 0 &&
-                (!look.redacted || leaveRedacted);
+    bool kept = g.kind(b->glyph) == GlyphKind::Char && (!look.redacted || leaveRedacted);
     if (!kept) continue;
     if (!word.empty() && (b->glyph != next || !onLineAfter(left, top, bottom, *b))) {
       drawWord(cr, layout, word, left, top, right, bottom);
