@@ -30,8 +30,8 @@ namespace {
 constexpr int kDpi = 150;
 // Runs of the helper at a time, ahead of the page being written, and the
 // pages of one run: a run starts poppler once for all its pages.
-constexpr unsigned kRunsAhead = 4;
-constexpr size_t kPagesARun = 8;
+constexpr unsigned kRunsAhead = 2;
+constexpr size_t kPagesARun = 4;
 // cairo leaves out text drawn fully transparent; at this alpha it is kept
 // and cannot be seen.
 constexpr double kTextAlpha = 0.01;
