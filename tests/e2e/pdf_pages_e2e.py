@@ -318,6 +318,25 @@ def images_of(data):
     return found
 
 
+@needs_poppler_utils
+def rotated_and_cropped(tool, work):
+    """A page turned a quarter and one cropped: the boxes are burnt where
+    the helper's words stand as a viewer shows the page, and the kept
+    words are found."""
+    line = text_line(72, 700, "Dear Ms Lindqvist, thank you")
+    data = hand_pdf([{"content": line, "rotate": 90}, {"content": line, "crop": (50, 100, 562, 792)}])
+    document = write(os.path.join(work, "turned.pdf"), data)
+    out, r = export(tool, work, document, ["--redact", "Lindqvist"])
+    expect_text(out, ["Dear", "thank"], ["Lindqvist"], r, "turned")
+    for page in (1, 2):
+        words = words_of(tool, document, page - 1)
+        image = pixels(out, page, work)
+        share = dark_share(image, box_of(word(words, "Lindqvist")))
+        expect(share > 0.97, "page %d: %.2f of the box is dark" % (page, share), r)
+        share = dark_share(image, box_of(word(words, "thank")))
+        expect(share < 0.6, "page %d: 'thank' is burnt (%.2f dark)" % (page, share), r)
+
+
 def helper_render(tool, work):
     """anno-pdf --render draws a run of pages (grey ones as PGM, colour as
     PPM) at the dpi asked for, and refuses a page the PDF lacks."""
@@ -347,6 +366,7 @@ CASES = {
     "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
     "pdf.pages.area_over_image": area_over_image,
     "pdf.pages.encrypted": encrypted_input,
+    "pdf.pages.rotated_and_cropped": rotated_and_cropped,
 }
 
 if __name__ == "__main__":

@@ -164,7 +164,10 @@ void drawTextLayer(cairo_t* cr, const ExportModel& model, const Page& page, bool
     const Look& look = g.lookAt(b->glyph);
     bool kept = g.kind(b->glyph) == GlyphKind::Char && (!look.redacted || leaveRedacted);
     if (!kept) continue;
-    if (!word.empty() && (b->glyph != next || !onLineAfter(left, top, bottom, *b))) {
+    // A word is a run of glyphs with boxes: the reader puts a space or a
+    // line break, which have none, between words. (On a rotated page its
+    // box is upright.)
+    if (!word.empty() && b->glyph != next) {
       drawWord(cr, layout, word, left, top, right, bottom);
       word.clear();
     }
