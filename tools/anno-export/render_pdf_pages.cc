@@ -48,8 +48,9 @@ struct Burn {
   std::string label;
 };
 
-// Whether `b` stands on the line of `a` and after it: their heights
-// overlap by half the smaller one.
+// Whether `b` stands on the line of a box from `left` between `top` and
+// `bottom`, and not before it: their heights overlap by half the smaller
+// one.
 bool onLineAfter(double left, double top, double bottom, const GlyphBox& b) {
   double overlap = std::min<double>(bottom, b.bottom) - std::max<double>(top, b.top);
   double height = std::min<double>(bottom - top, b.bottom - b.top);
@@ -99,6 +100,10 @@ std::vector<Burn> burnsOf(const ExportModel& model, const Page& page, double wid
   return burns;
 }
 
+// The pixel at `v` (scaled already), within [0, limit]; a box far off the
+// page (an area's edges may be anywhere) stays a number cast safely.
+int pixel(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, double(limit))); }
+
 // Sets the pixels of every burnt box black.
 void burn(cairo_surface_t* image, const std::vector<Burn>& burns, double width, double height) {
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
@@ -107,13 +112,11 @@ void burn(cairo_surface_t* image, const std::vector<Burn>& burns, double width, 
   cairo_surface_flush(image);
   unsigned char* data = cairo_image_surface_get_data(image);
   for (const Burn& b : burns) {
-    int x0 = std::max(0, static_cast<int>(std::floor(b.left * sx)));
-    int x1 = std::min(w, static_cast<int>(std::ceil(b.right * sx)));
-    int y0 = std::max(0, static_cast<int>(std::floor(b.top * sy)));
-    int y1 = std::min(h, static_cast<int>(std::ceil(b.bottom * sy)));
+    int x0 = pixel(std::floor(b.left * sx), w), x1 = pixel(std::ceil(b.right * sx), w);
+    int y0 = pixel(std::floor(b.top * sy), h), y1 = pixel(std::ceil(b.bottom * sy), h);
     for (int y = y0; y < y1; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-      std::fill(row + std::max(0, x0), row + std::max(x0, x1), 0u);
+      std::fill(row + x0, row + std::max(x0, x1), 0u);
     }
   }
   cairo_surface_mark_dirty(image);
@@ -263,8 +266,8 @@ bool drawPage(cairo_t* cr, cairo_surface_t* image, const ExportModel& model, con
               const std::unordered_map<int, std::string>& labels, PangoFontDescription* small,
               std::string& error) {
   const int number = static_cast<int>(page.number) + 1;
-  // A drawing of another size is of another page than the one whose boxes
-  // the model has (a rotated one): its redactions would miss.
+  // A drawing of another size is not of the page whose boxes the model
+  // has, as the reader saw it: its redactions would miss.
   const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
   if (std::abs(w - width * kDpi / 72) > 2 || std::abs(h - height * kDpi / 72) > 2) {
     cairo_surface_destroy(image);
