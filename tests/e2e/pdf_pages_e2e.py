@@ -232,6 +232,22 @@ def half_inside(tool, work):
 
 
 @needs_poppler_utils
+def area_beyond_the_page(tool, work):
+    """An area in percent reaching far beyond the page burns to its edges
+    and redacts the words whose middles it covers."""
+    document = letter(work)
+    huge = {"type": "redaction", "range": {"type": "rect", "page": 0, "units": "pct", "left": 0,
+                                           "top": 22, "right": 4000000000,
+                                           "bottom": 4000000000}}
+    out, r = export(tool, work, document, [], [huge])
+    expect_text(out, ["Dear", "letter", "Marek"], ["Okafor", "budget", "Regards"], r, "beyond",
+                ["-f", "1", "-l", "1"])
+    image = pixels(out, 1, work)
+    share = dark_share(image, (0, 792 * 0.22, image[0], image[1]), inset=2)
+    expect(share == 1, "below 22 %% of the page: %.3f dark" % share, r)
+
+
+@needs_poppler_utils
 def nothing_of_the_source_but_pages(tool, work):
     """The name in the title, the author, the XMP, a bookmark, a note, a
     link and a form field of the input: none reaches the output, which
@@ -288,8 +304,8 @@ def area_over_image(tool, work):
     scale = 150 / 72
     share = dark_share(image, (300, 192, 400, 292), scale=scale)
     expect(share == 1, "under the box: %.3f of the image's pixels black" % share, r)
-    width, _, pixels_ = image
-    grey = [pixels_[int(y * scale) * width + int(x * scale)] for x in (420, 450, 480)
+    width, _, data = image
+    grey = [data[int(y * scale) * width + int(x * scale)] for x in (420, 450, 480)
             for y in (210, 240, 270)]
     expect(all(abs(g - 0x80) < 8 for g in grey), "the image beside the box: %r" % grey, r)
 
@@ -366,6 +382,7 @@ CASES = {
     "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
     "pdf.pages.area_over_image": area_over_image,
     "pdf.pages.encrypted": encrypted_input,
+    "pdf.pages.area_beyond_the_page": area_beyond_the_page,
     "pdf.pages.rotated_and_cropped": rotated_and_cropped,
 }
 
