@@ -232,6 +232,36 @@ def half_inside(tool, work):
 
 
 @needs_poppler_utils
+def highlights_over_the_page(tool, work):
+    """A text highlight is a see-through background of its colour over the
+    page's image: the word stays readable and searchable under it."""
+    document = letter(work)
+    out, r = export(tool, work, document, ["--highlight", "thank", "--style",
+                                           "background-color: #ff0000"])
+    expect_text(out, ["thank", "Dear"], [], r, "highlight")
+    prefix = os.path.join(work, "colour")
+    subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", out, prefix], check=True)
+    name = [f for f in os.listdir(work) if f.startswith("colour-")][0]
+    with open(os.path.join(work, name), "rb") as f:
+        data = f.read()
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    expect(m is not None, "not a colour image: %r" % data[:20])
+    width, rgb = int(m.group(1)), data[m.end():]
+    words = words_of(tool, document)
+
+    def pixels_in(box):
+        return [rgb[3 * (y * width + x):3 * (y * width + x) + 3]
+                for y in range(int(box[1]) + 1, int(box[3]) - 1)
+                for x in range(int(box[0]) + 1, int(box[2]) - 1)]
+    thank = pixels_in(box_of(word(words, "thank")))
+    reddish = sum(1 for p in thank if p[0] > 200 and p[1] < 200 and p[2] < 200) / len(thank)
+    dark = sum(1 for p in thank if p[0] < 160) / len(thank)  # ink darkens the red
+    expect(reddish > 0.5 and dark > 0.02, "'thank': %.2f red, %.2f ink" % (reddish, dark), r)
+    dear = pixels_in(box_of(word(words, "Dear")))
+    expect(not any(p[0] > 200 and p[1] < 200 for p in dear), "'Dear' is highlighted too", r)
+
+
+@needs_poppler_utils
 def area_beyond_the_page(tool, work):
     """An area in percent reaching far beyond the page burns to its edges
     and redacts the words whose middles it covers."""
@@ -382,6 +412,7 @@ CASES = {
     "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
     "pdf.pages.area_over_image": area_over_image,
     "pdf.pages.encrypted": encrypted_input,
+    "pdf.pages.highlights": highlights_over_the_page,
     "pdf.pages.area_beyond_the_page": area_beyond_the_page,
     "pdf.pages.rotated_and_cropped": rotated_and_cropped,
 }

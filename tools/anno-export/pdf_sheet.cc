@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -68,6 +69,26 @@ void stampSheet(cairo_t* cr, const PangoFontDescription* font, double width, dou
     std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>((*bates)++));
     drawSmallText(cr, font, options.batesPrefix + number, width / 2, y, 0, 0, 0, half);
   }
+}
+
+void drawMarkedArea(cairo_t* cr, const PangoFontDescription* small, const ExportModel& model,
+                    const AnnoInfo& area, double x, double y, double w, double h) {
+  const ANNOAREARECORD& r = area.record.area;
+  if (area.type == ANTYPE_AREAHILITE) {
+    uint32_t fill = r.fill.backColor;
+    cairo_set_source_rgba(cr, red(fill), green(fill), blue(fill),
+                          r.look.opacity > 0 ? r.look.opacity : 0.35);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    return;
+  }
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.6);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_stroke(cr);
+  std::string name =
+      scrub(model, r.ext.stampName != nullptr ? std::string(r.ext.stampName) : "stamp");
+  drawSmallText(cr, small, name, x + 2, y + 2, 0.2, 0.2, 0.6, std::max(0.0, w - 4));
 }
 
 std::unordered_map<int, std::string> boxLabels(const ExportModel& model) {

@@ -18,6 +18,11 @@ namespace annoexport {
 
 constexpr double kSheetMargin = 56.0;  // points; the footer stands in the bottom one
 
+// The channels of a colour 0x00BBGGRR, from 0 to 1.
+inline double red(uint32_t bgr) { return (bgr & 0xFF) / 255.0; }
+inline double green(uint32_t bgr) { return (bgr >> 8 & 0xFF) / 255.0; }
+inline double blue(uint32_t bgr) { return (bgr >> 16 & 0xFF) / 255.0; }
+
 // A PDF surface writing to `out`, first sheet `width` by `height` points.
 // Its metadata: the title `keptTitle` (scrubbed already), the creator, and
 // the date of SOURCE_DATE_EPOCH when set; nothing else.
@@ -37,6 +42,11 @@ void drawSmallText(cairo_t* cr, const PangoFontDescription* font, const std::str
 // by `height` points, in its bottom margin.
 void stampSheet(cairo_t* cr, const PangoFontDescription* font, double width, double height,
                 const PdfOptions& options, uint64_t* bates);
+
+// A highlighted area (its fill, in its colour and opacity) or a stamp (its
+// outline and name) at (x, y), `w` by `h` points; not an area redaction.
+void drawMarkedArea(cairo_t* cr, const PangoFontDescription* small, const ExportModel& model,
+                    const AnnoInfo& area, double x, double y, double w, double h);
 
 // The label each redaction's box shows, scrubbed, by list slot: made once,
 // so that a box costs one look-up however many annotations there are.

@@ -25,10 +25,6 @@ constexpr double kMargin = kSheetMargin;  // all four sides
 const char kFont[] = "DejaVu Sans, WenQuanYi Micro Hei 10";
 const char kSmallFont[] = "DejaVu Sans 7";
 
-double red(uint32_t bgr) { return (bgr & 0xFF) / 255.0; }
-double green(uint32_t bgr) { return (bgr >> 8 & 0xFF) / 255.0; }
-double blue(uint32_t bgr) { return (bgr >> 16 & 0xFF) / 255.0; }
-
 guint16 channel16(uint32_t bgr, int shift) {
   return static_cast<guint16>((bgr >> shift & 0xFF) * 257);
 }
@@ -128,6 +124,7 @@ class Sheets {
   int sheets() const { return sheets_; }
 
   // A short text in the small font at (x, y) in `r`, `g`, `b`.
+  const PangoFontDescription* smallFont() const { return small_; }
   void smallText(const std::string& text, double x, double y, double r, double g, double b,
                  double maxWidth) {
     drawSmallText(cr_, small_, text, x, y, r, g, b, maxWidth);
@@ -264,21 +261,7 @@ void drawAreas(cairo_t* cr, Sheets& sheets, const ExportModel& model, const Sect
       if (!label.empty()) sheets.smallText(label, x + 1, y + 1, 1, 1, 1, std::max(0.0, w - 2));
       continue;
     }
-    if (a.type == ANTYPE_AREAHILITE) {
-      uint32_t fill = r.fill.backColor;
-      cairo_set_source_rgba(cr, red(fill), green(fill), blue(fill),
-                            r.look.opacity > 0 ? r.look.opacity : 0.35);
-      cairo_rectangle(cr, x, y, w, h);
-      cairo_fill(cr);
-    } else {
-      cairo_set_source_rgb(cr, 0.2, 0.2, 0.6);
-      cairo_set_line_width(cr, 1);
-      cairo_rectangle(cr, x, y, w, h);
-      cairo_stroke(cr);
-      std::string name =
-          scrub(model, r.ext.stampName != nullptr ? std::string(r.ext.stampName) : "stamp");
-      sheets.smallText(name, x + 2, y + 2, 0.2, 0.2, 0.6, std::max(0.0, w - 4));
-    }
+    drawMarkedArea(cr, sheets.smallFont(), model, a, x, y, w, h);
   }
 }
 

@@ -38,7 +38,9 @@ constexpr double kTextAlpha = 0.01;
 // The burnt box reaches this share of a character's height beyond its box:
 // glyphs draw a little outside the boxes a PDF gives them.
 constexpr double kBurnPad = 0.1;
-constexpr double kLabelSize = 7;  // points at most
+constexpr double kLabelSize = 7;           // points at most
+constexpr uint32_t kHighlight = 0x9DF5FF;  // 0x00BBGGRR: the yellow of a highlight without colour
+constexpr double kHighlightAlpha = 0.35;
 const char kLayerFont[] = "DejaVu Sans 10";
 const char kLabelFont[] = "DejaVu Sans";
 
@@ -66,31 +68,43 @@ std::pair<BoxIter, BoxIter> boxesOf(const ExportModel& model, size_t first, size
           std::lower_bound(model.boxes.begin(), model.boxes.end(), end, byGlyph)};
 }
 
-// What is burnt into page `page` of `width` by `height` points: the
-// redacted glyphs' boxes, one per run and line, and the area redactions.
-std::vector<Burn> burnsOf(const ExportModel& model, const Page& page, double width, double height,
-                          const std::unordered_map<int, std::string>& labels) {
+// The boxes of the glyphs of page `page` whose look `wanted` takes, one
+// per run and line, each `padShare` of its height larger on every side.
+template <class Wanted>
+std::vector<Burn> runBoxes(const ExportModel& model, const Page& page, double padShare,
+                           Wanted wanted, std::vector<const Look*>& looks) {
   const Glyphs& g = model.glyphs;
-  std::vector<Burn> burns;
+  std::vector<Burn> boxes;
   size_t lastRun = SIZE_MAX;
   auto [from, to] = boxesOf(model, page.firstGlyph, page.endGlyph);
   for (BoxIter b = from; b != to; ++b) {
     size_t run = g.runOf(b->glyph);
     const Look& look = g.runs()[run].look;
-    if (!look.redacted) continue;
-    double pad = kBurnPad * (b->bottom - b->top);
+    if (!wanted(look)) continue;
+    double pad = padShare * (b->bottom - b->top);
     if (run == lastRun &&
-        onLineAfter(burns.back().left, burns.back().top + pad, burns.back().bottom - pad, *b)) {
-      Burn& last = burns.back();
+        onLineAfter(boxes.back().left, boxes.back().top + pad, boxes.back().bottom - pad, *b)) {
+      Burn& last = boxes.back();
       last.right = std::max<double>(last.right, b->right + pad);
       last.top = std::min<double>(last.top, b->top - pad);
       last.bottom = std::max<double>(last.bottom, b->bottom + pad);
       continue;
     }
     lastRun = run;
-    burns.push_back({b->left - pad, b->top - pad, b->right + pad, b->bottom + pad,
-                     labelOf(labels, look.hilite)});
+    boxes.push_back({b->left - pad, b->top - pad, b->right + pad, b->bottom + pad, {}});
+    looks.push_back(&look);
   }
+  return boxes;
+}
+
+// What is burnt into page `page` of `width` by `height` points: the
+// redacted glyphs' boxes, one per run and line, and the area redactions.
+std::vector<Burn> burnsOf(const ExportModel& model, const Page& page, double width, double height,
+                          const std::unordered_map<int, std::string>& labels) {
+  std::vector<const Look*> looks;
+  std::vector<Burn> burns = runBoxes(
+      model, page, kBurnPad, [](const Look& l) { return l.redacted; }, looks);
+  for (size_t i = 0; i < burns.size(); ++i) burns[i].label = labelOf(labels, looks[i]->hilite);
   for (size_t s = page.firstSection; s < page.endSection; ++s)
     for (const AnnoInfo& a : model.sections[s].areas) {
       if (a.type != ANTYPE_AREAHILITE || !a.redaction) continue;
@@ -98,6 +112,30 @@ std::vector<Burn> burnsOf(const ExportModel& model, const Page& page, double wid
       burns.push_back({r.left, r.top, r.right, r.bottom, scrub(model, a.label)});
     }
   return burns;
+}
+
+// The highlights of the page over its image: text highlights as a
+// see-through background of their colour, highlighted areas and stamps as
+// the reflowed sheets show them.
+void drawHighlights(cairo_t* cr, const PangoFontDescription* small, const ExportModel& model,
+                    const Page& page, double width, double height) {
+  std::vector<const Look*> looks;
+  std::vector<Burn> boxes = runBoxes(
+      model, page, 0, [](const Look& l) { return l.hilite >= 0 && !l.redacted; }, looks);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Look& look = *looks[i];
+    uint32_t colour = look.hasBackColor ? look.backColor : kHighlight;
+    cairo_set_source_rgba(cr, red(colour), green(colour), blue(colour), kHighlightAlpha);
+    cairo_rectangle(cr, boxes[i].left, boxes[i].top, boxes[i].right - boxes[i].left,
+                    boxes[i].bottom - boxes[i].top);
+    cairo_fill(cr);
+  }
+  for (size_t s = page.firstSection; s < page.endSection; ++s)
+    for (const AnnoInfo& a : model.sections[s].areas) {
+      if (a.type == ANTYPE_AREAHILITE && a.redaction) continue;  // burnt
+      const AreaRect r = areaRect(a.record.area, width, height);
+      drawMarkedArea(cr, small, model, a, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 }
 
 // The pixel at `v` (scaled already), within [0, limit]; a box far off the
@@ -122,6 +160,8 @@ void burn(cairo_surface_t* image, const std::vector<Burn>& burns, double width, 
   cairo_surface_mark_dirty(image);
 }
 
+// The labels of the burnt boxes, in white, each as large as its box allows
+// (`font` is left at the label size).
 void drawLabels(cairo_t* cr, PangoFontDescription* font, const std::vector<Burn>& burns) {
   for (const Burn& b : burns) {
     double w = b.right - b.left, h = b.bottom - b.top;
@@ -130,6 +170,7 @@ void drawLabels(cairo_t* cr, PangoFontDescription* font, const std::vector<Burn>
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     drawSmallText(cr, font, b.label, b.left + 1, b.top + (h - size * 1.2) / 2, 1, 1, 1, w - 2);
   }
+  pango_font_description_set_absolute_size(font, kLabelSize * PANGO_SCALE);
 }
 
 // One word of the text layer: `text` stretched over its box.
@@ -283,6 +324,7 @@ bool drawPage(cairo_t* cr, cairo_surface_t* image, const ExportModel& model, con
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
+  drawHighlights(cr, small, model, page, width, height);
   drawLabels(cr, small, burns);
   drawTextLayer(cr, model, page, options.leaveRedactedText);
   return true;
@@ -304,6 +346,7 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
   cairo_surface_t* surface = createPdfSurface(out, firstWidth, firstHeight, scrub(model, title));
   cairo_t* cr = cairo_create(surface);
   PangoFontDescription* small = pango_font_description_from_string(kLabelFont);
+  pango_font_description_set_absolute_size(small, kLabelSize * PANGO_SCALE);
   const std::unordered_map<int, std::string> labels = boxLabels(model);
   bool drawn = true;
   SourcePages source(pages, options);
@@ -314,7 +357,6 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
     drawn = image != nullptr &&
             drawPage(cr, image, model, page, s.width, s.height, options, labels, small, error);
     if (!drawn) break;
-    pango_font_description_set_absolute_size(small, kLabelSize * PANGO_SCALE);
     stampSheet(cr, small, s.width, s.height, options, bates);
     cairo_show_page(cr);
   }
