@@ -13,6 +13,7 @@
 
 #include "anno/engine.h"
 #include "anno/nuk/utf8_encoder.h"
+#include "area_rect.h"
 #include "engine_document_source.h"
 #include "export_loop.h"
 #include "utf.h"
@@ -149,7 +150,13 @@ class Collector {
     for (const Section& s : model_.sections) {
       charsAt_.emplace_back(s.items, kUnseen);
       if (s.items != 0) empty_ = false;
-      if (s.width > 0) placed_ = true;
+      if (s.width <= 0) continue;
+      placed_ = true;
+      for (const AnnoInfo& a : s.areas) {
+        if (!a.redaction) continue;
+        if (areasOnPage_.size() <= s.page) areasOnPage_.resize(s.page + 1);
+        areasOnPage_[s.page].push_back(areaRect(a.record->area, s.width, s.height));
+      }
     }
   }
 
@@ -272,16 +279,23 @@ class Collector {
         bool inside = false;
         const uint32_t c = s.pos.charId + static_cast<uint32_t>(k);
         const size_t n = inRedaction_.stretch(s.pos.itemId, c, length - k, &inside);
-        if (look_.redacted || inside)
-          for (size_t m = 0; m < n; ++m)
-            extend(units[k + m], Unit::Hidden, ANNOPOS{s.pos.itemId, c + uint32_t(m), 0, 0});
-        else
-          clear(c, n);
+        for (size_t m = 0; m < n;) {
+          const ANNOPOS at{s.pos.itemId, c + uint32_t(m), 0, 0};
+          // Under an area redaction character by character; else the piece whole.
+          const size_t piece = areasOnPage_.empty() ? n : 1;
+          if (look_.redacted || inside || underArea(at, GlyphKind::Char))
+            for (size_t i = 0; i < piece; ++i)
+              extend(units[k + m + i], Unit::Hidden, ANNOPOS{s.pos.itemId, at.charId + uint32_t(i), 0, 0});
+          else
+            clear(at.charId, piece);
+          m += piece;
+        }
         k += n;
       }
     } else if (item_.type == 0 && s.pos.charId == ANPOS_NONE) {
       const char* name = nullptr;
       objectName_.clear();
+      objectPos_ = item_.firstPos;
       if (item_.value[0] == 1 && source_.objectName(s.pos.itemId, &name) == 0 && name != nullptr)
         objectName_ = name;
       push(item_.value[0] == 1 ? GlyphKind::Object : GlyphKind::Break, s.pos,
@@ -321,6 +335,7 @@ class Collector {
   // A surrogate pair is one character: a redaction that covers either half
   // covers both, so a high half waits for the glyph after it.
   void push(GlyphKind kind, const ANNOPOS& p, uint16_t unit, bool redacted) {
+    redacted = redacted || underArea(p, kind);
     if (held_ && kind == GlyphKind::Char && unit >= 0xDC00 && unit < 0xE000 &&
         (held_->redacted || redacted)) {
       // Both halves in the look of the redacted one, so they make one run.
@@ -360,7 +375,13 @@ class Collector {
     if (kind == GlyphKind::InsertMark) return;
     if (kind == GlyphKind::Object && !redacted && !objectName_.empty())
       model_.objectNames[model_.glyphs.size() - 1] = objectName_;
-    if (kind == GlyphKind::Char) noteLineStart(p);
+    anno::DocumentSource::Box box;
+    if ((kind == GlyphKind::Char || kind == GlyphKind::Object) && boxAt(p, kind, box)) {
+      model_.boxes.push_back({model_.glyphs.size() - 1, static_cast<float>(box.left),
+                              static_cast<float>(box.top), static_cast<float>(box.right),
+                              static_cast<float>(box.bottom)});
+      if (kind == GlyphKind::Char) noteLineStart(box);
+    }
     if (kind == GlyphKind::Char && !redacted) clear(p.charId, 1);
     // Hidden text written stays hidden text of the stretch, so that the
     // stretch without it is scrubbed too.
@@ -402,18 +423,38 @@ class Collector {
     return true;
   }
 
+  // The box of the character at `p`, or of the object being placed, on a
+  // page of known size.
+  bool boxAt(const ANNOPOS& p, GlyphKind kind, anno::DocumentSource::Box& box) const {
+    bool object = kind == GlyphKind::Object;
+    uint32_t section = (object ? p.itemId : p.charId) >> 16;
+    if (section >= model_.sections.size() || model_.sections[section].width <= 0) return false;
+    uint32_t pos = object ? objectPos_ : model_.sections[section].firstChar + (p.charId & 0xFFFF);
+    return source_.charBox(pos, &box) == ENGINE_OK;
+  }
+
+  // Whether the box of the character or object at `p` has its centre
+  // inside an area redaction of its page.
+  bool underArea(const ANNOPOS& p, GlyphKind kind) const {
+    if (areasOnPage_.empty() || (kind != GlyphKind::Char && kind != GlyphKind::Object))
+      return false;
+    anno::DocumentSource::Box box;
+    if (!boxAt(p, kind, box)) return false;
+    uint32_t page = model_.sections[(kind == GlyphKind::Object ? p.itemId : p.charId) >> 16].page;
+    if (page >= areasOnPage_.size()) return false;
+    double x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    for (const AreaRect& r : areasOnPage_[page])
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  }
+
   // A character that starts a line on a page of known size: where it
   // stands, for a renderer that places the lines.
-  void noteLineStart(const ANNOPOS& p) {
-    uint32_t section = p.charId >> 16;
-    if (section >= model_.sections.size() || model_.sections[section].width <= 0) return;
+  void noteLineStart(const anno::DocumentSource::Box& box) {
     size_t at = model_.glyphs.size() - 1;
     if (at > 0 && model_.glyphs.unit(at - 1) != '\n' &&
         model_.glyphs.kind(at - 1) != GlyphKind::Break)
       return;
-    anno::DocumentSource::Box box;
-    uint32_t pos = model_.sections[section].firstChar + (p.charId & 0xFFFF);
-    if (source_.charBox(pos, &box) != ENGINE_OK) return;
     model_.lineStarts.push_back({at, static_cast<float>(box.left), static_cast<float>(box.top),
                                  static_cast<float>(box.bottom - box.top)});
   }
@@ -580,9 +621,12 @@ class Collector {
   std::unordered_map<int, size_t> slots_;  // list slot -> index in model_.highlights
   // Per section and item, where charsSeen_ holds the item's characters.
   std::vector<std::vector<uint32_t>> charsAt_;
-  bool empty_ = true;            // no section has an item
-  bool placed_ = false;          // a section has a page size, so lines are placed
-  std::string objectName_;       // of the object being placed
+  bool empty_ = true;       // no section has an item
+  bool placed_ = false;     // a section has a page size, so lines are placed
+  std::string objectName_;  // of the object being placed
+  uint32_t objectPos_ = 0;  // its document position
+  // The area redactions of each page of known size, in points.
+  std::vector<std::vector<AreaRect>> areasOnPage_;
   std::vector<bool> charsSeen_;  // the text characters the walk visited
   size_t charsVisited_ = 0;
 };
@@ -736,13 +780,15 @@ uint32_t collectExport(anno::DocumentSource& source, ExportModel& model, bool sh
   size_t glyphs = 0;
   if (uint32_t rc = collectSections(source, model, glyphs)) return rc;
   model.glyphs.reserve(glyphs);
+  // The areas first: a character under an area redaction is redacted.
+  if (uint32_t rc = collectAreas(source, model)) return rc;
   Collector collector(source, model, showHidden);
   collector.loadRedactions();
   uint32_t rc = anExportWalk(source.handle(), sinkThunk, &collector);
   if (rc != 0) return rc;
   if (!collector.complete()) return ANERR_FAILED;
   collector.finish();
-  return collectAreas(source, model);
+  return 0;
 }
 
 uint32_t collectExport(uint64_t doc, ExportModel& model, bool showHidden) {

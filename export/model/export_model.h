@@ -138,9 +138,17 @@ struct TraceStep {
   uint8_t hidden;  // ENGINE_HIDDEN_* of hidden text written there, 0 none
 };
 
+// Where a character or an object of a page of known size stands, in
+// points from the page's top left.
+struct GlyphBox {
+  size_t glyph;
+  float left, top, right, bottom;
+};
+
 struct ExportModel {
   Glyphs glyphs;
   std::vector<LineStart> lineStarts;  // in glyph order; only on pages of known size
+  std::vector<GlyphBox> boxes;        // in glyph order; only the glyphs that have one
   std::vector<Section> sections;
   std::vector<std::pair<int, AnnoInfo>> highlights;  // by list slot, in order of first use
   std::vector<TraceStep> trace;                      // in walk order; lines by traceLine()
@@ -158,8 +166,10 @@ struct ExportModel {
   std::unordered_map<size_t, std::string> objectNames;
 };
 
-// Walks the document of `source` and fills `model`; hidden text is written, marked with its
-// kind in the look, only when `showHidden` says so. Returns 0, or a module or engine result
+// Walks the document of `source` and fills `model`. On a page of known
+// size, a character whose box has its centre inside an area redaction is
+// redacted text; hidden text is written, marked with its kind in the look,
+// only when `showHidden` says so. Returns 0, or a module or engine result
 // code when the walk could not be completed: the model is then not to be
 // written, since it may lack redacted text.
 uint32_t collectExport(anno::DocumentSource& source, ExportModel& model, bool showHidden = false);

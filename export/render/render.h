@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "export_model.h"
 
@@ -28,12 +29,22 @@ struct PdfOptions {
   // A fault for the tests of the check after a write: the redacted
   // characters go into the text layer under their boxes.
   bool leaveRedactedText = false;
+  // The bytes of a PDF input (EngineSourceBytes), or empty: its own pages
+  // are written instead of the reflowed text. With the password it was
+  // opened with (null: none).
+  std::string_view sourcePdf;
+  const char* password = nullptr;
 };
 // The document reflowed onto PDF sheets. `bates` is the next Bates number,
 // advanced by one a sheet. False with a message when cairo could not
 // write.
 bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& title,
                const PdfOptions& options, uint64_t* bates, std::string& error);
+// A PDF input's own pages (options.sourcePdf): each drawn by the PDF helper,
+// the redactions burnt into its pixels and labelled, under an invisible text
+// layer of the kept text at its places. As renderPdf otherwise.
+bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::string& title,
+                    const PdfOptions& options, uint64_t* bates, std::string& error);
 
 }  // namespace annoexport
 

@@ -4,17 +4,16 @@
 // blocks (the redacted characters are never handed to cairo), areas and
 // stamps are boxes at their places on the first sheet of their page, and
 // comments are numbered notes at the end.
-#include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "area_rect.h"
+#include "pdf_sheet.h"
 #include "render.h"
 #include "render_common.h"
 #include "utf.h"
@@ -22,15 +21,9 @@
 namespace annoexport {
 namespace {
 
-constexpr double kMargin = 56.0;     // points, all four sides
-constexpr double kFooterGap = 20.0;  // from the bottom margin to the footer line
-constexpr double kPxToPt = 72.0 / 96.0;
+constexpr double kMargin = kSheetMargin;  // all four sides
 const char kFont[] = "DejaVu Sans, WenQuanYi Micro Hei 10";
 const char kSmallFont[] = "DejaVu Sans 7";
-
-double red(uint32_t bgr) { return (bgr & 0xFF) / 255.0; }
-double green(uint32_t bgr) { return (bgr >> 8 & 0xFF) / 255.0; }
-double blue(uint32_t bgr) { return (bgr >> 16 & 0xFF) / 255.0; }
 
 guint16 channel16(uint32_t bgr, int shift) {
   return static_cast<guint16>((bgr >> shift & 0xFF) * 257);
@@ -131,30 +124,16 @@ class Sheets {
   int sheets() const { return sheets_; }
 
   // A short text in the small font at (x, y) in `r`, `g`, `b`.
+  const PangoFontDescription* smallFont() const { return small_; }
   void smallText(const std::string& text, double x, double y, double r, double g, double b,
                  double maxWidth) {
-    PangoLayout* layout = pango_cairo_create_layout(cr_);
-    pango_layout_set_font_description(layout, small_);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    cairo_set_source_rgb(cr_, r, g, b);
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout);
-    g_object_unref(layout);
+    drawSmallText(cr_, small_, text, x, y, r, g, b, maxWidth);
   }
 
  private:
   void finishSheet() {
     ++sheets_;
-    double y = height_ - kMargin + kFooterGap;
-    if (!options_.footer.empty())
-      smallText(options_.footer, kMargin, y, 0.3, 0.3, 0.3, contentWidth() / 2);
-    if (options_.bates) {
-      char number[32];
-      std::snprintf(number, sizeof number, "%06llu", static_cast<unsigned long long>((*bates_)++));
-      smallText(options_.batesPrefix + number, width_ / 2, y, 0, 0, 0, contentWidth() / 2);
-    }
+    stampSheet(cr_, small_, width_, height_, options_, bates_);
   }
 
   cairo_t* cr_;
@@ -166,21 +145,6 @@ class Sheets {
   bool started_ = false;
   int sheets_ = 0;
 };
-
-// The label each redaction's box shows, scrubbed, by list slot: made once,
-// so that a box costs one look-up however many annotations there are.
-std::unordered_map<int, std::string> boxLabels(const ExportModel& model) {
-  std::unordered_map<int, std::string> labels;
-  for (const auto& h : model.highlights)
-    if (h.second.redaction && !h.second.label.empty())
-      labels.emplace(h.first, scrub(model, h.second.label));
-  return labels;
-}
-
-std::string labelOf(const std::unordered_map<int, std::string>& labels, int slot) {
-  auto it = labels.find(slot);
-  return it == labels.end() ? std::string() : it->second;
-}
 
 // Splits glyphs [from, to) at line breaks into paragraphs with their looks.
 std::vector<std::unique_ptr<Paragraph>> paragraphsOf(
@@ -282,28 +246,14 @@ void drawParagraph(cairo_t* cr, Sheets& sheets, const Paragraph& p,
   g_object_unref(layout);
 }
 
-// Points from an area edge in the record's units; percent of the content.
-double points(uint32_t value, uint32_t units, double extent, bool horizontal) {
-  switch (units) {
-    case ANUNITS_TWIPS:
-      return value / 20.0;
-    case ANUNITS_PERCENT:
-      return extent * value / 100.0;
-    case ANUNITS_CELLS:
-      return value * (horizontal ? 48 : 24) * kPxToPt;
-    default:
-      return value * kPxToPt;
-  }
-}
-
 void drawAreas(cairo_t* cr, Sheets& sheets, const ExportModel& model, const Section& s,
                double width, double height) {
   for (const AnnoInfo& a : s.areas) {
     const ANNOAREARECORD& r = a.record->area;
-    double x = kMargin + points(r.left, r.units, width, true);
-    double y = kMargin + points(r.top, r.units, height, false);
-    double w = points(r.width, r.units, width, true);
-    double h = points(r.height, r.units, height, false);
+    // On the content of the sheet: percent of it.
+    const AreaRect box = areaRect(r, width, height);
+    double x = kMargin + box.left, y = kMargin + box.top;
+    double w = box.right - box.left, h = box.bottom - box.top;
     if (a.type == ANTYPE_AREAHILITE && a.redaction) {
       cairo_set_source_rgb(cr, 0, 0, 0);
       cairo_rectangle(cr, x, y, w, h);
@@ -312,21 +262,7 @@ void drawAreas(cairo_t* cr, Sheets& sheets, const ExportModel& model, const Sect
       if (!label.empty()) sheets.smallText(label, x + 1, y + 1, 1, 1, 1, std::max(0.0, w - 2));
       continue;
     }
-    if (a.type == ANTYPE_AREAHILITE) {
-      uint32_t fill = r.fill.backColor;
-      cairo_set_source_rgba(cr, red(fill), green(fill), blue(fill),
-                            r.look.opacity > 0 ? r.look.opacity : 0.35);
-      cairo_rectangle(cr, x, y, w, h);
-      cairo_fill(cr);
-    } else {
-      cairo_set_source_rgb(cr, 0.2, 0.2, 0.6);
-      cairo_set_line_width(cr, 1);
-      cairo_rectangle(cr, x, y, w, h);
-      cairo_stroke(cr);
-      std::string name =
-          scrub(model, r.ext.stampName != nullptr ? std::string(r.ext.stampName) : "stamp");
-      sheets.smallText(name, x + 2, y + 2, 0.2, 0.2, 0.6, std::max(0.0, w - 4));
-    }
+    drawMarkedArea(cr, sheets.smallFont(), model, a, x, y, w, h);
   }
 }
 
@@ -359,28 +295,14 @@ void drawNotes(cairo_t* cr, Sheets& sheets, const ExportModel& model,
   }
 }
 
-cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::ostream*>(closure);
-  out->write(reinterpret_cast<const char*>(data), length);
-  return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
 }  // namespace
 
 bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& title,
                const PdfOptions& options, uint64_t* bates, std::string& error) {
+  if (!options.sourcePdf.empty()) return renderPdfPages(model, out, title, options, bates, error);
   double width = options.letter ? 612 : 595.28, height = options.letter ? 792 : 841.89;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeTo, &out, width, height);
   // Only what is kept: the title scrubbed; nothing else of the source.
-  std::string kept = scrub(model, title);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, kept.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "anno-export");
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-    time_t t = static_cast<time_t>(std::strtoll(epoch, nullptr, 10));
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, date);
-  }
+  cairo_surface_t* surface = createPdfSurface(out, width, height, scrub(model, title));
   cairo_t* cr = cairo_create(surface);
   PangoFontDescription* font = pango_font_description_from_string(kFont);
   {
@@ -403,14 +325,7 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
   }
   pango_font_description_free(font);
   cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = std::string("cannot write the PDF: ") + cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  return finishPdfSurface(surface, error);
 }
 
 }  // namespace annoexport

@@ -210,6 +210,7 @@ std::unique_ptr<DocumentSession> DocumentSession::open(const std::string& path, 
     return nullptr;
   }
   std::unique_ptr<DocumentSession> session(new DocumentSession(path, doc));
+  session->password_ = options.password;
   uint64_t record = 0;
   // Such a document can still be searched.
   if (unlessOutOfMemory(ANInit(doc, options.styles, nullptr, 0)) != ANERR_OK ||
@@ -388,6 +389,19 @@ anno::Outcome DocumentSession::walk(bool showHidden, bool traced, bool quietRefu
   return outcome;
 }
 
+WriteSettings DocumentSession::withSourcePages(const WriteSettings& settings) {
+  WriteSettings own = settings;
+  // A PDF input is written as its own pages, drawn again from the bytes
+  // it was read from.
+  const char* bytes = nullptr;
+  size_t length = 0;
+  if (settings.format == anno::Format::Pdf && source_.sourceBytes(&bytes, &length) == ENGINE_OK) {
+    own.sheets.sourcePdf = std::string_view(bytes, length);
+    own.sheets.password = password_.empty() ? nullptr : password_.c_str();
+  }
+  return own;
+}
+
 anno::Outcome DocumentSession::write(const WriteSettings& settings, const anno::Sink& sink) {
   anno::Outcome outcome;
   std::string data, error;
@@ -395,7 +409,7 @@ anno::Outcome DocumentSession::write(const WriteSettings& settings, const anno::
   if (model_ == nullptr) {
     outcome.ok = false;
     outcome.diagnostics.push_back(errorOf(name_, "nothing is written"));
-  } else if (!render(*model_, settings, data, error)) {
+  } else if (!render(*model_, withSourcePages(settings), data, error)) {
     outcome.ok = false;
     outcome.diagnostics.push_back(errorOf(name_, error));
   } else if (!checkWritten(*model_, settings, data, error)) {

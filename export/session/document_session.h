@@ -82,10 +82,14 @@ class DocumentSession {
   std::string hiddenSummary();
 
  private:
+  // `settings` with the source's own pages for a paged input's pdf.
+  WriteSettings withSourcePages(const WriteSettings& settings);
+
   DocumentSession(std::string name, uint64_t doc) : name_(std::move(name)), source_(doc) {}
 
   std::string name_;
   anno::EngineDocumentSource source_;
+  std::string password_;  // a PDF's, to draw its pages again
   std::unique_ptr<annofind::DocumentText> text_;  // read once, when first needed
   std::string uncarried_;
   bool exportable_ = true;

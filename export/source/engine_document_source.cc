@@ -59,6 +59,10 @@ uint32_t EngineDocumentSource::optionItemCount(uint32_t optionId) {
   return EngineOptionItemCount(doc_, optionId);
 }
 
+uint32_t EngineDocumentSource::sourceBytes(const char** bytes, size_t* length) {
+  return EngineSourceBytes(doc_, bytes, length);
+}
+
 uint32_t EngineDocumentSource::stampDef(uint32_t optionId, uint32_t index, const char** name,
                                         const char** source, uint32_t* kind) {
   return EngineGetStampDef(doc_, optionId, index, name, source, kind);

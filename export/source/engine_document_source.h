@@ -23,6 +23,7 @@ class EngineDocumentSource : public DocumentSource {
   uint32_t objectName(uint32_t itemId, const char** name) override;
   uint32_t charBox(uint32_t pos, Box* box) override;
   uint32_t optionItemCount(uint32_t optionId) override;
+  uint32_t sourceBytes(const char** bytes, size_t* length) override;
   uint32_t stampDef(uint32_t optionId, uint32_t index, const char** name, const char** source,
                     uint32_t* kind) override;
 

@@ -76,7 +76,7 @@ class HandPdf:
 
 def hand_pdf(pages, info=None, xmp=None, outline=(), fields=(), size=(612, 792)):
     """pages: a list of dicts with "content" (bytes), optional "crop"
-    (x0 y0 x1 y1), "notes" [(text, author)], "links" [uri]. info: a dict of
+    (x0 y0 x1 y1), "rotate" (degrees), "notes" [(text, author)], "links" [uri]. info: a dict of
     document info strings; outline: titles; fields: (name, value)."""
     pdf = HandPdf()
     catalog = pdf.reserve()
@@ -106,10 +106,11 @@ def hand_pdf(pages, info=None, xmp=None, outline=(), fields=(), size=(612, 792))
                 widgets.append(widget)
                 annots.append(widget)
         crop = page.get("crop")
-        pdf.set(number, ("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %g %g] %s"
+        rotate = "/Rotate %d " % page["rotate"] if page.get("rotate") else ""
+        pdf.set(number, ("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %g %g] %s%s"
                          "/Resources << /Font << /F1 %d 0 R >> /Properties << /L1 %d 0 R >> >> "
                          "/Contents %d 0 R %s>>") % (
-            tree, size[0], size[1], "/CropBox [%g %g %g %g] " % crop if crop else "", font,
+            tree, size[0], size[1], "/CropBox [%g %g %g %g] " % crop if crop else "", rotate, font,
             layer, content, "/Annots [%s] " % " ".join("%d 0 R" % a for a in annots) if annots else ""))
         kids.append(number)
     pdf.set(tree, "<< /Type /Pages /Kids [%s] /Count %d >>" % (

@@ -1,6 +1,7 @@
 // The check after a write: what a reader of each output format can read
 // of a redacted stretch is found, however it is spelt, and what merely
 // looks like part of it is not.
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -90,21 +91,46 @@ TEST(OutputCheckTest, WhatTheDocumentShowsElsewhereIsNoLeak) {
   EXPECT_TRUE(annoexport::findLeak(output, {"Lindqvist"}, U"Dear \n, yours, Ana", leak));
 }
 
-}  // namespace
+// The letter the broken writer is given, as text and as a PDF drawn by
+// cairo, whose pages the pdf format draws again.
+void writeTextLetter(const std::string& path) {
+  std::ofstream(path) << "Dear Ms Lindqvist,\nthank you for your letter.\n";
+}
+
+void writePdfLetter(const std::string& path) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  cairo_move_to(cr, 72, 100);
+  cairo_show_text(cr, "Dear Ms Lindqvist,");
+  cairo_move_to(cr, 72, 120);
+  cairo_show_text(cr, "thank you for your letter.");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+struct BrokenWriterCase {
+  const char* name;
+  const char* document;
+  void (*write)(const std::string& path);
+};
+
+class BrokenWriterTest : public ::testing::TestWithParam<BrokenWriterCase> {};
 
 // The check after a write, against a writer broken on purpose: a PDF whose
 // text layer keeps the redacted name is deleted and the job fails; the
 // same job without the fault writes its PDF.
-TEST(OutputCheckTest, ABrokenWriterWritesNothing) {
+TEST_P(BrokenWriterTest, WritesNothing) {
   if (!std::filesystem::exists(ANNO_PDF_HELPER)) GTEST_SKIP() << "no PDF helper in this build";
   setenv("ANNO_PDF_HELPER", ANNO_PDF_HELPER, 1);
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("anno_output_check." + std::to_string(getpid()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("anno_output_check." + std::to_string(getpid()) + GetParam().name);
   std::filesystem::create_directories(dir);
-  const std::string document = (dir / "letter.txt").string();
+  const std::string document = (dir / GetParam().document).string();
   const std::string annotations = (dir / "letter.json").string();
-  const std::string output = (dir / "letter.pdf").string();
-  std::ofstream(document) << "Dear Ms Lindqvist,\nthank you for your letter.\n";
+  const std::string output = (dir / "out.pdf").string();
+  GetParam().write(document);
   std::ofstream(annotations) << R"([{"type": "redaction", "range": {"acc": 8, "accend": 17}}])";
   annoexport::JobOptions options;
   options.format = annoexport::Format::Pdf;
@@ -120,3 +146,13 @@ TEST(OutputCheckTest, ABrokenWriterWritesNothing) {
   EXPECT_TRUE(std::filesystem::exists(output));
   std::filesystem::remove_all(dir);
 }
+
+const BrokenWriterCase kBrokenWriters[] = {
+    {"Reflowed", "letter.txt", writeTextLetter},
+    {"PdfPages", "letter.pdf", writePdfLetter},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BrokenWriterTest, ::testing::ValuesIn(kBrokenWriters),
+                         test_names::ByName());
+
+}  // namespace

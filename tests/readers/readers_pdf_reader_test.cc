@@ -129,6 +129,22 @@ TEST_F(PdfReaderTest, PagesHaveTheirSizesAndCharactersTheirBoxes) {
   EXPECT_EQ(3.0, box.right);
 }
 
+// A writer draws the pages again from the bytes the document was read
+// from; a document without pages keeps none.
+TEST_F(PdfReaderTest, KeepsTheBytesItWasReadFrom) {
+  helperAnswers(kTwoPages);
+  uint64_t doc = open(kPdf, "doc.pdf");
+  ASSERT_NE(0u, doc);
+  const char* bytes = nullptr;
+  size_t length = 0;
+  ASSERT_EQ(ENGINE_OK, EngineSourceBytes(doc, &bytes, &length));
+  EXPECT_EQ(kPdf, std::string(bytes, length));
+  uint64_t text = open("plain text\n", "doc.txt");
+  ASSERT_NE(0u, text);
+  EXPECT_EQ(ENGINE_ENOTFOUND, EngineSourceBytes(text, &bytes, &length));
+  EXPECT_EQ(ENGINE_EBADPARAM, EngineSourceBytes(doc, nullptr, &length));
+}
+
 TEST_F(PdfReaderTest, APageLongerThanASectionKeepsItsSizeAndBoxes) {
   // One word of 70,000 characters: it goes on in a continuation section.
   std::string answer = "anno-pdf 1 1\npage 1 300 400\nword visible none " + std::string(70000, 'a');

@@ -18,6 +18,7 @@
 #include <poppler/Stream.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -28,6 +29,7 @@
 
 #include "answer_writer.h"
 #include "ocr.h"
+#include "page_raster.h"
 #include "page_recorder.h"
 #include "page_text.h"
 #include "properties.h"
@@ -36,13 +38,19 @@ namespace {
 
 const char kUsage[] =
     "usage: anno-pdf [--password PW] [--ocr] [--ocr-lang LANG] FILE.pdf|-\n"
+    "       anno-pdf [--password PW] --render FIRST[-LAST] [--dpi N] FILE.pdf|-\n"
     "  writes the pages, words, hidden text and properties of a PDF on standard\n"
-    "  output (docs/pdf-helper.md); --ocr reads pages without a text layer\n";
+    "  output (docs/pdf-helper.md); --ocr reads pages without a text layer;\n"
+    "  --render writes pages FIRST to LAST drawn at N dpi (default 150), each a\n"
+    "  binary PPM image (PGM when it is all grey)\n";
 
 struct Options {
   std::optional<std::string> password;
   bool ocr = false;
   std::string ocrLang = "eng";
+  int render = 0;  // the first page to draw, 0: none (the answer is written)
+  int renderLast = 0;
+  int dpi = 150;
   std::string path;
 };
 
@@ -57,6 +65,16 @@ bool parseArgs(int argc, char** argv, Options* options) {
         options->ocrLang = argv[++i];
         options->ocr = true;
       }
+    } else if (arg == "--render" && i + 1 < argc) {
+      char* end = nullptr;
+      options->render = static_cast<int>(std::strtol(argv[++i], &end, 10));
+      options->renderLast =
+          *end == '-' ? static_cast<int>(std::strtol(end + 1, &end, 10)) : options->render;
+      if (*end != '\0' || options->render <= 0 || options->renderLast < options->render)
+        return false;
+    } else if (arg == "--dpi" && i + 1 < argc) {
+      options->dpi = std::atoi(argv[++i]);
+      if (options->dpi <= 0 || options->dpi > 1200) return false;
     } else if (arg == "--ocr") {
       options->ocr = true;
     } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {
@@ -66,7 +84,7 @@ bool parseArgs(int argc, char** argv, Options* options) {
       return false;
     }
   }
-  return havePath && !options->path.empty();
+  return havePath && !options->path.empty() && !(options->render != 0 && options->ocr);
 }
 
 bool readAll(const std::string& path, std::vector<char>* bytes) {
@@ -121,9 +139,22 @@ int run(const Options& options, anno_pdf::AnswerWriter& out) {
                   "encrypted PDF: give its password with --password (--password '' when it "
                   "opens without one)");
   }
+  int pages = doc.getNumPages();
+  if (options.render != 0) {
+    if (options.renderLast > pages) {
+      return refuse(out, "no page " + std::to_string(options.renderLast) + " (the PDF has " +
+                             std::to_string(pages) + ")");
+    }
+    for (int page = options.render; page <= options.renderLast; ++page) {
+      std::unique_ptr<SplashBitmap> bitmap = anno_pdf::drawPage(doc, page, options.dpi, false);
+      if (bitmap == nullptr)
+        return refuse(out, "page " + std::to_string(page) + " could not be drawn");
+      if (!anno_pdf::writeImage(*bitmap, stdout)) return 1;
+    }
+    return 0;
+  }
   std::unique_ptr<anno_pdf::OcrEngine> ocr;
   if (options.ocr) ocr.reset(new anno_pdf::OcrEngine(options.ocrLang));
-  int pages = doc.getNumPages();
   out.header(pages);
   anno_pdf::PageRecorder recorder;
   for (int page = 1; page <= pages; ++page) {

@@ -3,13 +3,13 @@
 // reads it symbol by symbol.
 #include "ocr.h"
 
-#include <poppler/SplashOutputDev.h>
-#include <poppler/splash/SplashBitmap.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "page_raster.h"
 
 namespace anno_pdf {
 
@@ -42,11 +42,7 @@ OcrEngine::OcrEngine(const std::string& lang) : lang_(lang), api_(new tesseract:
 OcrEngine::~OcrEngine() { api_->End(); }
 
 void OcrEngine::readPage(PDFDoc& doc, int number, AnswerWriter& out) {
-  SplashColor white = {0xFF, 0xFF, 0xFF};
-  SplashOutputDev splash(splashModeRGB8, 4, false, white);
-  splash.startDoc(&doc);
-  doc.displayPageSlice(&splash, number, kDpi, kDpi, 0, false, true, false, -1, -1, -1, -1);
-  SplashBitmap* bitmap = splash.getBitmap();
+  std::unique_ptr<SplashBitmap> bitmap = drawPage(doc, number, kDpi, true);
   if (bitmap == nullptr || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) return;
   api_->SetImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(), 3,
                  bitmap->getRowSize());

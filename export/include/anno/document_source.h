@@ -9,6 +9,7 @@
 #ifndef ANNO_DOCUMENT_SOURCE_H
 #define ANNO_DOCUMENT_SOURCE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "anno/export_api.h"
@@ -58,6 +59,9 @@ class ANNO_EXPORT_API DocumentSource {
   virtual uint32_t optionItemCount(uint32_t optionId) = 0;
   virtual uint32_t stampDef(uint32_t optionId, uint32_t index, const char** name,
                             const char** source, uint32_t* kind) = 0;
+  // The bytes a paged document (a PDF) was read from, valid while it is
+  // open, so that its own pages can be drawn again; refused for others.
+  virtual uint32_t sourceBytes(const char** bytes, size_t* length) = 0;
 };
 
 }  // namespace anno

@@ -122,6 +122,8 @@ class Document {
   // By section: page sizes and character boxes, for documents whose reader
   // gave any (page_geometry.h); empty otherwise.
   std::vector<SectionGeometry> geometry;
+  // The bytes read, kept only with geometry (EngineSourceBytes).
+  std::string source;
 
   uint32_t sectionCount() const { return static_cast<uint32_t>(sections.size()); }
   uint32_t totalChars() const;

@@ -36,6 +36,7 @@ uint32_t openWith(const readers::OpenRequest& request, const std::string& place,
     engine::DocumentBuilder builder;
     readers::readDocument(request, builder);
     document = builder.finish();
+    if (!document->geometry.empty()) document->source.assign(request.bytes);
   } catch (const readers::UnknownName& error) {
     return fail(ENGINE_EBADPARAM, place + error.what());
   } catch (const engine::LoadError& error) {

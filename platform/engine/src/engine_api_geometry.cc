@@ -46,4 +46,15 @@ uint32_t EngineCharBox(uint64_t doc, uint32_t pos, ENGINEBOX* box) {
   return ENGINE_OK;
 }
 
+uint32_t EngineSourceBytes(uint64_t doc, const char** bytes, size_t* length) {
+  auto handle = Engine::instance().handles().document(doc);
+  if (handle == nullptr) return fail(ENGINE_EBADPARAM, "unknown document " + engine::hexText(doc));
+  if (bytes == nullptr || length == nullptr) return fail(ENGINE_EBADPARAM, "null output pointer");
+  const Document& d = *handle->document;
+  if (d.geometry.empty()) return fail(ENGINE_ENOTFOUND, "the document has no pages to draw again");
+  *bytes = d.source.data();
+  *length = d.source.size();
+  return ENGINE_OK;
+}
+
 }  // extern "C"

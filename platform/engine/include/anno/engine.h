@@ -158,6 +158,11 @@ ENGINE_API uint32_t EngineSectionSize(uint64_t doc, uint32_t section, double *wi
  * without geometry, a space or line break the reader added between words,
  * a position beyond the document. */
 ENGINE_API uint32_t EngineCharBox(uint64_t doc, uint32_t pos, ENGINEBOX *box);
+/* The bytes a paged document was read from, for a writer that draws its
+ * pages again from the very file whose boxes it has: `*bytes` stays valid
+ * until the document is closed. ENGINE_ENOTFOUND for a document without
+ * geometry (every format but PDF). */
+ENGINE_API uint32_t EngineSourceBytes(uint64_t doc, const char **bytes, size_t *length);
 
 /* ---- Option items added by the module ----------------------------------- */
 
