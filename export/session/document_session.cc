@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <sstream>
 
@@ -140,6 +141,59 @@ std::u32string keptText(const ExportModel& model) {
   return kept;
 }
 
+// What a reader reads in every output of `format` whatever the document:
+// the page's own words (its style sheet's comments, the JSON's member
+// names). A redacted stretch found only there tells nothing, as one the
+// document shows elsewhere, so it is kept text for the check. Made once
+// per format from a document without characters.
+const std::u32string& ownWords(anno::Format format) {
+  auto make = [](anno::Format f, Readback k) {
+    WriteSettings settings;
+    settings.format = f;
+    std::string data, error;
+    std::u32string words;
+    if (render(ExportModel(), settings, data, error))
+      for (size_t i = 0; i < readBackCount(k); ++i) words += U'\n' + readBackText(k, data, i);
+    return words;
+  };
+  // The JSON format's member names and fixed values (docs/export-format.md),
+  // most of which an export without characters does not write.
+  auto vocabulary = [] {
+    static const char* const kNames[] = {
+        "anno-export", "annotations", "areas",     "background", "bold",     "cells",     "color",
+        "comment",     "document",    "format",    "height",     "hidden",   "highlight", "id",
+        "inserted",    "italic",      "label",     "left",       "name",     "number",    "opacity",
+        "pages",       "percent",     "pixels",    "properties", "redacted", "redaction", "runs",
+        "sections",    "source",      "span",      "stamps",     "strike",   "text",      "top",
+        "twips",       "type",        "underline", "units",      "version",  "width"};
+    std::u32string words;
+    for (const char* name : kNames) words += U'\n' + std::u32string(name, name + strlen(name));
+    return words;
+  };
+  // The kinds of hidden text, which --show-hidden writes beside it.
+  auto hiddenNames = [] {
+    std::u32string words;
+    for (uint32_t kind = 1; const char* name = EngineHiddenKindName(kind, 1); ++kind)
+      words += U'\n' + std::u32string(name, name + strlen(name));
+    return words;
+  };
+  static const std::u32string html = make(anno::Format::Html, Readback::Html) + hiddenNames();
+  static const std::u32string json =
+      make(anno::Format::Json, Readback::Json) + vocabulary() + hiddenNames();
+  static const std::u32string text = make(anno::Format::Text, Readback::Plain);
+  static const std::u32string none;
+  switch (format) {
+    case anno::Format::Html:
+      return html;
+    case anno::Format::Json:
+      return json;
+    case anno::Format::Text:
+      return text;
+    default:
+      return none;  // the trace names no words; a PDF's sheets carry none of their own
+  }
+}
+
 // Reads the output back as its reader would and searches it for every
 // redacted stretch; false with a message when one can still be read.
 bool checkWritten(const ExportModel& model, const WriteSettings& settings, const std::string& data,
@@ -156,7 +210,7 @@ bool checkWritten(const ExportModel& model, const WriteSettings& settings, const
   if (model.redactedStretches.empty()) return true;  // no redacted text to look for
   const std::string& bytes = settings.format == anno::Format::Pdf ? pdf : data;
   Leak leak;
-  const std::u32string kept = keptText(model);
+  const std::u32string kept = keptText(model) + ownWords(settings.format);
   for (size_t i = 0; i < readBackCount(kind); ++i) {
     if (!findLeak(readBackText(kind, bytes, i), model.redactedStretches, kept, leak)) continue;
     error = "redacted stretch " + std::to_string(leak.stretch + 1) +

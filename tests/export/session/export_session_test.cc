@@ -154,6 +154,41 @@ TEST_F(SessionTest, SearchRedactsWhatItFindsInEveryFormat) {
   }
 }
 
+// A redacted word that is also one of the format's own words (the html
+// page's style sheet says "and", the JSON's members "text") is no leak: it
+// tells a reader nothing. Before, such a document could not be exported.
+struct OwnWordCase {
+  const char* name;
+  anno::Format format;
+  const char* word;
+};
+
+class SessionOwnWordTest : public testing::TestWithParam<OwnWordCase> {};
+
+TEST_P(SessionOwnWordTest, ARedactedWordTheFormatAlsoWritesIsNoLeak) {
+  const OwnWordCase& c = GetParam();
+  const std::string document = std::string("Alpha ") + c.word + " Omega\n";
+  anno::Diagnostic why;
+  std::unique_ptr<anno::Session> session =
+      anno::Session::openBytes(document, "words.txt", anno::OpenOptions{}, why);
+  ASSERT_NE(nullptr, session) << why.text();
+  const std::string json = std::string("[{\"type\": \"redaction\", \"range\": {\"acc\": 6, ") +
+                           "\"accend\": " + std::to_string(6 + std::string(c.word).size()) + "}}]";
+  ASSERT_TRUE(session->importAnnotations("words.json", json).ok);
+  anno::Outcome rendered;
+  std::string out = render(*session, c.format, &rendered);
+  ASSERT_TRUE(rendered.ok) << (rendered.diagnostics.empty() ? "" : rendered.diagnostics[0].text());
+  EXPECT_NE(std::string::npos, out.find("Omega"));
+  EXPECT_EQ(std::string::npos, out.find(std::string("Alpha ") + c.word));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SessionOwnWordTest,
+    testing::Values(OwnWordCase{"html_style_sheet", anno::Format::Html, "and"},
+                    OwnWordCase{"json_member", anno::Format::Json, "text"},
+                    OwnWordCase{"json_value", anno::Format::Json, "redaction"}),
+    [](const testing::TestParamInfo<OwnWordCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SessionTest, FindAnnotationsWritesTheHitsWithoutImportingThem) {
   std::unique_ptr<anno::Session> session = openLetter();
   ASSERT_NE(nullptr, session);
