@@ -65,6 +65,7 @@ def export_options(argv):
 def parse(argv):
     parser = argparse.ArgumentParser(
         prog="python3 -m anno.dask", description=__doc__.split("\n\n")[0],
+        allow_abbrev=False,  # any option it does not know is anno-export's
         epilog="Any other option is anno-export's and applies to every job: --detect "
                "email,phone, -f html, --redact PATTERN, --show-hidden, ...")
     where = parser.add_mutually_exclusive_group(required=True)
@@ -221,9 +222,9 @@ def report(summaries, retried, records, args, seconds):
     failed = [r for r in records if r.get("status") == "failed"]
     for r in failed:
         print("anno.dask: failed: %s: %s" % (r.get("document"), r.get("message")), file=out)
-    total = sum(s["jobs"] for s in summaries.values())
-    skipped = sum(s["skipped"] for s in summaries.values())
-    line = "anno.dask: %d jobs in %d shards: %d done" % (total, len(summaries), total - len(failed))
+    skipped = sum(r.get("status") == "skipped" for r in records)
+    line = "anno.dask: %d jobs in %d shards: %d done" % (len(records), len(summaries),
+                                                         len(records) - len(failed))
     if skipped:
         line += " (%d of them unchanged since their record)" % skipped
     line += ", %d failed" % len(failed)
