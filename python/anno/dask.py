@@ -82,10 +82,12 @@ def parse(argv):
                         help="runs more of a shard whose worker died (default 3)")
     parser.add_argument("--resume", action="store_true",
                         help="skip the jobs done and unchanged since their record")
-    parser.add_argument("--root", help="the root of the output paths (default: the manifest's folder)")
+    parser.add_argument("--root",
+                        help="the root of the output paths (default: the manifest's folder)")
     parser.add_argument("--results", help="the gathered results (default: OUT_DIR/results.jsonl)")
     parser.add_argument("--progress", choices=("auto", "always", "never"), default="auto",
-                        help="a progress bar on standard error: on a terminal (auto), always, never")
+                        help="a progress bar on standard error: on a terminal (auto), "
+                             "always, never")
     args, rest = parser.parse_known_args(argv)
     try:
         args.options = export_options(rest)

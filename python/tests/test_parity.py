@@ -36,7 +36,8 @@ def inputs(tmp_path, document, annotations):
     if annotations and not os.path.isabs(annotations):
         start = EMOJI_CRLF.index("Ana")
         annotations = write(str(tmp_path / annotations), json.dumps(
-            [{"type": "redaction", "label": "PERSON", "range": {"acc": start, "accend": start + 13}}]))
+            [{"type": "redaction", "label": "PERSON",
+              "range": {"acc": start, "accend": start + 13}}]))
     return document, annotations
 
 
