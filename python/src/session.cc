@@ -93,6 +93,7 @@ class Handle {
   }
 
   bool closed() {
+    py::gil_scoped_release release;  // an export may hold the lock a while
     std::lock_guard<std::mutex> lock(mutex_);
     return !session_;
   }

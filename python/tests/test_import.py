@@ -3,6 +3,7 @@ each unit; notices returned; what leaves a redaction in doubt raised as
 anno.Error with its place and code, after which nothing is exported."""
 
 import json
+import pickle
 
 import pytest
 
@@ -110,6 +111,9 @@ def test_refusal_names_its_place(doc, name, text, element, line, column, code_na
         assert error.code_name == code_name
     assert any(d.code_name.startswith("ANERR_") for d in error.diagnostics if d.code) or \
         error.code == 0
+    copy = pickle.loads(pickle.dumps(error))  # as a Dask worker sends it back
+    assert (str(copy), copy.element, copy.line, copy.diagnostics) == \
+        (str(error), error.element, error.line, error.diagnostics)
     # The redaction is in doubt: nothing is exported, in any format.
     assert not doc.exportable
     for fmt in anno.FORMATS:
