@@ -6,7 +6,7 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 foreach(_test anno_export_job_test anno_export_model_test anno_export_files_test
         export_output_check_test anno_export_scrub_test anno_export_redaction_test
         anno_export_random_test anno_export_hidden_test)
-  target_link_libraries(${_test} PRIVATE anno_export_job testutil ICU::uc ICU::i18n)
+  target_link_libraries(${_test} PRIVATE anno_export_static testutil ICU::uc ICU::i18n)
 endforeach()
 # The check after a write reads PDFs back through the helper the build made.
 target_compile_definitions(export_output_check_test PRIVATE

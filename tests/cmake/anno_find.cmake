@@ -3,7 +3,7 @@
 # end-to-end cases of tests/e2e/find_e2e.py on the installed tools.
 foreach(_test search_detectors_test search_patterns_test search_names_test
               search_windows_test search_hidden_test)
-  target_link_libraries(${_test} PRIVATE annofind)
+  target_link_libraries(${_test} PRIVATE anno_export_static)
 endforeach()
 
 set(ANNO_FIND_E2E_SCRIPT ${PROJECT_SOURCE_DIR}/tests/e2e/find_e2e.py)
