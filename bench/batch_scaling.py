@@ -95,7 +95,7 @@ def dask_rows(package, manifest, out, rounds, shards):
     for workers in (1, 2, 4, 8):
         start = time.perf_counter()
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                          host="127.0.0.1", dashboard_address=None, silence_logs=40) as cluster, \
+                          host="127.0.0.1", dashboard_address=":0", silence_logs=40) as cluster, \
                 Client(cluster) as client:
             client.run(lambda: __import__("anno"))
             starts.append((workers, time.perf_counter() - start))

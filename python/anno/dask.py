@@ -135,7 +135,7 @@ def connect(args):
     # it with resume (and says so) instead of the scheduler running it anew.
     dask.config.set({"distributed.scheduler.allowed-failures": 0})
     cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
-                           host="127.0.0.1", dashboard_address=None, silence_logs=40)
+                           host="127.0.0.1", dashboard_address=":0", silence_logs=40)
     return Client(cluster), cluster
 
 
@@ -190,6 +190,9 @@ def run(client, args):
                 retried.append(shard)
                 pending.add(submit(shard, True))
                 continue
+            except Exception as e:  # the task itself failed: a worker without the binding, ...
+                raise RuntimeError("shard %d failed in its worker: %s: %s"
+                                   % (shard, type(e).__name__, e))
             summaries[shard] = summary
             jobs += summary["jobs"]
             progress.step(jobs)

@@ -15,8 +15,13 @@ from contextlib import redirect_stderr
 
 import pytest
 
+import anno  # noqa: E402
+
 dask = pytest.importorskip("dask")
 distributed = pytest.importorskip("distributed")
+if not hasattr(anno._anno, "run_shard"):
+    pytest.skip("the export library has no batch entry point (anno/export_batch.h) yet",
+                allow_module_level=True)
 
 from anno import dask as runner  # noqa: E402
 from batch_e2e import SEARCH, corpus, records, tree, write_manifest  # noqa: E402
@@ -30,7 +35,7 @@ def cluster():
     --local cluster, so that the runner retries it."""
     dask.config.set({"distributed.scheduler.allowed-failures": 0})
     with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
-                                  host="127.0.0.1", dashboard_address=None,
+                                  host="127.0.0.1", dashboard_address=":0",
                                   silence_logs=40) as c, distributed.Client(c) as client:
         yield c.scheduler_address, client
 

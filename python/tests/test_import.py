@@ -74,9 +74,10 @@ def test_notice_returned_and_strict_refuses(doc):
     start, end = offsets(doc.text, WORD, "codepoint")
     element = {"type": "hl-text", "style": "colour: red", "range": {"acc": start, "accend": end}}
     outcome = doc.import_annotations([element], unit="codepoint", name="styles.json")
-    assert outcome.annotations == 1
-    assert [n.severity for n in outcome.notices] == ["notice"]
-    assert "color" in outcome.notices[0].message and outcome.notices[0].element == 0
+    assert outcome.annotations == 1 and not outcome.warnings
+    placed = [n for n in outcome.notices if n.element is not None]
+    assert len(placed) == 1 and placed[0].element == 0 and placed[0].line == 1
+    assert 'did you mean "color"' in placed[0].message and str(placed[0]).startswith("styles.json: ")
     with anno.open_bytes(EMOJI_CRLF.encode("utf-8"), "case.txt") as strict:
         with pytest.raises(anno.Error) as e:
             strict.import_annotations([element], unit="codepoint", name="styles.json",
@@ -121,13 +122,21 @@ def test_refusal_names_its_place(doc, name, text, element, line, column, code_na
             doc.export(fmt)
 
 
-def test_keep_going_imports_the_rest(doc):
+def test_keep_going_exports_despite_warnings(doc):
+    """A warning on a file without redactions refuses it, as anno-export
+    does, unless keep_going; a redaction's warning refuses it always."""
     start, end = offsets(doc.text, WORD, "utf16")
-    elements = [{"type": "hl-text", "range": {"acc": 1}},
+    reversed_range = {"type": "hl-text", "style": "color: red", "range": {"acc": 9}}
+    elements = [reversed_range,
                 {"type": "hl-text", "style": "color: red", "range": {"acc": start, "accend": end}}]
-    with pytest.raises(anno.Error):
-        doc.import_annotations(elements)
+    with pytest.raises(anno.Error, match="reversed") as e:
+        doc.import_annotations(elements, name="hl.json")
+    assert e.value.element == 0 and e.value.line == 1 and e.value.column == 2
     with anno.open_bytes(EMOJI_CRLF.encode("utf-8"), "case.txt") as other:
         outcome = other.import_annotations(elements, keep_going=True)
-        assert outcome.annotations == 1 and outcome.warnings
-        assert other.exportable and b"Novak" in other.export("text")
+        assert outcome.annotations == 2 and [w.element for w in outcome.warnings] == [0]
+        assert other.exportable and b"[[Marek Novak]]" in other.export("text")
+    with anno.open_bytes(EMOJI_CRLF.encode("utf-8"), "case.txt") as other:
+        with pytest.raises(anno.Error):
+            other.import_annotations([dict(reversed_range, type="redaction")], keep_going=True)
+        assert not other.exportable

@@ -21,7 +21,8 @@ foreach(_file ${_python_tests})
   endif()
   add_test(NAME ${_test}
     COMMAND ${ANNO_PYTHON} -m pytest -q -p no:cacheprovider --rootdir ${PROJECT_SOURCE_DIR}/python/tests
-      --basetemp ${CMAKE_BINARY_DIR}/python-tests/${_name} ${_file})
-  set_tests_properties(${_test} PROPERTIES LABELS "python;e2e" TIMEOUT 180
+      --basetemp ${CMAKE_BINARY_DIR}/python-test-${_name} ${_file})
+  # pytest exits 5 when a file skips as a whole (what it needs is missing).
+  set_tests_properties(${_test} PROPERTIES LABELS "python;e2e" TIMEOUT 180 SKIP_RETURN_CODE 5
     ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1;ANNO_EXPORT=$<TARGET_FILE:anno-export>;ANNO_FIND=$<TARGET_FILE:anno-find>;LC_ALL=C.UTF-8")
 endforeach()

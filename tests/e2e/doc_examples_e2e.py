@@ -29,7 +29,7 @@ SKIPPED = 77
 
 
 def runnable_blocks(path):
-    """[(line number, language, [command, ...] or [script])] of the
+    """[(line number, language, [command, ...] or the script)] of the
     runnable blocks of path."""
     blocks, block, start, indent, language = [], None, 0, "", ""
     with open(path, encoding="utf-8") as f:
@@ -40,7 +40,7 @@ def runnable_blocks(path):
                     block, start, indent, language = [], n, m.group(1), m.group(2)
                 continue
             if line.strip().startswith("```"):
-                body = join_lines(block) if language == "sh" else ["".join(block)]
+                body = join_lines(block) if language == "sh" else "".join(block)
                 blocks.append((start, language, body))
                 block = None
                 continue
