@@ -174,13 +174,14 @@ std::string resultsPath(const BatchSettings& settings) {
   return settings.outDir + "/results.jsonl";
 }
 
-int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
+int runBatch(const BatchPlan& plan, const BatchSettings& settings, BatchCounts* counts) {
+  std::ostream& err = settings.log != nullptr ? *settings.log : std::cerr;
   const std::string& outDir = settings.outDir;
   std::error_code made;
   fs::create_directories(outDir, made);
   if (made) {
-    std::cerr << "anno-export: " << outDir << ": cannot create the directory (" << made.message()
-              << ")\n";
+    err << "anno-export: " << outDir << ": cannot create the directory (" << made.message()
+        << ")\n";
     return 1;
   }
   std::vector<const BatchJob*> mine;
@@ -189,18 +190,18 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
   std::string error, results = resultsPath(settings);
   std::map<std::string, JobRecord> recorded;
   if (settings.resume && !readRecords(results, recorded, error)) {
-    std::cerr << "anno-export: " << error << "\n";
+    err << "anno-export: " << error << "\n";
     return 1;
   }
   ResultsFile log;
   if (!log.open(results, settings.resume, error)) {
-    std::cerr << "anno-export: " << error << "\n";
+    err << "anno-export: " << error << "\n";
     return 1;
   }
   std::atomic<size_t> next{0}, done{0}, failed{0}, skipped{0};
   std::atomic<bool> logFailed{false};
   std::mutex errMutex;
-  bool progress = isatty(STDERR_FILENO) != 0;
+  bool progress = settings.log == nullptr && isatty(STDERR_FILENO) != 0;
   auto start = std::chrono::steady_clock::now();
   auto worker = [&] {
     for (size_t i; (i = next++) < mine.size();) {
@@ -247,19 +248,19 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
       bool logged = log.write(record, logError);
       size_t n = ++done;
       std::lock_guard<std::mutex> lock(errMutex);
-      if (progress) std::cerr << "\r\x1b[K";
-      std::cerr << r.messages;
-      if (!logged && !logFailed.exchange(true)) std::cerr << "anno-export: " << logError << "\n";
+      if (progress) err << "\r\x1b[K";
+      err << r.messages;
+      if (!logged && !logFailed.exchange(true)) err << "anno-export: " << logError << "\n";
       if (record.status == "skipped")
-        std::cerr << "anno-export: " << job.document << " -> " << out
-                  << ": unchanged since its recorded export, skipped\n";
+        err << "anno-export: " << job.document << " -> " << out
+            << ": unchanged since its recorded export, skipped\n";
       else if (r.status == 0 && !job.options.check)
-        std::cerr << "anno-export: " << job.document << " -> " << out << ": " << r.annotations
-                  << " annotation(s) imported, " << r.redactions << " redaction(s) applied\n";
+        err << "anno-export: " << job.document << " -> " << out << ": " << r.annotations
+            << " annotation(s) imported, " << r.redactions << " redaction(s) applied\n";
       if (progress) {
         size_t width = 30, filled = width * n / mine.size();
-        std::cerr << "[" << std::string(filled, '#') << std::string(width - filled, '.') << "] "
-                  << n << " of " << mine.size() << " documents" << std::flush;
+        err << "[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << n
+            << " of " << mine.size() << " documents" << std::flush;
       }
     }
   };
@@ -273,13 +274,18 @@ int runBatch(const BatchPlan& plan, const BatchSettings& settings) {
   }
   for (auto& t : threads) t.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (progress) std::cerr << "\r\x1b[K";
-  std::fprintf(stderr, "anno-export: exported %zu of %zu document(s) to %s in %.2f s%s\n",
-               mine.size() - failed.load(), mine.size(), outDir.c_str(), seconds,
-               failed ? " (some failed)" : "");
+  if (progress) err << "\r\x1b[K";
+  char took[32];
+  std::snprintf(took, sizeof took, "%.2f", seconds);
+  err << "anno-export: exported " << mine.size() - failed.load() << " of " << mine.size()
+      << " document(s) to " << outDir << " in " << took << " s" << (failed ? " (some failed)" : "")
+      << "\n";
   if (skipped != 0)
-    std::fprintf(stderr, "anno-export: %zu of them unchanged since %s, skipped\n", skipped.load(),
-                 results.c_str());
+    err << "anno-export: " << skipped.load() << " of them unchanged since " << results
+        << ", skipped\n";
+  err << std::flush;
+  if (counts != nullptr)
+    *counts = BatchCounts{mine.size(), done.load(), skipped.load(), failed.load()};
   return failed || logFailed ? 1 : 0;
 }
 

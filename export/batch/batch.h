@@ -5,6 +5,7 @@
 #define ANNO_EXPORT_BATCH_H
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct BatchSettings {
   unsigned threads = 1;
   unsigned shard = 0, shards = 1;  // this run takes the jobs j with j % shards == shard
   bool resume = false;             // skip a job whose recorded hash is its inputs' hash
+  std::ostream* log = nullptr;     // the messages; null: standard error, with a progress bar
+                                   // on a terminal
+};
+
+// What a run of a shard did.
+struct BatchCounts {
+  size_t jobs = 0, done = 0, skipped = 0, failed = 0;
 };
 
 // The jobs of documents named on the command line: `shared` (-a) files
@@ -55,7 +63,8 @@ bool nameOutputs(BatchPlan& plan, const BatchSettings& settings, std::string& er
 
 // Runs this shard's jobs: 0 when each was exported (or skipped), 1 when
 // any failed or the output folder or the results file could not be made.
-int runBatch(const BatchPlan& plan, const BatchSettings& settings);
+// `counts` (may be null) gets what was done.
+int runBatch(const BatchPlan& plan, const BatchSettings& settings, BatchCounts* counts = nullptr);
 
 // The results file of a run as settings name it.
 std::string resultsPath(const BatchSettings& settings);

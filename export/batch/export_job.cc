@@ -85,6 +85,11 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
     result.status = 1;
     return;
   }
+  if (!session->uncarried().empty()) {
+    result.messages += why.text() + "\n";
+    result.status = 1;
+    return;
+  }
   // Exported only when every redaction is known to be in place.
   if (!session->exportable()) result.messages += why.text() + "\n";
   anno::ImportOptions import;

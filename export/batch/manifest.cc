@@ -3,6 +3,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include "finder.h"
 #include "format_name.h"
 #include "json_place.h"
+#include "json_text.h"
 
 namespace annoexport {
 namespace {
@@ -28,6 +30,10 @@ const struct {
     {"detect", annofind::kDetect, false},         {"style", annofind::kStyle, false},
     {"label", annofind::kLabel, false},           {"literal", annofind::kLiteral, true},
     {"ignore-case", annofind::kIgnoreCase, true}, {"word", annofind::kWord, true}};
+
+// The members that are true or false.
+const char* const kFlagMembers[] = {"tags",    "keep-going",  "show-hidden",
+                                    "literal", "ignore-case", "word"};
 
 // One line of the manifest, parsed from a padded copy of its own.
 class Line {
@@ -118,6 +124,10 @@ class Reader {
   }
 
   bool read(std::string& error);
+  // The jobs of `text`, a manifest's lines.
+  bool readText(const simdjson::padded_string& text, std::string& error);
+  // The searches of the last line that gave any.
+  const std::vector<SearchOption>& lastSearches() const { return lastSearches_; }
 
  private:
   bool readLine(const Line& line, std::string& error);
@@ -136,6 +146,7 @@ class Reader {
   BatchPlan& plan_;
   fs::path dir_;  // the manifest's folder, "" for the current one
   std::map<std::string, const annofind::Finder*> finders_;
+  std::vector<SearchOption> lastSearches_;
   simdjson::ondemand::parser parser_;
 };
 
@@ -145,6 +156,10 @@ bool Reader::read(std::string& error) {
     error = path_ + ": cannot read the manifest";
     return false;
   }
+  return readText(text, error);
+}
+
+bool Reader::readText(const simdjson::padded_string& text, std::string& error) {
   size_t number = 0;
   for (size_t start = 0; start < text.size(); ++number) {
     size_t end = std::string_view(text.data(), text.size()).find('\n', start);
@@ -215,7 +230,8 @@ bool Reader::readLine(const Line& line, std::string& error) {
   }
   if (!searches.empty()) {
     std::string why;
-    if (!finderOf(mergeSearches(defaults_.searches, searches), job.options.finder, why)) {
+    lastSearches_ = mergeSearches(defaults_.searches, searches);
+    if (!finderOf(lastSearches_, job.options.finder, why)) {
       error = "line " + std::to_string(line.number()) + ": " + why;
       return false;
     }
@@ -304,6 +320,47 @@ bool Reader::finderOf(const std::vector<SearchOption>& options, const annofind::
 bool readManifest(const std::string& path, const JobDefaults& defaults, BatchPlan& plan,
                   std::string& error) {
   return Reader(path, defaults, plan).read(error);
+}
+
+bool defaultsOfMembers(const std::vector<std::pair<std::string, std::string>>& members,
+                       JobDefaults& defaults, BatchPlan& plan, std::string& error) {
+  // One manifest line of them, a name given more than once an array.
+  std::vector<std::pair<std::string, std::vector<std::string>>> grouped;
+  for (const auto& [name, value] : members) {
+    auto it = std::find_if(grouped.begin(), grouped.end(),
+                           [&](const auto& g) { return g.first == name; });
+    if (it == grouped.end()) it = grouped.insert(grouped.end(), {name, {}});
+    it->second.push_back(value);
+  }
+  std::string line = "{\"document\": \"-\"";
+  for (const auto& [name, values] : grouped) {
+    line += ", ";
+    annotools::appendJsonString(line, name.data(), name.size());
+    line += ": ";
+    const bool flag = std::any_of(std::begin(kFlagMembers), std::end(kFlagMembers),
+                                  [&](const char* f) { return name == f; });
+    if (flag) {
+      line += values.back() == "false" ? "false" : values.back().empty() ? "true" : values.back();
+      continue;
+    }
+    if (values.size() > 1) line += "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i != 0) line += ", ";
+      annotools::appendJsonString(line, values[i].data(), values[i].size());
+    }
+    if (values.size() > 1) line += "]";
+  }
+  line += "}";
+  const std::string name = "the batch's options";
+  BatchPlan one;
+  Reader reader(name, defaults, one);
+  if (!reader.readText(simdjson::padded_string(line), error)) return false;
+  defaults.options = one.jobs.front().options;
+  defaults.annotations = one.jobs.front().annotations;
+  defaults.searches = reader.lastSearches();
+  defaults.key += "\n" + line;
+  for (auto& finder : one.finders) plan.finders.push_back(std::move(finder));
+  return true;
 }
 
 }  // namespace annoexport

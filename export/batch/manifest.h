@@ -9,6 +9,7 @@
 #define ANNO_EXPORT_MANIFEST_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
@@ -16,10 +17,7 @@
 namespace annoexport {
 
 // A search option as the command line gave it (annofind's option code).
-struct SearchOption {
-  int code;
-  std::string value;
-};
+using SearchOption = annofind::Option;
 
 // What the command line gives every job.
 struct JobDefaults {
@@ -35,6 +33,20 @@ struct JobDefaults {
 // compile).
 bool readManifest(const std::string& path, const JobDefaults& defaults, BatchPlan& plan,
                   std::string& error);
+
+// The defaults of a batch given as the manifest's members (name, value),
+// as a line of a manifest gives them: a flag's value "", "true" or
+// "false", a name given twice an array. Their searches' finder goes into
+// `plan`. False with `error`.
+bool defaultsOfMembers(const std::vector<std::pair<std::string, std::string>>& members,
+                       JobDefaults& defaults, BatchPlan& plan, std::string& error);
+
+// Plans the batch of `documents` or of the manifest's jobs, names the
+// outputs, and runs this shard (messages to settings.log). 2 when the plan
+// is refused.
+int planAndRunBatch(const std::vector<std::string>& documents, const std::string& manifest,
+                    const JobDefaults& defaults, BatchSettings settings, BatchPlan plan = {},
+                    BatchCounts* counts = nullptr);
 
 }  // namespace annoexport
 

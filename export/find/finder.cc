@@ -12,19 +12,6 @@
 
 namespace annofind {
 
-const char kOptionsHelp[] =
-    "      --highlight PATTERN       highlight every match of PATTERN (PCRE2 syntax)\n"
-    "      --redact PATTERN          redact every match of PATTERN\n"
-    "      --detect LIST             redact what the detectors of LIST find\n"
-    "                                (comma-separated: email, phone, iban, card,\n"
-    "                                ipv4, ipv6, url)\n"
-    "      --literal                 PATTERNs are plain text\n"
-    "      --ignore-case             PATTERNs ignore case (Unicode case folding)\n"
-    "      --word                    PATTERNs match whole words only\n"
-    "      --style CSS               the style of highlights\n"
-    "                                (default: background-color: yellow)\n"
-    "      --label TEXT              the label of every annotation found\n";
-
 namespace {
 
 // A UTF-8 text with each malformed sequence as U+FFFD, so that what is
@@ -94,6 +81,43 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
   return documentText(source, text, error);
 }
 
+std::vector<Option> optionsOf(const anno::SearchOptions& options) {
+  std::vector<Option> out;
+  for (const anno::SearchOptions::Search& s : options.searches)
+    out.push_back({s.kind == anno::SearchOptions::Kind::Highlight ? kHighlight
+                   : s.kind == anno::SearchOptions::Kind::Redact  ? kRedact
+                                                                  : kDetect,
+                   s.value});
+  if (options.literal) out.push_back({kLiteral, ""});
+  if (options.ignoreCase) out.push_back({kIgnoreCase, ""});
+  if (options.word) out.push_back({kWord, ""});
+  if (!options.style.empty()) out.push_back({kStyle, options.style});
+  if (!options.label.empty()) out.push_back({kLabel, options.label});
+  return out;
+}
+
+bool detectorList(const std::string& list, std::vector<std::string>& names, std::string& error) {
+  names.clear();
+  for (size_t from = 0; from <= list.size();) {
+    size_t comma = std::min(list.find(',', from), list.size());
+    std::string name = list.substr(from, comma - from);
+    from = comma + 1;
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty()) continue;
+    if (findDetector(name.c_str()) == nullptr) {
+      error = "unknown detector '" + wellFormed(name.c_str()) + "' (" + detectorNames() + ")";
+      return false;
+    }
+    names.push_back(name);
+  }
+  if (names.empty()) {
+    error = std::string("--detect needs a detector (") + detectorNames() + ")";
+    return false;
+  }
+  return true;
+}
+
 bool Finder::take(int code, const char* value, std::string& error) {
   switch (code) {
     case kHighlight:
@@ -103,24 +127,7 @@ bool Finder::take(int code, const char* value, std::string& error) {
     case kDetect: {
       // All names are checked before any is taken.
       std::vector<std::string> names;
-      std::string list = value;
-      for (size_t from = 0; from <= list.size();) {
-        size_t comma = std::min(list.find(',', from), list.size());
-        std::string name = list.substr(from, comma - from);
-        from = comma + 1;
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        if (name.empty()) continue;
-        if (findDetector(name.c_str()) == nullptr) {
-          error = "unknown detector '" + wellFormed(name.c_str()) + "' (" + detectorNames() + ")";
-          return false;
-        }
-        names.push_back(name);
-      }
-      if (names.empty()) {
-        error = std::string("--detect needs a detector (") + detectorNames() + ")";
-        return false;
-      }
+      if (!detectorList(value, names, error)) return false;
       for (const std::string& name : names) {
         bool known = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
           return w.code == kDetect && w.value == name;

@@ -4,8 +4,6 @@
 #ifndef ANNO_FIND_FINDER_H
 #define ANNO_FIND_FINDER_H
 
-#include <getopt.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,11 +11,13 @@
 #include <vector>
 
 #include "anno/document_source.h"
+#include "anno/export.h"
 #include "search.h"
 
 namespace annofind {
 
-// getopt_long codes of the shared options, above every short option.
+// The options a Finder takes: the searches and their modifiers (the
+// tools' --highlight, --redact, ... and the manifest's members).
 enum OptionCode {
   kHighlight = 0x100,
   kRedact,
@@ -29,20 +29,19 @@ enum OptionCode {
   kLabel,
 };
 
-// The entries of the shared options, for a tool's getopt_long table.
-#define ANNO_FIND_LONG_OPTIONS                                      \
-  {"highlight", required_argument, nullptr, annofind::kHighlight},  \
-      {"redact", required_argument, nullptr, annofind::kRedact},    \
-      {"detect", required_argument, nullptr, annofind::kDetect},    \
-      {"literal", no_argument, nullptr, annofind::kLiteral},        \
-      {"ignore-case", no_argument, nullptr, annofind::kIgnoreCase}, \
-      {"word", no_argument, nullptr, annofind::kWord},              \
-      {"style", required_argument, nullptr, annofind::kStyle}, {    \
-    "label", required_argument, nullptr, annofind::kLabel           \
-  }
+// One option for Finder::take.
+struct Option {
+  int code;
+  std::string value;
+};
+// The options of a library caller's searches, in their order, the
+// modifiers after them.
+std::vector<Option> optionsOf(const anno::SearchOptions& options);
 
-// Their lines of --help.
-extern const char kOptionsHelp[];
+// The detectors' names of `list` ("email, phone": comma-separated, spaces
+// around a name ignored), each once, in order; false with a message for
+// an unknown name or a list without one.
+bool detectorList(const std::string& list, std::vector<std::string>& names, std::string& error);
 
 // The document's text as the engine numbers it: element i of `units` is
 // the UTF-16 unit at document character position i, an object is U+FFFC,
@@ -71,8 +70,8 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error);
 
 class Finder {
  public:
-  // Takes one shared option (code and value from getopt_long); false with
-  // a message for a value it cannot take.
+  // Takes one option (its code and value); false with a message for a
+  // value it cannot take.
   bool take(int code, const char* value, std::string& error);
   // Compiles the searches taken, with the modifiers given anywhere on the
   // command line; false with a message naming a bad pattern.

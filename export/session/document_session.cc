@@ -208,10 +208,13 @@ std::unique_ptr<DocumentSession> DocumentSession::open(const std::string& path, 
   }
   std::unique_ptr<DocumentSession> session(new DocumentSession(path, doc));
   uint64_t record = 0;
+  // Such a document can still be searched.
   if (unlessOutOfMemory(ANInit(doc, options.styles, nullptr, 0)) != ANERR_OK ||
       GetAnnoFromDoc(doc, &record) != ANERR_OK) {
-    why = errorOf(path, "the document has no chunker, so it cannot carry annotations");
-    return nullptr;
+    session->uncarried_ = "the document has no chunker, so it cannot carry annotations";
+    why = errorOf(path, session->uncarried_);
+    session->refuse();
+    return session;
   }
   if (options.tags) {
     if (uint32_t rc = unlessOutOfMemory(ANBuildAnnos(doc))) {
@@ -250,6 +253,11 @@ bool DocumentSession::text(annofind::DocumentText*& text, std::string& error) {
 anno::Outcome DocumentSession::importText(const std::string& name, std::string_view json,
                                           uint32_t unit, const anno::ImportOptions& options) {
   anno::Outcome outcome;
+  if (!uncarried_.empty()) {
+    outcome.ok = false;
+    outcome.diagnostics.push_back(errorOf(name_, uncarried_));
+    return outcome;
+  }
   const uint64_t doc = source_.handle();
   ANNOPARSEREPORT report{};
   report.size = sizeof report;
@@ -339,20 +347,9 @@ anno::Outcome DocumentSession::search(const annofind::Finder& finder,
 std::unique_ptr<annofind::Finder> DocumentSession::finderOf(const anno::SearchOptions& options,
                                                             std::string& error) {
   auto finder = std::make_unique<annofind::Finder>();
-  for (const anno::SearchOptions::Search& s : options.searches) {
-    const int code = s.kind == anno::SearchOptions::Kind::Highlight ? annofind::kHighlight
-                     : s.kind == anno::SearchOptions::Kind::Redact  ? annofind::kRedact
-                                                                    : annofind::kDetect;
-    if (!finder->take(code, s.value.c_str(), error)) return nullptr;
-  }
-  for (const auto& [on, code] : {std::pair<bool, int>{options.literal, annofind::kLiteral},
-                                 {options.ignoreCase, annofind::kIgnoreCase},
-                                 {options.word, annofind::kWord}})
-    if (on && !finder->take(code, "", error)) return nullptr;
-  if ((!options.style.empty() && !finder->take(annofind::kStyle, options.style.c_str(), error)) ||
-      (!options.label.empty() && !finder->take(annofind::kLabel, options.label.c_str(), error)) ||
-      !finder->compile(error))
-    return nullptr;
+  for (const annofind::Option& o : annofind::optionsOf(options))
+    if (!finder->take(o.code, o.value.c_str(), error)) return nullptr;
+  if (!finder->compile(error)) return nullptr;
   return finder;
 }
 
@@ -365,6 +362,7 @@ anno::Outcome DocumentSession::walk(bool showHidden, bool quietRefusal) {
     return outcome;
   };
   model_.reset();
+  if (!uncarried_.empty()) return refused(uncarried_);
   if (!exportable_) {
     outcome.ok = false;
     if (!quietRefusal) outcome.diagnostics.push_back(errorOf(name_, "nothing is written"));

@@ -35,7 +35,9 @@ struct WriteSettings {
 class DocumentSession {
  public:
   // Opens `path` (bytes: the document's bytes in memory, named `path`).
-  // Null with the engine's refusal in `why`.
+  // Null with the engine's refusal in `why`; a session that is not
+  // exportable with the reason in `why` when the document cannot carry
+  // annotations or its tags' cannot be built.
   static std::unique_ptr<DocumentSession> open(const std::string& path, const char* bytes,
                                                size_t length, const anno::OpenOptions& options,
                                                anno::Diagnostic& why);
@@ -60,6 +62,8 @@ class DocumentSession {
                                                     std::string& error);
 
   bool exportable() const { return exportable_; }
+  // Why the document cannot carry annotations (it can still be searched), or "".
+  const std::string& uncarried() const { return uncarried_; }
   // Marks the session as not to be rendered (an outcome's refusal).
   void refuse() { exportable_ = false; }
   // Walks the document into the model and checks that every redaction
@@ -81,6 +85,7 @@ class DocumentSession {
   std::string name_;
   anno::EngineDocumentSource source_;
   std::unique_ptr<annofind::DocumentText> text_;  // read once, when first needed
+  std::string uncarried_;
   bool exportable_ = true;
   uint32_t annotations_ = 0, redactions_ = 0;
   std::vector<std::pair<int64_t, int64_t>> redacted_;  // the imports' redaction ranges

@@ -7,6 +7,7 @@
 #include "detectors.h"
 #include "diagnostics.h"
 #include "document_session.h"
+#include "finder.h"
 #include "format_name.h"
 
 namespace anno {
@@ -52,6 +53,19 @@ std::vector<std::string> detectorNames() {
   return names;
 }
 
+bool detectorsFromList(std::string_view list, std::vector<std::string>& names, std::string& error) {
+  return annofind::detectorList(std::string(list), names, error);
+}
+
+bool checkSearches(const SearchOptions& options, std::string& error) {
+  try {
+    return DocumentSession::finderOf(options, error) != nullptr;
+  } catch (const std::bad_alloc&) {
+    error = kOutOfMemory;
+    return false;
+  }
+}
+
 bool formatFromName(std::string_view name, Format& format) {
   return annoexport::parseFormat(std::string(name), format);
 }
@@ -70,7 +84,10 @@ std::unique_ptr<Session> Session::openBytes(std::string_view bytes, const std::s
     auto state = std::make_unique<State>();
     // Null bytes (open) read the file `name`.
     state->session = DocumentSession::open(name, bytes.data(), bytes.size(), options, why);
-    if (state->session == nullptr || !state->session->exportable()) return nullptr;
+    // A document that cannot carry annotations can still be searched.
+    if (state->session == nullptr ||
+        (!state->session->exportable() && state->session->uncarried().empty()))
+      return nullptr;
     return std::unique_ptr<Session>(new Session(std::move(state)));
   } catch (const std::bad_alloc&) {
     why = outOfMemory(name).diagnostics.front();

@@ -19,11 +19,12 @@
 #include "anno/anno.h"
 #include "anno/engine.h"
 #include "batch.h"
+#include "document_session.h"
 #include "export_job.h"
-#include "finder.h"
 #include "format_name.h"
 #include "manifest.h"
 #include "read_options.h"
+#include "search_options.h"
 #include "styles_file.h"
 #include "usage.h"
 
@@ -146,34 +147,6 @@ bool parseShard(const char* text, unsigned& shard, unsigned& shards) {
   return true;
 }
 
-// Plans the batch of the command line's documents or the manifest's jobs,
-// names the outputs, and runs this shard. 2 when the plan is refused.
-int runBatchOf(const std::vector<std::string>& documents, const std::string& manifest,
-               const annoexport::JobDefaults& defaults, BatchSettings settings) {
-  BatchPlan plan;
-  std::string error;
-  if (manifest.empty()) {
-    plan = annoexport::commandLineJobs(documents, defaults.annotations, defaults.options,
-                                       defaults.key);
-  } else {
-    if (!annoexport::readManifest(manifest, defaults, plan, error)) {
-      std::cerr << "anno-export: " << error << "\n";
-      return 2;
-    }
-    // The manifest's own folder, so that a job added elsewhere renames no output.
-    if (settings.root.empty()) settings.root = std::filesystem::path(manifest).parent_path();
-    if (settings.root.empty()) settings.root = ".";
-  }
-  if (!annoexport::nameOutputs(plan, settings, error)) {
-    for (size_t from = 0, to; from < error.size(); from = to + 1) {
-      to = std::min(error.find('\n', from), error.size());
-      std::cerr << "anno-export: " << error.substr(from, to - from) << "\n";
-    }
-    return 2;
-  }
-  return annoexport::runBatch(plan, settings);
-}
-
 int exportMain(int argc, char** argv) {
   static const option longOptions[] = {{"format", required_argument, nullptr, 'f'},
                                        {"output", required_argument, nullptr, 'o'},
@@ -206,7 +179,8 @@ int exportMain(int argc, char** argv) {
                                        {nullptr, 0, nullptr, 0}};
   annoread::ReadOptions pdfOptions;
   JobOptions options;
-  annofind::Finder finder;
+  anno::SearchOptions search;
+  std::unique_ptr<annofind::Finder> finder;
   std::string error;
   bool formatGiven = false;
   ColorWhen color = ColorWhen::Auto;
@@ -217,7 +191,6 @@ int exportMain(int argc, char** argv) {
   BatchSettings settings;
   // The options as given, but the batch's own: part of each job's hash.
   std::string key = std::string("anno-export ") + ANVersion();
-  std::vector<annoexport::SearchOption> searches;  // for the manifest's jobs
   int c;
   opterr = 0;
   while ((c = getopt_long(argc, argv, ":f:o:a:j:hV", longOptions, nullptr)) != -1) {
@@ -342,7 +315,8 @@ int exportMain(int argc, char** argv) {
         settings.results = optarg;
         break;
       case 'h':
-        std::cout << kUsage << annofind::kOptionsHelp << annoread::kOptionsHelp << kUsageBatch;
+        std::cout << kUsage << annotools::kSearchOptionsHelp << annoread::kOptionsHelp
+                  << kUsageBatch;
         return 0;
       case 'V':
         std::cout << "anno-export " << ANVersion() << "\n";
@@ -353,8 +327,7 @@ int exportMain(int argc, char** argv) {
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
         if (pdfOptions.take(c, optarg)) break;
-        if (!finder.take(c, optarg, error)) return usageError(error);
-        searches.push_back({c, optarg != nullptr ? optarg : ""});
+        if (!annotools::takeSearchOption(c, optarg, search, error)) return usageError(error);
     }
   }
   std::vector<std::string> args(argv + optind, argv + argc);
@@ -388,13 +361,16 @@ int exportMain(int argc, char** argv) {
 
   options.progress = !batch && isatty(STDERR_FILENO);
 
-  if (!finder.empty()) {
-    if (!finder.compile(error)) {
+  if (!search.searches.empty()) {
+    finder = annoexport::DocumentSession::finderOf(search, error);
+    if (finder == nullptr) {
       std::cerr << "anno-export: " << error << "\n";
       return 2;
     }
-    options.finder = &finder;
+    options.finder = finder.get();
   }
+  // For the manifest's jobs, whose own search options replace these.
+  const std::vector<annoexport::SearchOption> searches = annofind::optionsOf(search);
   if (!stylesPath.empty()) {
     options.sharedInputs.push_back(stylesPath);
     if (!annoexport::loadStyles(stylesPath, &options.styles, error)) {
@@ -408,7 +384,8 @@ int exportMain(int argc, char** argv) {
     settings.threads = jobs > 0 ? static_cast<unsigned>(jobs) : 1;
     // Bates numbers follow the order of the documents: one at a time.
     if (options.sheets.bates) settings.threads = 1;
-    status = runBatchOf(args, manifest, {options, shared, searches, key}, settings);
+    status =
+        annoexport::planAndRunBatch(args, manifest, {options, shared, searches, key}, settings);
   } else {
     std::vector<std::string> files(args.begin() + 1, args.end());
     JobResult r = annoexport::runJob(args[0], files, output, options);

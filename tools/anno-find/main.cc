@@ -4,15 +4,14 @@
 // the format.
 #include <getopt.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <new>
+#include <memory>
 #include <string>
 
-#include "anno/engine.h"
-#include "finder.h"
+#include "anno/export.h"
 #include "read_options.h"
+#include "search_options.h"
 #include "usage.h"
 
 namespace {
@@ -44,35 +43,6 @@ const char kUsageEnd[] =
 
 int usageError(const std::string& message) { return annotools::usageError("anno-find", message); }
 
-// How DOCUMENT is read: --as and --encoding ("" when not given).
-struct ReadOptions {
-  std::string format, encoding;
-};
-
-// The document's annotation file; false with a message.
-bool find(const std::string& document, const ReadOptions& read, const ENGINEREADOPTIONS* pdf,
-          const annofind::Finder& finder, std::string& json, std::string& error) {
-  uint64_t doc = 0;
-  const uint32_t opened =
-      EngineOpenFileWith(document.c_str(), read.format.c_str(), read.encoding.c_str(), pdf, &doc);
-  if (opened == ENGINE_ENOMEM) throw std::bad_alloc();
-  if (opened != ENGINE_OK) {
-    std::string why = EngineLastError();
-    error = why.compare(0, document.size() + 1, document + ":") == 0 ? why : document + ": " + why;
-    return false;
-  }
-  bool ok;
-  try {
-    ok = finder.annotate(doc, json, error);
-  } catch (const std::bad_alloc&) {
-    EngineCloseDocument(doc);
-    throw;
-  }
-  if (!ok) error = document + ": " + error;
-  EngineCloseDocument(doc);
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +55,8 @@ int main(int argc, char** argv) {
                                        ANNO_READ_LONG_OPTIONS,
                                        {nullptr, 0, nullptr, 0}};
   annoread::ReadOptions pdfOptions;
-  annofind::Finder finder;
-  ReadOptions read;
+  anno::SearchOptions search;
+  anno::OpenOptions read;
   std::string output = "-", error;
   int c;
   opterr = 0;
@@ -102,7 +72,7 @@ int main(int argc, char** argv) {
         read.encoding = optarg;
         break;
       case 'h':
-        std::cout << kUsage << annofind::kOptionsHelp << annoread::kOptionsHelp << kUsageEnd;
+        std::cout << kUsage << annotools::kSearchOptionsHelp << annoread::kOptionsHelp << kUsageEnd;
         return 0;
       case 'V':
         std::cout << "anno-find " << ANNO_VERSION_TEXT << "\n";
@@ -113,25 +83,28 @@ int main(int argc, char** argv) {
         return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
         if (pdfOptions.take(c, optarg)) break;
-        if (!finder.take(c, optarg, error)) return usageError(error);
+        if (!annotools::takeSearchOption(c, optarg, search, error)) return usageError(error);
     }
   }
   if (optind == argc) return usageError("no DOCUMENT given");
   if (argc - optind > 1) return usageError("one DOCUMENT at a time");
-  if (finder.empty()) return usageError("nothing to find: give --highlight, --redact or --detect");
+  if (search.searches.empty())
+    return usageError("nothing to find: give --highlight, --redact or --detect");
+  if (!anno::checkSearches(search, error)) {
+    std::cerr << "anno-find: " << error << "\n";
+    return 2;
+  }
+  const std::string document = argv[optind];
+  pdfOptions.apply(read);
+  anno::Diagnostic why;
   std::string json;
-  try {
-    if (!finder.compile(error)) {
-      std::cerr << "anno-find: " << error << "\n";
-      return 2;
-    }
-    if (!find(argv[optind], read, pdfOptions.engine(), finder, json, error)) {
-      std::cerr << "anno-find: " << error << "\n";
-      return 1;
-    }
-  } catch (const std::bad_alloc&) {
-    std::cerr << "anno-find: not enough memory to search " << argv[optind]
-              << "; nothing is written (give it more memory, or search a smaller document)\n";
+  std::unique_ptr<anno::Session> session = anno::Session::open(document, read, why);
+  if (session == nullptr || !session->findAnnotations(search, json, why)) {
+    if (why.codeName == "ANERR_ALLOCFAILED")
+      std::cerr << "anno-find: not enough memory to search " << document
+                << "; nothing is written (give it more memory, or search a smaller document)\n";
+    else
+      std::cerr << "anno-find: " << why.text() << "\n";
     return 1;
   }
   if (output == "-") {

@@ -27,6 +27,12 @@ bool ReadOptions::take(int id, const char* value) {
   }
 }
 
+void ReadOptions::apply(anno::OpenOptions& open) const {
+  open.password = password_;
+  open.ocr = ocr_;
+  open.ocrLanguages = ocrLang_;
+}
+
 const ENGINEREADOPTIONS* ReadOptions::engine() {
   engine_.size = sizeof engine_;
   engine_.ocr = ocr_ ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "anno/engine.h"
+#include "anno/export.h"
 
 namespace annoread {
 
@@ -29,6 +30,8 @@ class ReadOptions {
  public:
   // Takes option `id` with `value`; false when the id is none of ours.
   bool take(int id, const char* value);
+  // Into the export library's options of a session.
+  void apply(anno::OpenOptions& open) const;
   // For EngineOpenFileWith; valid while this object lives unchanged.
   const ENGINEREADOPTIONS* engine();
 

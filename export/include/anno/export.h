@@ -85,6 +85,16 @@ struct SearchOptions {
 };
 // The detectors' names, in their order of precedence.
 ANNO_EXPORT_API std::vector<std::string> detectorNames();
+// The detectors' names of `list` ("email, phone": comma-separated), each
+// once; false with a message ("unknown detector 'mail' (email, ...)") for
+// an unknown name or a list without one.
+ANNO_EXPORT_API bool detectorsFromList(std::string_view list, std::vector<std::string>& names,
+                                       std::string& error);
+
+// Whether every search of `options` compiles; false with a message naming
+// the first that does not ("--redact #2: ..."), as Session::search would
+// refuse it.
+ANNO_EXPORT_API bool checkSearches(const SearchOptions& options, std::string& error);
 
 enum class Format { Text, Html, Json, Trace, Pdf };
 // "text", "html", "json", "trace", "pdf"; false for another name.
