@@ -15,7 +15,5 @@ PYBIND11_MODULE(_anno, m) {
         "The detectors' names, in their order of precedence.");
   annopy::registerDiagnostics(m);
   annopy::registerSession(m);
-#ifdef ANNO_PYTHON_BATCH
   annopy::registerBatch(m);
-#endif
 }

@@ -15,13 +15,8 @@ from contextlib import redirect_stderr
 
 import pytest
 
-import anno  # noqa: E402
-
 dask = pytest.importorskip("dask")
 distributed = pytest.importorskip("distributed")
-if not hasattr(anno._anno, "run_shard"):
-    pytest.skip("the export library has no batch entry point (anno/export_batch.h) yet",
-                allow_module_level=True)
 
 from anno import dask as runner  # noqa: E402
 from batch_e2e import SEARCH, corpus, records, tree, write_manifest  # noqa: E402
