@@ -85,33 +85,29 @@ def test_notice_returned_and_strict_refuses(doc):
         assert e.value.source == "styles.json" and e.value.element == 0
 
 
-# (name, annotation text, element, line, column, code name or None)
+# (name, annotation text, element, line, column, code name, words of the message)
 REFUSALS = [
-    ("syntax", '[\n  {"type": "redaction",\n   "range": {"acc": 1, }}\n]', None, 3, None, None),
-    ("past_the_end", json.dumps([redaction(0, 4), redaction(5, 100000)], indent=1), 1, None, None,
-     None),
-    ("inside_a_character", json.dumps([redaction(6, 9)]), 0, None, None, None),
-    ("quote_elsewhere_twice", json.dumps([{"type": "redaction", "range": {
-        "acc": 0, "accend": 2, "quote": "a"}}]), 0, None, None, None),
+    ("syntax", '[\n  {"type": "redaction",\n   "range": {"acc": 1, }}\n]', None, 3, 24,
+     "ANERR_BADPARAM", "trailing comma"),
+    ("past_the_end", json.dumps([redaction(0, 4), redaction(5, 100000)], indent=1), 1, 10, 2,
+     "ANERR_NOTFOUND", "107 UTF-16 units long"),
+    ("inside_a_character", json.dumps([redaction(6, 9)]), 0, 1, 2, "ANERR_NOTFOUND",
+     "inside a character"),
+    ("quote_found_often", json.dumps([{"type": "redaction", "range": {
+        "acc": 0, "accend": 2, "quote": "a"}}]), 0, 1, 2, "ANERR_NOTFOUND", "[1, 2), [19, 20)"),
 ]
 
 
-@pytest.mark.parametrize("name, text, element, line, column, code_name", REFUSALS,
+@pytest.mark.parametrize("name, text, element, line, column, code_name, words", REFUSALS,
                          ids=[r[0] for r in REFUSALS])
-def test_refusal_names_its_place(doc, name, text, element, line, column, code_name):
+def test_refusal_names_its_place(doc, name, text, element, line, column, code_name, words):
     with pytest.raises(anno.Error) as e:
         doc.import_annotations(text, name="detector.json")
     error = e.value
     assert isinstance(error, Exception) and error.diagnostics
     assert error.source == "detector.json" and str(error).startswith("detector.json: ")
-    if element is not None:
-        assert error.element == element
-    if line is not None:
-        assert error.line == line and error.column is not None
-    if code_name is not None:
-        assert error.code_name == code_name
-    assert any(d.code_name.startswith("ANERR_") for d in error.diagnostics if d.code) or \
-        error.code == 0
+    assert (error.element, error.line, error.column) == (element, line, column)
+    assert error.code_name == code_name and error.code > 0 and words in str(error)
     copy = pickle.loads(pickle.dumps(error))  # as a Dask worker sends it back
     assert (str(copy), copy.element, copy.line, copy.diagnostics) == \
         (str(error), error.element, error.line, error.diagnostics)
