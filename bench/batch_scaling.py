@@ -8,7 +8,7 @@ of ROUNDS rounds of each, the documents and megabytes a second, and checks
 that every way writes the same bytes.
 
 Usage: batch_scaling.py ANNO_EXPORT [--dir DIR] [--count 64] [--size BYTES] [--rounds 3]
-                        [--python-package build/default/python [--shards 16]]
+                        [--no-redactions] [--python-package build/default/python [--shards 16]]
 The batch is make_batch.py's (documents of generated prose with 1,000
 highlights and 50 redactions each), written to DIR when it is not there.
 Dask runs need Debian's python3 (python3-distributed): run the script with
@@ -31,10 +31,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def make_batch(folder, count, size):
+def make_batch(folder, count, size, redact):
     if not os.path.exists(os.path.join(folder, "doc%02d.txt" % (count - 1))):
         subprocess.run([sys.executable, os.path.join(HERE, "make_batch.py"), folder,
-                        "--count", str(count), "--size", str(size)], check=True)
+                        "--count", str(count), "--size", str(size)] +
+                       ([] if redact else ["--no-redactions"]), check=True)
     names = ["doc%02d.txt" % n for n in range(count)]
     manifest = os.path.join(folder, "manifest.jsonl")
     with open(manifest, "w") as f:
@@ -119,6 +120,8 @@ def main():
     parser.add_argument("--count", type=int, default=64)
     parser.add_argument("--size", type=int, default=1 << 20)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--no-redactions", action="store_true",
+                        help="companions with the highlights only (make_batch.py)")
     parser.add_argument("--python-package", help="the folder that holds the package anno: "
                         "adds the Dask runner's rows")
     parser.add_argument("--shards", type=int, default=16, help="the Dask runner's shards")
@@ -126,7 +129,7 @@ def main():
     if shutil.which("parallel") is None:
         sys.exit("GNU parallel is not installed (Debian package parallel)")
     tool = os.path.abspath(args.tool)
-    manifest, total = make_batch(args.dir, args.count, args.size)
+    manifest, total = make_batch(args.dir, args.count, args.size, not args.no_redactions)
     out = tempfile.mkdtemp(prefix="anno-batch-out.")
     try:
         rows, digests, starts = [], set(), []

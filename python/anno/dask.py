@@ -20,6 +20,7 @@ import json
 import os
 import sys
 import time
+import uuid
 
 # anno-export's options that take no value; the others take one.
 FLAGS = {"tags", "keep-going", "strict", "show-hidden", "literal", "ignore-case", "word", "plain"}
@@ -163,18 +164,19 @@ class Progress:
 
 def run(client, args):
     """Runs every shard, retrying those whose worker died; returns their
-    summaries by shard and the number of retries."""
+    summaries by shard and the shards run again."""
     from distributed import as_completed
     from distributed.scheduler import KilledWorker
     spec = {"out_dir": os.path.abspath(args.out_dir), "manifest": os.path.abspath(args.manifest),
             "shards": args.shards, "jobs": args.jobs,
             "root": os.path.abspath(args.root) if args.root else "", "options": args.options}
     tries, summaries, retried = {}, {}, []
+    run_id = uuid.uuid4().hex[:8]  # keys of their own, on a cluster that other runs share
 
     def submit(shard, resume):
         tries[shard] = tries.get(shard, 0) + 1
-        return client.submit(run_shard, spec, shard, resume, pure=False,
-                             key="anno-shard-%d-of-%d-try-%d" % (shard, args.shards, tries[shard]))
+        key = "anno-shard-%d-of-%d-try-%d-%s" % (shard, args.shards, tries[shard], run_id)
+        return client.submit(run_shard, spec, shard, resume, pure=False, key=key)
 
     progress = Progress(args.shards, args.progress)
     pending = as_completed([submit(i, args.resume) for i in range(args.shards)])
