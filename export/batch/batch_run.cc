@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "anno/export_batch.h"
+#include "job_request.h"
 #include "manifest.h"
 
 namespace annoexport {
@@ -44,12 +45,19 @@ anno::BatchSummary anno::runBatch(const BatchRequest& request) {
   BatchSummary summary;
   std::ostringstream log;
   try {
-    annoexport::JobDefaults defaults;
-    defaults.options.format = Format::Html;
-    defaults.key = "anno-export batch";
-    annoexport::BatchPlan plan;
+    annoexport::JobSetup setup;
     std::string error;
-    if (!annoexport::defaultsOfMembers(request.options, defaults, plan, error)) {
+    if (request.settings != nullptr && !annoexport::setUp(*request.settings, setup, error)) {
+      summary.status = 2;
+      summary.messages = "anno-export: " + error + "\n";
+      return summary;
+    }
+    if (request.settings == nullptr) setup.options.format = Format::Html;
+    annoexport::JobDefaults defaults{setup.options, request.annotations, setup.searches,
+                                     request.key.empty() ? "anno-export batch" : request.key};
+    annoexport::BatchPlan plan;
+    if (!request.options.empty() &&
+        !annoexport::defaultsOfMembers(request.options, defaults, plan, error)) {
       summary.status = 2;
       summary.messages = "anno-export: " + error + "\n";
       return summary;
@@ -59,10 +67,12 @@ anno::BatchSummary anno::runBatch(const BatchRequest& request) {
     settings.root = request.root;
     settings.results = request.results;
     settings.threads = request.threads == 0 ? 1 : request.threads;
+    // Bates numbers follow the order of the documents: one at a time.
+    if (defaults.options.sheets.bates) settings.threads = 1;
     settings.shard = request.shard;
     settings.shards = request.shards == 0 ? 1 : request.shards;
     settings.resume = request.resume;
-    settings.log = &log;
+    if (!request.toStandardError) settings.log = &log;
     if (settings.shard >= settings.shards || settings.outDir.empty() ||
         request.manifest.empty() == request.documents.empty()) {
       summary.status = 2;

@@ -9,6 +9,7 @@
 #include "document_session.h"
 #include "finder.h"
 #include "format_name.h"
+#include "styles_file.h"
 
 namespace anno {
 namespace {
@@ -68,6 +69,25 @@ bool checkSearches(const SearchOptions& options, std::string& error) {
 
 bool formatFromName(std::string_view name, Format& format) {
   return annoexport::parseFormat(std::string(name), format);
+}
+
+bool formatFromFileName(std::string_view path, Format& format) {
+  return annoexport::formatOfName(std::string(path), format);
+}
+
+std::string formatExtensions() { return annoexport::formatExtensions(); }
+
+bool isReaderName(std::string_view name) { return annoexport::readableFormat(std::string(name)); }
+
+std::string readerNames() { return annoexport::readableFormats(); }
+
+bool loadStyleTable(const std::string& path, HighlightStyleTable** table, std::string& error) {
+  try {
+    return annoexport::loadStyles(path, table, error);
+  } catch (const std::bad_alloc&) {
+    error = path + ": " + kOutOfMemory;
+    return false;
+  }
 }
 
 Session::Session(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -17,26 +17,13 @@
 #include <vector>
 
 #include "anno/anno.h"
-#include "anno/engine.h"
-#include "batch.h"
-#include "document_session.h"
-#include "export_job.h"
-#include "format_name.h"
-#include "manifest.h"
+#include "anno/export.h"
+#include "anno/export_batch.h"
 #include "read_options.h"
 #include "search_options.h"
-#include "styles_file.h"
 #include "usage.h"
 
-using annoexport::BatchPlan;
-using annoexport::BatchSettings;
-using annoexport::Format;
-using annoexport::formatOfName;
-using annoexport::JobOptions;
-using annoexport::JobResult;
-using annoexport::parseFormat;
-using annoexport::readableFormat;
-using annoexport::readableFormats;
+using anno::Format;
 
 namespace {
 
@@ -178,17 +165,15 @@ int exportMain(int argc, char** argv) {
                                        ANNO_READ_LONG_OPTIONS,
                                        {nullptr, 0, nullptr, 0}};
   annoread::ReadOptions pdfOptions;
-  JobOptions options;
-  anno::SearchOptions search;
-  std::unique_ptr<annofind::Finder> finder;
+  anno::JobSettings options;
+  anno::SearchOptions& search = options.search;
   std::string error;
   bool formatGiven = false;
   ColorWhen color = ColorWhen::Auto;
   std::string output = "-", stylesPath, outDir, manifest;
   std::vector<std::string> shared;
   long jobs = 0;
-  uint64_t batesNext = 1;
-  BatchSettings settings;
+  anno::BatchRequest settings;
   // The options as given, but the batch's own: part of each job's hash.
   std::string key = std::string("anno-export ") + ANVersion();
   int c;
@@ -198,7 +183,7 @@ int exportMain(int argc, char** argv) {
       key += "\n" + std::to_string(c) + "=" + (optarg != nullptr ? optarg : "");
     switch (c) {
       case 'f':
-        if (!parseFormat(optarg, options.format))
+        if (!anno::formatFromName(optarg, options.render.format))
           return usageError(std::string("unknown format '") + optarg +
                             "' (html, text, trace, json or pdf)");
         formatGiven = true;
@@ -207,41 +192,39 @@ int exportMain(int argc, char** argv) {
         output = optarg;
         break;
       case 'p':
-        options.readAs = "text";
+        options.open.format = "text";
         break;
       case 'r':
-        if (!readableFormat(optarg)) {
+        if (!anno::isReaderName(optarg)) {
           return usageError(std::string("unknown format '") + optarg +
-                            "' for --as (this build reads " + readableFormats() + ")");
+                            "' for --as (this build reads " + anno::readerNames() + ")");
         }
-        options.readAs = optarg;
+        options.open.format = optarg;
         break;
       case 'e':
-        options.encoding = optarg;
+        options.open.encoding = optarg;
         break;
       case 'P':
         if (std::strcmp(optarg, "a4") != 0 && std::strcmp(optarg, "letter") != 0)
           return usageError(std::string("--page-size takes a4 or letter, not '") + optarg + "'");
-        options.sheets.letter = std::strcmp(optarg, "letter") == 0;
+        options.render.letter = std::strcmp(optarg, "letter") == 0;
         break;
       case 'B': {
         std::string value = optarg;
         size_t colon = value.rfind(':');
-        options.sheets.bates = true;
-        options.sheets.batesPrefix = value.substr(0, colon);
+        options.render.batesPrefix = value.substr(0, colon);
         if (colon != std::string::npos) {
           char* end = nullptr;
           const char* start = optarg + colon + 1;
-          batesNext = std::strtoull(start, &end, 10);
+          options.render.batesStart = std::strtoull(start, &end, 10);
           if (*start == 0 || *end != 0 || *start == '-')
             return usageError(std::string("--bates takes PREFIX or PREFIX:START, not '") + optarg +
                               "'");
         }
-        options.batesNext = &batesNext;
         break;
       }
       case 'F':
-        options.sheets.footer = optarg;
+        options.render.footer = optarg;
         break;
       case kColor:
         if (std::strcmp(optarg, "auto") == 0)
@@ -255,30 +238,30 @@ int exportMain(int argc, char** argv) {
                             "'");
         break;
       case 't':
-        options.tags = true;
+        options.open.tags = true;
         break;
       case 's':
         stylesPath = optarg;
         break;
       case 'c':
-        options.check = true;
+        options.import.check = true;
         break;
       case 'k':
-        options.keepGoing = true;
+        options.import.keepGoing = true;
         break;
       case 'S':
-        options.strict = true;
+        options.import.strict = true;
         break;
       case 'H':
-        options.showHidden = true;
+        options.render.showHidden = true;
         break;
       case 'U':
         if (std::strcmp(optarg, "utf16") == 0)
-          options.unit = ANPOSUNIT_UTF16;
+          options.import.unit = anno::Unit::Utf16;
         else if (std::strcmp(optarg, "codepoint") == 0)
-          options.unit = ANPOSUNIT_CODEPOINT;
+          options.import.unit = anno::Unit::CodePoint;
         else if (std::strcmp(optarg, "utf8") == 0)
-          options.unit = ANPOSUNIT_UTF8;
+          options.import.unit = anno::Unit::Utf8;
         else
           return usageError(std::string("--unit takes utf16, codepoint or utf8, not '") + optarg +
                             "'");
@@ -333,7 +316,7 @@ int exportMain(int argc, char** argv) {
   std::vector<std::string> args(argv + optind, argv + argc);
   if (args.empty() && manifest.empty()) return usageError("no DOCUMENT given");
   if (!args.empty() && !manifest.empty()) return usageError("--manifest takes no DOCUMENT");
-  options.pdf = pdfOptions.engine();
+  pdfOptions.apply(options.open);
   bool batch = !outDir.empty() || jobs > 0 || !manifest.empty();
   for (const auto& [given, name] : {std::pair<bool, const char*>{jobs > 0, "--jobs"},
                                     {!manifest.empty(), "--manifest"},
@@ -342,38 +325,33 @@ int exportMain(int argc, char** argv) {
                                     {!settings.results.empty(), "--results"},
                                     {!settings.root.empty(), "--root"}})
     if (given && outDir.empty()) return usageError(std::string(name) + " needs --out-dir");
-  if (settings.resume && options.check) return usageError("--resume cannot be used with --check");
+  if (settings.resume && options.import.check)
+    return usageError("--resume cannot be used with --check");
   if (!batch && !shared.empty()) return usageError("--annotations goes with --out-dir");
   if (batch && output != "-") return usageError("--output cannot be used with --out-dir");
 
   if (!formatGiven && (batch || output == "-")) {
-    options.format = batch ? Format::Html : Format::Text;
-  } else if (!formatGiven && !formatOfName(output, options.format)) {
+    options.render.format = batch ? Format::Html : Format::Text;
+  } else if (!formatGiven && !anno::formatFromFileName(output, options.render.format)) {
     std::string name = std::filesystem::path(output).filename().string();
     return usageError(output + ": no format writes ." + name.substr(name.rfind('.') + 1) +
-                      " files (the extensions are " + annoexport::formatExtensions() +
+                      " files (the extensions are " + anno::formatExtensions() +
                       "); name one with -f");
   }
-  options.color =
-      options.format == Format::Text &&
+  options.render.color =
+      options.render.format == Format::Text &&
       (color == ColorWhen::Always || (color == ColorWhen::Auto && output == "-" &&
                                       isatty(STDOUT_FILENO) && std::getenv("NO_COLOR") == nullptr));
 
   options.progress = !batch && isatty(STDERR_FILENO);
 
-  if (!search.searches.empty()) {
-    finder = annoexport::DocumentSession::finderOf(search, error);
-    if (finder == nullptr) {
-      std::cerr << "anno-export: " << error << "\n";
-      return 2;
-    }
-    options.finder = finder.get();
+  if (!anno::checkSearches(search, error)) {
+    std::cerr << "anno-export: " << error << "\n";
+    return 2;
   }
-  // For the manifest's jobs, whose own search options replace these.
-  const std::vector<annoexport::SearchOption> searches = annofind::optionsOf(search);
   if (!stylesPath.empty()) {
     options.sharedInputs.push_back(stylesPath);
-    if (!annoexport::loadStyles(stylesPath, &options.styles, error)) {
+    if (!anno::loadStyleTable(stylesPath, &options.open.styles, error)) {
       std::cerr << "anno-export: " << error << "\n";
       return 1;
     }
@@ -382,17 +360,22 @@ int exportMain(int argc, char** argv) {
   if (batch) {
     settings.outDir = outDir;
     settings.threads = jobs > 0 ? static_cast<unsigned>(jobs) : 1;
-    // Bates numbers follow the order of the documents: one at a time.
-    if (options.sheets.bates) settings.threads = 1;
-    status =
-        annoexport::planAndRunBatch(args, manifest, {options, shared, searches, key}, settings);
+    settings.documents = args;
+    settings.manifest = manifest;
+    settings.settings = &options;
+    settings.annotations = shared;
+    settings.key = key;
+    settings.toStandardError = true;
+    anno::BatchSummary r = anno::runBatch(settings);
+    std::cerr << r.messages;
+    status = r.status;
   } else {
-    std::vector<std::string> files(args.begin() + 1, args.end());
-    JobResult r = annoexport::runJob(args[0], files, output, options);
+    anno::JobRequest job{args[0], {args.begin() + 1, args.end()}, output, options};
+    anno::JobSummary r = anno::runJob(job);
     std::cerr << r.messages;
     status = r.status;
   }
-  ANDeInitGlobalHiliteStyles(&options.styles);
+  ANDeInitGlobalHiliteStyles(&options.open.styles);
   return status;
 }
 

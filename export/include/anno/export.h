@@ -32,6 +32,16 @@ struct OpenOptions {
                                           // stays the caller's
 };
 
+// Reads a shared highlight style table (JSON, as --styles takes it) into
+// `table`, which the caller frees with ANDeInitGlobalHiliteStyles; false
+// with a message naming the file.
+ANNO_EXPORT_API bool loadStyleTable(const std::string& path, HighlightStyleTable** table,
+                                    std::string& error);
+// Whether this build has a reader called `name` (OpenOptions.format), and
+// the readers' names, "text, fixture, html, ...".
+ANNO_EXPORT_API bool isReaderName(std::string_view name);
+ANNO_EXPORT_API std::string readerNames();
+
 enum class Severity { Error, Warning, Notice };
 
 // One thing the session has to say: an import's warning or notice, an
@@ -99,6 +109,11 @@ ANNO_EXPORT_API bool checkSearches(const SearchOptions& options, std::string& er
 enum class Format { Text, Html, Json, Trace, Pdf };
 // "text", "html", "json", "trace", "pdf"; false for another name.
 ANNO_EXPORT_API bool formatFromName(std::string_view name, Format& format);
+// The format an output file's name asks for by its extension (.html, .htm,
+// .txt, .trace, .json, .pdf, in any case); html when it has none; false for
+// another extension. formatExtensions() lists them for messages.
+ANNO_EXPORT_API bool formatFromFileName(std::string_view path, Format& format);
+ANNO_EXPORT_API std::string formatExtensions();
 
 struct RenderOptions {
   Format format = Format::Text;

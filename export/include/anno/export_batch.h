@@ -11,9 +11,42 @@
 #include <utility>
 #include <vector>
 
+#include "anno/export.h"
 #include "anno/export_api.h"
 
 namespace anno {
+
+// What decides a job's output beyond its files: anno-export's options.
+struct JobSettings {
+  OpenOptions open;
+  ImportOptions import;
+  SearchOptions search;
+  RenderOptions render;   // render.batesStart: the first Bates number of the job or batch
+  bool progress = false;  // a progress line on standard error for a large document
+  // Files every job reads besides its own (--styles): no output may be one.
+  std::vector<std::string> sharedInputs;
+};
+
+// One export job as `anno-export DOCUMENT [ANNOTATIONS ...] -o OUTPUT`
+// runs it: the output ("-": standard output) planned before any input is
+// read, written whole and only once read back and found to show no
+// redacted text; with import.check nothing is written.
+struct JobRequest {
+  std::string document;                  // "-": standard input
+  std::vector<std::string> annotations;  // imported in order
+  std::string output = "-";
+  JobSettings settings;
+};
+
+struct JobSummary {
+  int status = 0;            // 0 exported, 1 an input was refused, 2 a search does not compile
+  std::string messages;      // for standard error, a line each
+  uint32_t annotations = 0;  // annotations the files and searches added
+  uint32_t redactions = 0;   // redactions in the export (text and areas)
+};
+
+// Runs one job. Never throws.
+ANNO_EXPORT_API JobSummary runJob(const JobRequest& request);
 
 struct BatchRequest {
   std::string manifest;                // JSON Lines file (the manifest format of anno-export)
@@ -26,6 +59,13 @@ struct BatchRequest {
   // {"redact", "..."} (a name given twice: both values), {"annotations",
   // FILE} (-a), {"tags", ""} (a flag: "", "true" or "false").
   std::vector<std::pair<std::string, std::string>> options;
+  // Typed defaults (a command line's), which `options` then amend; null: none.
+  const JobSettings* settings = nullptr;
+  std::vector<std::string> annotations;  // imported into every job first (-a)
+  std::string key;  // what else decides the outputs, for --resume's hash ("": the request's)
+  // The messages go to standard error as they come, with a progress bar
+  // on a terminal, instead of into the summary.
+  bool toStandardError = false;
 };
 
 struct BatchSummary {
