@@ -6,11 +6,6 @@ if(COMMAND anno_add_e2e_cases)
   file(GLOB _docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/README.md ${_docs})
-  if(ANNO_SANITIZE)
-    set(_doc_sanitize ON)
-  else()
-    set(_doc_sanitize OFF)
-  endif()
   anno_add_e2e_cases(${PROJECT_SOURCE_DIR}/tests/e2e/doc_examples_e2e.py 120
-    SKIP_RETURN_CODE 77 ENVIRONMENT ANNO_SANITIZE=${_doc_sanitize})
+    SKIP_RETURN_CODE 77 ENVIRONMENT ANNO_SANITIZE=$<IF:$<BOOL:${ANNO_SANITIZE}>,ON,OFF>)
 endif()
