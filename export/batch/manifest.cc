@@ -326,14 +326,16 @@ bool defaultsOfMembers(const std::vector<std::pair<std::string, std::string>>& m
                        JobDefaults& defaults, BatchPlan& plan, std::string& error) {
   // One manifest line of them, a name given more than once an array.
   std::vector<std::pair<std::string, std::vector<std::string>>> grouped;
-  for (const auto& [name, value] : members) {
+  for (const auto& member : members) {
     auto it = std::find_if(grouped.begin(), grouped.end(),
-                           [&](const auto& g) { return g.first == name; });
-    if (it == grouped.end()) it = grouped.insert(grouped.end(), {name, {}});
-    it->second.push_back(value);
+                           [&](const auto& g) { return g.first == member.first; });
+    if (it == grouped.end()) it = grouped.insert(grouped.end(), {member.first, {}});
+    it->second.push_back(member.second);
   }
   std::string line = "{\"document\": \"-\"";
-  for (const auto& [name, values] : grouped) {
+  for (const auto& group : grouped) {
+    const std::string& name = group.first;
+    const std::vector<std::string>& values = group.second;
     line += ", ";
     annotools::appendJsonString(line, name.data(), name.size());
     line += ": ";
