@@ -1,8 +1,10 @@
 """The binding writes what anno-export writes, byte for byte, for the same
-document, annotation file and options, in every format."""
+document, annotation file and options, in every format (a PDF but for the
+second of its CreationDate)."""
 
 import json
 import os
+import re
 
 import pytest
 
@@ -28,6 +30,11 @@ CASES = [
     ("as_text", os.path.join(EXAMPLES, "report.json"), None, {"format": "text"}, {}, {},
      ["--as", "text"]),
 ]
+
+
+def undated(data):
+    """A PDF without the second it was written in (its CreationDate)."""
+    return re.sub(rb"/CreationDate \(D:\d+Z\)", b"/CreationDate (D:0Z)", data)
 
 
 def inputs(tmp_path, document, annotations):
@@ -61,4 +68,4 @@ def test_same_bytes_as_the_tool(tmp_path, anno_export, fmt, name, document, anno
         if search:
             doc.search(**search)
         got = doc.export(fmt, **export_options)
-    assert got == want
+    assert undated(got) == undated(want) if fmt == "pdf" else got == want

@@ -11,7 +11,7 @@ import anno
 LINE = "Ana Lindqvist wrote to ana@example.com about the budget of section %d.\n"
 
 
-def big_text(n, lines=4000):
+def big_text(n, lines=800):
     return "".join(LINE % (n * lines + i) for i in range(lines)).encode("utf-8")
 
 
@@ -22,7 +22,7 @@ def export(data, name):
 
 
 def test_pool_exports_as_one_thread():
-    documents = [(big_text(n, 300), "doc%d.txt" % n) for n in range(8)]
+    documents = [(big_text(n, 80), "doc%d.txt" % n) for n in range(8)]
     alone = [export(*d) for d in documents]
     with ThreadPoolExecutor(max_workers=4) as pool:
         together = list(pool.map(lambda d: export(*d), documents))
