@@ -1,4 +1,4 @@
-// One export job, from loading to writing.
+// One export job, from the files named to the output written.
 #include "export_job.h"
 
 #include <filesystem>
@@ -125,11 +125,12 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
       settings.sheets = options.sheets;
       settings.bates = options.batesNext;
       settings.output = output == "-" ? "standard output" : output;
-      take(session->write(settings,
-                          [&out](std::string_view data, std::string& error) {
-                            return out.write(std::string(data), error);
-                          }),
-           result);
+      if (!take(session->write(settings,
+                               [&out](std::string_view data, std::string& error) {
+                                 return out.write(std::string(data), error);
+                               }),
+                result))
+        session->refuse();
     }
     if (session->exportable() && !options.check && !options.showHidden) {
       std::string left = session->hiddenSummary();

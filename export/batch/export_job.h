@@ -1,5 +1,6 @@
-// One export job: load a document through the reference engine, import its
-// annotation files, walk it and write the chosen format. Shared by the
+// One export job: a session (document_session.h) on a document named by
+// its file, the annotation files read and imported, the output planned
+// before any input is read and written whole. Shared by the
 // single-document and the batch mode.
 #ifndef ANNO_EXPORT_JOB_H
 #define ANNO_EXPORT_JOB_H

@@ -395,13 +395,14 @@ anno::Outcome DocumentSession::write(const WriteSettings& settings, const anno::
     outcome.ok = false;
     outcome.diagnostics.push_back(errorOf(name_, error));
   } else if (!checkWritten(*model_, settings, data, error)) {
+    // A writer's fault: no later render is trusted either.
     outcome.ok = false;
+    exportable_ = false;
     outcome.diagnostics.push_back(errorOf(settings.output, error));
   } else if (!sink(data, error)) {
     outcome.ok = false;
     outcome.diagnostics.push_back(errorOf("", error));
   }
-  if (!outcome.ok) exportable_ = false;
   return outcome;
 }
 

@@ -70,7 +70,8 @@ class DocumentSession {
   // range of the imports is redacted there; refused when an import left a
   // redaction in doubt (with `quietRefusal` nothing is said of that).
   anno::Outcome walk(bool showHidden, bool quietRefusal = false);
-  // Renders the walked model, reads it back and hands it to `sink`.
+  // Renders the walked model, reads it back and hands it to `sink`. A
+  // redacted stretch found in the output refuses every later render too.
   anno::Outcome write(const WriteSettings& settings, const anno::Sink& sink);
 
   uint32_t annotations() const { return annotations_; }

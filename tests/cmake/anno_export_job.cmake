@@ -1,5 +1,5 @@
 # The in-process tests of anno-export's job code, export model and files
-# link the tool's library, and the module's objects (in testutil) again
+# link the export library's objects (anno_export_static), and the module's objects (in testutil) again
 # after it, for the library's references to them; those that read outputs
 # as a reader does, ICU.
 find_package(ICU REQUIRED COMPONENTS uc i18n)

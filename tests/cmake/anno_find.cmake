@@ -1,4 +1,4 @@
-# anno-find: its man page, the unit tests of the search library (the
+# anno-find: its man page, the unit tests of the searches (export/find/: the
 # *_test.cc loop builds them; they also need the library) and the
 # end-to-end cases of tests/e2e/find_e2e.py on the installed tools.
 foreach(_test search_detectors_test search_patterns_test search_names_test
