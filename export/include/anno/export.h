@@ -138,7 +138,10 @@ class DocumentSource;  // anno/document_source.h: what the session reads of a do
 class ANNO_EXPORT_API Session {
  public:
   // Opens `path`. Null with the engine's refusal in `why` (its message names
-  // the file; a hint such as "did you swap DOCUMENT and ANNOTATIONS?").
+  // the file; `code` the engine's), or with the module's when the
+  // annotations of the document's tags cannot be built (OpenOptions.tags).
+  // A document without chunker opens for searches only: its imports and
+  // renders are refused, saying so.
   static std::unique_ptr<Session> open(const std::string& path, const OpenOptions& options,
                                        Diagnostic& why);
   // Opens a document held in memory; `name` names it in messages and helps
