@@ -31,6 +31,8 @@ BUILD_PACKAGES := \
   libzip-dev \
   libxml2-dev \
   libgmime-3.0-dev \
+  python3-dev \
+  pybind11-dev \
   fonts-dejavu-core \
   fonts-wqy-microhei \
   fonts-noto-color-emoji
@@ -46,6 +48,9 @@ TEST_PACKAGES := \
   libbenchmark-dev \
   python3 \
   python3-jsonschema \
+  python3-pytest \
+  python3-distributed \
+  python3-tqdm \
   python3-cairo \
   groff-base \
   man-db \

@@ -28,14 +28,14 @@ def prose(size, rng):
     return "".join(lines)
 
 
-def annotations(chars, hits, rng):
+def annotations(chars, hits, rng, redact=True):
     out = []
     for k in range(hits):
         acc = k * chars // hits
         out.append({"type": "hl-text",
                     "range": {"acc": acc, "accend": min(chars, acc + 1 + rng.randint(0, 19))},
                     "style": "background-color: yellow"})
-    redactions = hits // 20
+    redactions = hits // 20 if redact else 0
     for k in range(redactions):
         acc = (2 * k + 1) * chars // (2 * redactions)
         out.append({"type": "redaction",
@@ -49,6 +49,8 @@ def main():
     parser.add_argument("--count", type=int, default=32)
     parser.add_argument("--size", type=int, default=1 << 20)
     parser.add_argument("--hits", type=int, default=1000)
+    parser.add_argument("--no-redactions", action="store_true",
+                        help="highlights only (the same highlights)")
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
     for n in range(args.count):
@@ -58,7 +60,7 @@ def main():
         with open(name + ".txt", "w") as f:
             f.write(text)
         with open(name + ".annotations.json", "w") as f:
-            json.dump(annotations(len(text), args.hits, rng), f, indent=0)
+            json.dump(annotations(len(text), args.hits, rng, not args.no_redactions), f, indent=0)
 
 
 if __name__ == "__main__":
