@@ -71,7 +71,10 @@ char32_t reference(const std::string& bytes, size_t& i) {
 }
 
 // Character data and attribute values, each attribute value a line of its
-// own; comments and the markup itself left out.
+// own; comments and the markup itself left out. With `joinTags` the
+// character data runs on across tags, as a reader reads it, and attribute
+// values (read in the other view) are left out: put between the parts of
+// a word they would make words of its parts that no reader reads.
 std::u32string readHtml(const std::string& bytes, bool joinTags) {
   std::u32string out;
   std::string run;
@@ -100,6 +103,10 @@ std::u32string readHtml(const std::string& bytes, bool joinTags) {
         if (bytes[j] == '"' || bytes[j] == '\'') {
           size_t close = bytes.find(bytes[j], j + 1);
           if (close == std::string::npos) close = bytes.size();
+          if (joinTags) {
+            j = close + 1;
+            continue;
+          }
           std::string value = bytes.substr(j + 1, close - j - 1);
           for (size_t k = 0; k < value.size();) {
             if (value[k] == '&')
@@ -127,21 +134,38 @@ std::u32string readHtml(const std::string& bytes, bool joinTags) {
   return out;
 }
 
-void readJsonValue(simdjson::dom::element e, std::u32string& out) {
+// The strings of `e` in order: with `texts` only the values of members
+// named "text", joined as a reader rebuilding the document joins its runs;
+// else every string, keys included, each ended by U+FFFF, a noncharacter
+// that no stretch holds and no reader's view folds into white space, so
+// that no stretch is found across two strings (a key "text" and the run
+// "pa" after it are not "text pa").
+constexpr char32_t kStringEnd = 0xFFFF;
+
+void readJsonValue(simdjson::dom::element e, bool texts, std::u32string& out) {
   switch (e.type()) {
     case simdjson::dom::element_type::STRING:
+      if (texts) break;
       appendUtf8(out, std::string_view(e.get_string().value_unsafe()));
+      out += kStringEnd;
       break;
     case simdjson::dom::element_type::ARRAY: {
       simdjson::dom::array array = e.get_array().value_unsafe();
-      for (simdjson::dom::element child : array) readJsonValue(child, out);
+      for (simdjson::dom::element child : array) readJsonValue(child, texts, out);
       break;
     }
     case simdjson::dom::element_type::OBJECT: {
       simdjson::dom::object object = e.get_object().value_unsafe();
       for (auto field : object) {
-        appendUtf8(out, field.key);
-        readJsonValue(field.value, out);
+        if (texts && field.key == "text" && field.value.is_string()) {
+          appendUtf8(out, std::string_view(field.value.get_string().value_unsafe()));
+          continue;
+        }
+        if (!texts) {
+          appendUtf8(out, field.key);
+          out += kStringEnd;
+        }
+        readJsonValue(field.value, texts, out);
       }
       break;
     }
@@ -339,7 +363,7 @@ class Matcher {
 
 }  // namespace
 
-size_t readBackCount(Readback kind) { return kind == Readback::Html ? 2 : 1; }
+size_t readBackCount(Readback kind) { return kind == Readback::Plain ? 1 : 2; }
 
 std::u32string readBackText(Readback kind, const std::string& bytes, size_t index) {
   if (kind == Readback::Html) return readHtml(bytes, index == 0);
@@ -349,7 +373,7 @@ std::u32string readBackText(Readback kind, const std::string& bytes, size_t inde
     std::u32string out;
     // Text that is not JSON is read as it stands, so nothing escapes.
     if (parser.parse(bytes).get(root) == simdjson::SUCCESS) {
-      readJsonValue(root, out);
+      readJsonValue(root, index == 0, out);
       return out;
     }
   }

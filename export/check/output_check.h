@@ -21,8 +21,9 @@ struct Leak {
 // The texts a reader of `bytes` may see: for html the character data with
 // references decoded and attribute values, once with tags joining what
 // they separate (inline markup) and once with tags as line breaks (block
-// markup); for json every string, keys included; for anything else the
-// bytes as UTF-8.
+// markup); for json once the "text" members joined (the document's runs as
+// one text) and once every string, keys included, each apart;
+// for anything else the bytes as UTF-8.
 std::vector<std::u32string> readBack(Readback kind, const std::string& bytes);
 // How many texts readBack gives for `kind`, and the `index`-th of them
 // alone, so that a check holds one at a time (four bytes a character).

@@ -118,24 +118,43 @@ bool pdfText(const std::string& pdf, std::string& text, std::string& error) {
 }
 
 // The document's text as the export shows it: its characters and inserted
-// text, each redacted one a line break, so that no stretch joins across.
+// text, each redacted one a line break, so that no stretch joins across;
+// then the same text broken again where the output may break words: where
+// a look, a section or a placed line starts and where inserted text begins
+// or ends (a tag or a marker there makes the part after it a word of its
+// own to a reader, as "t chunker" of "comment chunker" under a highlight
+// that starts at its "t").
 std::u32string keptText(const ExportModel& model) {
   const Glyphs& g = model.glyphs;
+  std::vector<size_t> breaks;
+  for (const Glyphs::LookRun& r : g.runs()) breaks.push_back(r.first);
+  for (const Glyphs::SectionRun& r : g.sectionRuns()) breaks.push_back(r.first);
+  for (const LineStart& l : model.lineStarts) breaks.push_back(l.glyph);
+  std::sort(breaks.begin(), breaks.end());
   std::u32string kept;
-  kept.reserve(g.size());
-  for (size_t r = 0; r < g.runs().size(); ++r) {
-    bool redacted = g.runs()[r].look.redacted;
-    for (size_t i = g.runs()[r].first, end = g.runEnd(r); i < end; ++i) {
-      GlyphKind kind = g.kind(i);
-      char32_t c = g.unit(i);
-      if (redacted || kind == GlyphKind::Object || kind == GlyphKind::Break ||
-          kind == GlyphKind::InsertMark) {
-        c = U'\n';
-      } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && g.unit(i + 1) >= 0xDC00 &&
-                 g.unit(i + 1) < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (g.unit(++i) - 0xDC00);
+  kept.reserve(2 * g.size() + breaks.size() + 1);
+  for (bool broken : {false, true}) {
+    kept += U'\n';
+    size_t next = 0;  // the first of `breaks` not passed
+    for (size_t r = 0; r < g.runs().size(); ++r) {
+      bool redacted = g.runs()[r].look.redacted;
+      for (size_t i = g.runs()[r].first, end = g.runEnd(r); i < end; ++i) {
+        if (broken) {
+          bool at = false;
+          while (next < breaks.size() && breaks[next] <= i) at = breaks[next++] == i || at;
+          if (at || (i > 0 && g.inserted(i) != g.inserted(i - 1))) kept += U'\n';
+        }
+        GlyphKind kind = g.kind(i);
+        char32_t c = g.unit(i);
+        if (redacted || kind == GlyphKind::Object || kind == GlyphKind::Break ||
+            kind == GlyphKind::InsertMark) {
+          c = U'\n';
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && g.unit(i + 1) >= 0xDC00 &&
+                   g.unit(i + 1) < 0xE000) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (g.unit(++i) - 0xDC00);
+        }
+        kept += c;
       }
-      kept += c;
     }
   }
   return kept;

@@ -189,6 +189,61 @@ INSTANTIATE_TEST_SUITE_P(
                     OwnWordCase{"json_value", anno::Format::Json, "redaction"}),
     [](const testing::TestParamInfo<OwnWordCase>& info) { return std::string(info.param.name); });
 
+// A redaction that ends or starts inside a word, where the same words
+// show elsewhere under a highlight that starts inside them: the output's
+// tags, markers and JSON members cut the shown words there, which is no
+// leak of the redacted part. Before, the check refused such documents
+// ("fi<span ...>lter st</span>amp", a key "text" before a run "pa").
+struct CutWordCase {
+  const char* name;
+  const char* document;
+  int redaction[2];
+  int highlight[2];
+  const char* gone;  // the redacted text, as the text format must not show it
+};
+
+class SessionCutWordTest : public testing::TestWithParam<CutWordCase> {};
+
+TEST_P(SessionCutWordTest, EveryFormatExports) {
+  const CutWordCase& c = GetParam();
+  auto range = [](const int r[2]) {
+    return "{\"acc\": " + std::to_string(r[0]) + ", \"accend\": " + std::to_string(r[1]) + "}";
+  };
+  const std::string json = "[{\"type\": \"redaction\", \"range\": " + range(c.redaction) +
+                           "},\n {\"type\": \"hl-text\", \"range\": " + range(c.highlight) +
+                           ", \"style\": \"background-color: yellow\"}]";
+  for (anno::Format format : {anno::Format::Text, anno::Format::Html, anno::Format::Json}) {
+    anno::Diagnostic why;
+    std::unique_ptr<anno::Session> session =
+        anno::Session::openBytes(c.document, "cut.txt", anno::OpenOptions{}, why);
+    ASSERT_NE(nullptr, session) << why.text();
+    ASSERT_TRUE(session->importAnnotations("cut.json", json).ok);
+    anno::Outcome rendered;
+    std::string out = render(*session, format, &rendered);
+    ASSERT_TRUE(rendered.ok) << static_cast<int>(format) << ": "
+                             << (rendered.diagnostics.empty() ? ""
+                                                              : rendered.diagnostics[0].text());
+    if (format == anno::Format::Text) {
+      EXPECT_EQ(std::string::npos, out.find(c.gone)) << out;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SessionCutWordTest,
+                         testing::Values(CutWordCase{"redaction_starts_inside_a_word",
+                                                     "one filter stamp two filter stamp\n",
+                                                     {6, 16},
+                                                     {23, 30},
+                                                     "lter stamp"},
+                                         CutWordCase{"redaction_ends_inside_a_word",
+                                                     "see text page one, and text page two\n",
+                                                     {4, 11},
+                                                     {28, 30},
+                                                     "text pa"}),
+                         [](const testing::TestParamInfo<CutWordCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(SessionTest, FindAnnotationsWritesTheHitsWithoutImportingThem) {
   std::unique_ptr<anno::Session> session = openLetter();
   ASSERT_NE(nullptr, session);
