@@ -285,7 +285,8 @@ class Collector {
           const size_t piece = areasOnPage_.empty() ? n : 1;
           if (look_.redacted || inside || underArea(at, GlyphKind::Char))
             for (size_t i = 0; i < piece; ++i)
-              extend(units[k + m + i], Unit::Hidden, ANNOPOS{s.pos.itemId, at.charId + uint32_t(i), 0, 0});
+              extend(units[k + m + i], Unit::Hidden,
+                     ANNOPOS{s.pos.itemId, at.charId + uint32_t(i), 0, 0});
           else
             clear(at.charId, piece);
           m += piece;

@@ -89,7 +89,7 @@ class DocumentSession {
 
   std::string name_;
   anno::EngineDocumentSource source_;
-  std::string password_;  // a PDF's, to draw its pages again
+  std::string password_;                          // a PDF's, to draw its pages again
   std::unique_ptr<annofind::DocumentText> text_;  // read once, when first needed
   std::string uncarried_;
   bool exportable_ = true;

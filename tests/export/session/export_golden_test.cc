@@ -15,8 +15,8 @@
 #include "anno/anno.h"
 #include "anno/document_source.h"
 #include "anno/export.h"
-#include "util/record_builders.h"
 #include "util/param_names.h"
+#include "util/record_builders.h"
 
 namespace {
 
