@@ -128,7 +128,7 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
       settings.output = output == "-" ? "standard output" : output;
       if (!take(session->write(settings,
                                [&out](std::string_view data, std::string& error) {
-                                 return out.write(std::string(data), error);
+                                 return out.write(data, error);
                                }),
                 result))
         session->refuse();

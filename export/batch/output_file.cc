@@ -30,7 +30,7 @@ bool identify(const std::string& path, int fd, struct stat& info) {
 }
 
 // 0, or the errno of the write that failed.
-int writeAll(int fd, const std::string& data) {
+int writeAll(int fd, std::string_view data) {
   for (size_t done = 0; done < data.size();) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno != EINTR) return errno;
@@ -98,7 +98,7 @@ bool OutputFile::plan(const std::string& path, const std::vector<std::string>& i
   return true;
 }
 
-bool OutputFile::write(const std::string& data, std::string& error) const {
+bool OutputFile::write(std::string_view data, std::string& error) const {
   switch (way_) {
     case Way::Standard:
       std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -115,7 +115,7 @@ bool OutputFile::write(const std::string& data, std::string& error) const {
 
 // Writes `data` to a temporary file next to the target and renames it into
 // place, so that the target never holds a partial output.
-bool OutputFile::replace(const std::string& data, std::string& error) const {
+bool OutputFile::replace(std::string_view data, std::string& error) const {
   static std::atomic<unsigned> serial{0};
   size_t slash = target_.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
@@ -144,7 +144,7 @@ bool OutputFile::replace(const std::string& data, std::string& error) const {
   return true;
 }
 
-bool OutputFile::inPlace(const std::string& data, std::string& error) const {
+bool OutputFile::inPlace(std::string_view data, std::string& error) const {
   int fd = open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = cannotWrite(path_, errno);

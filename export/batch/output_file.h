@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace annoexport {
@@ -22,7 +23,7 @@ class OutputFile {
   // the output would overwrite.
   bool plan(const std::string& path, const std::vector<std::string>& inputs, std::string& error);
   // Writes `data` whole in the planned way. False with `error`.
-  bool write(const std::string& data, std::string& error) const;
+  bool write(std::string_view data, std::string& error) const;
 
  private:
   enum class Way {
@@ -30,8 +31,8 @@ class OutputFile {
     Replace,   // a temporary file renamed to target_
     InPlace,   // opened and written, created when a dangling link points on
   };
-  bool replace(const std::string& data, std::string& error) const;
-  bool inPlace(const std::string& data, std::string& error) const;
+  bool replace(std::string_view data, std::string& error) const;
+  bool inPlace(std::string_view data, std::string& error) const;
 
   std::string path_;    // as given, for messages
   std::string target_;  // the name written: for a symbolic link, the file it names

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sstream>
+#include <ostream>
 
 #include "anno/engine.h"
 #include "diagnostics.h"
@@ -14,6 +14,7 @@
 #include "pdf_answer.h"
 #include "pdf_helper.h"
 #include "redaction_scan.h"
+#include "string_output.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -55,7 +56,11 @@ anno::Diagnostic noticeOf(const std::string& source, const std::string& message)
 // be made.
 bool render(const ExportModel& model, const WriteSettings& settings, std::string& data,
             std::string& error) {
-  std::ostringstream out;
+  // Room for a text or a page of mostly one-byte characters with a few
+  // escapes, so that a large one is written without being moved.
+  const size_t units = model.glyphs.size();
+  StringOutput buffer(units + units / 4 + 65536);
+  std::ostream out(&buffer);
   // A stream keeps quiet about memory it cannot have and goes on short:
   // that must refuse the export, not write a partial one.
   out.exceptions(std::ios::badbit);
@@ -82,7 +87,8 @@ bool render(const ExportModel& model, const WriteSettings& settings, std::string
       break;
     }
   }
-  data = out.str();
+  out.flush();
+  data = buffer.take();
   return true;
 }
 
