@@ -15,6 +15,8 @@
 
 namespace annoexport {
 
+class TemporaryOutput;
+
 class OutputFile {
  public:
   // Decides how `path` ("-": standard output) is written. False with
@@ -24,6 +26,10 @@ class OutputFile {
   bool plan(const std::string& path, const std::vector<std::string>& inputs, std::string& error);
   // Writes `data` whole in the planned way. False with `error`.
   bool write(std::string_view data, std::string& error) const;
+  // Whether the output goes into a temporary file renamed into place, which
+  // can be written as the output is made: begin() creates it.
+  bool replaces() const { return way_ == Way::Replace; }
+  bool begin(TemporaryOutput& temporary, std::string& error) const;
 
  private:
   enum class Way {
