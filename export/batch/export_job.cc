@@ -9,6 +9,7 @@
 #include "document_session.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "temporary_output.h"
 
 namespace annoexport {
 namespace {
@@ -46,6 +47,22 @@ class ProgressLine {
   std::string megabytes_;
   bool on_ = false;
 };
+
+// The output written into its temporary file as it is rendered, kept
+// only when the session's checks pass.
+anno::Outcome streamed(DocumentSession& session, const WriteSettings& settings,
+                       const OutputFile& out) {
+  TemporaryOutput temporary;
+  std::string error;
+  anno::Outcome outcome;
+  if (out.begin(temporary, error)) {
+    outcome = session.writeInto(settings, temporary);
+    if (!outcome.ok || temporary.keep(error)) return outcome;
+  }
+  outcome.ok = false;
+  outcome.diagnostics.push_back(errorOf("", error));
+  return outcome;
+}
 
 // The job; std::bad_alloc leaves it anywhere, the document closed.
 void exportJob(const std::string& document, const std::vector<std::string>& annotationFiles,
@@ -126,10 +143,11 @@ void exportJob(const std::string& document, const std::vector<std::string>& anno
       settings.sheets = options.sheets;
       settings.bates = options.batesNext;
       settings.output = output == "-" ? "standard output" : output;
-      if (!take(session->write(settings,
-                               [&out](std::string_view data, std::string& error) {
-                                 return out.write(std::string(data), error);
-                               }),
+      if (!take(out.replaces() ? streamed(*session, settings, out)
+                               : session->write(settings,
+                                                [&out](std::string_view data, std::string& error) {
+                                                  return out.write(data, error);
+                                                }),
                 result))
         session->refuse();
     }

@@ -5,20 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <system_error>
+
+#include "temporary_output.h"
 
 namespace annoexport {
 namespace {
-
-std::string cannotWrite(const std::string& path, int error) {
-  return path + ": cannot write the file: " + std::generic_category().message(error);
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -27,16 +23,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // The file `path` names ("-": standard input, or `fd` for standard output).
 bool identify(const std::string& path, int fd, struct stat& info) {
   return path == "-" ? fstat(fd, &info) == 0 : stat(path.c_str(), &info) == 0;
-}
-
-// 0, or the errno of the write that failed.
-int writeAll(int fd, const std::string& data) {
-  for (size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno != EINTR) return errno;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -98,7 +84,7 @@ bool OutputFile::plan(const std::string& path, const std::vector<std::string>& i
   return true;
 }
 
-bool OutputFile::write(const std::string& data, std::string& error) const {
+bool OutputFile::write(std::string_view data, std::string& error) const {
   switch (way_) {
     case Way::Standard:
       std::cout.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -113,38 +99,18 @@ bool OutputFile::write(const std::string& data, std::string& error) const {
   return false;
 }
 
-// Writes `data` to a temporary file next to the target and renames it into
-// place, so that the target never holds a partial output.
-bool OutputFile::replace(const std::string& data, std::string& error) const {
-  static std::atomic<unsigned> serial{0};
-  size_t slash = target_.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = dir + "." + target_.substr(dir.size()) + "." + std::to_string(getpid()) + "-" +
-           std::to_string(serial++) + ".tmp";
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode_ ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    error = cannotWrite(path_, errno);
-    return false;
-  }
-  // The mode before the data, so that a private file is never readable.
-  int failure = keepMode_ && fchmod(fd, mode_) != 0 ? errno : 0;
-  if (failure == 0) failure = writeAll(fd, data);
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && std::rename(temp.c_str(), target_.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    unlink(temp.c_str());
-    error = cannotWrite(path_, failure);
-    return false;
-  }
-  return true;
+bool OutputFile::begin(TemporaryOutput& temporary, std::string& error) const {
+  return temporary.open(path_, target_, keepMode_, mode_, error);
 }
 
-bool OutputFile::inPlace(const std::string& data, std::string& error) const {
+bool OutputFile::replace(std::string_view data, std::string& error) const {
+  TemporaryOutput temporary;
+  if (!begin(temporary, error)) return false;
+  temporary.sputn(data.data(), static_cast<std::streamsize>(data.size()));
+  return temporary.keep(error);
+}
+
+bool OutputFile::inPlace(std::string_view data, std::string& error) const {
   int fd = open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = cannotWrite(path_, errno);

@@ -10,9 +10,12 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace annoexport {
+
+class TemporaryOutput;
 
 class OutputFile {
  public:
@@ -22,7 +25,11 @@ class OutputFile {
   // the output would overwrite.
   bool plan(const std::string& path, const std::vector<std::string>& inputs, std::string& error);
   // Writes `data` whole in the planned way. False with `error`.
-  bool write(const std::string& data, std::string& error) const;
+  bool write(std::string_view data, std::string& error) const;
+  // Whether the output goes into a temporary file renamed into place, which
+  // can be written as the output is made: begin() creates it.
+  bool replaces() const { return way_ == Way::Replace; }
+  bool begin(TemporaryOutput& temporary, std::string& error) const;
 
  private:
   enum class Way {
@@ -30,8 +37,8 @@ class OutputFile {
     Replace,   // a temporary file renamed to target_
     InPlace,   // opened and written, created when a dangling link points on
   };
-  bool replace(const std::string& data, std::string& error) const;
-  bool inPlace(const std::string& data, std::string& error) const;
+  bool replace(std::string_view data, std::string& error) const;
+  bool inPlace(std::string_view data, std::string& error) const;
 
   std::string path_;    // as given, for messages
   std::string target_;  // the name written: for a symbolic link, the file it names

@@ -17,6 +17,9 @@
 namespace annoexport {
 namespace {
 
+// Glyphs of a run without markers made into text at a time.
+constexpr size_t kPieceGlyphs = 65536;
+
 std::string ansiFor(const Look& look) {
   std::string seq;
   auto add = [&](const std::string& code) {
@@ -90,22 +93,6 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
       bool inserted = g.inserted(i);
       while (j < end && g.inserted(j) == inserted) ++j;
       const Look& look = g.runs()[run].look;
-      std::string text;
-      for (size_t k = i; k < j;) {
-        if (g.kind(k) == GlyphKind::Object && !look.redacted) {
-          text += objectLabel(model, k++);
-          continue;
-        }
-        size_t m = k + 1;
-        while (m < j && (g.kind(m) != GlyphKind::Object || look.redacted)) ++m;
-        appendText(g, runs, k, m, Escape::Controls, text);
-        k = m;
-      }
-      if (inserted && text.empty()) text = "^";
-      // Markers and colours close before the line break that ends a run.
-      size_t body = text.find_last_not_of('\n') + 1;
-      std::string breaks = text.substr(body);
-      text.erase(body);
       std::string open, close;
       if (color) {
         open = ansiFor(look);
@@ -120,7 +107,36 @@ void renderText(const ExportModel& model, std::ostream& out, bool color) {
         open = "{hidden: " + open;
         close += "}";
       }
-      if (!text.empty()) put(open + text + close);
+      // A run without markers (the whole of a document without annotations)
+      // is written in pieces as it is made.
+      const bool bare = open.empty() && close.empty();
+      std::string text;
+      for (size_t k = i; k < j;) {
+        if (g.kind(k) == GlyphKind::Object && !look.redacted) {
+          text += objectLabel(model, k++);
+          continue;
+        }
+        size_t m = k + 1;
+        while (m < j && (g.kind(m) != GlyphKind::Object || look.redacted) &&
+               (!bare || m - k < kPieceGlyphs))
+          ++m;
+        appendText(g, runs, k, m, Escape::Controls, text);
+        k = m;
+        if (bare) {
+          put(text);
+          text.clear();
+        }
+      }
+      if (inserted && text.empty()) text = "^";
+      // Markers and colours close before the line break that ends a run.
+      size_t body = text.find_last_not_of('\n') + 1;
+      std::string breaks = text.substr(body);
+      text.erase(body);
+      if (!text.empty()) {  // a run may be the whole document: not copied again
+        put(open);
+        put(text);
+        put(close);
+      }
       put(breaks);
       i = j;
     }

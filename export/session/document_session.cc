@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sstream>
+#include <ostream>
 
 #include "anno/engine.h"
 #include "diagnostics.h"
@@ -14,6 +14,7 @@
 #include "pdf_answer.h"
 #include "pdf_helper.h"
 #include "redaction_scan.h"
+#include "string_output.h"
 #include "utf.h"
 
 namespace annoexport {
@@ -51,11 +52,10 @@ anno::Diagnostic noticeOf(const std::string& source, const std::string& message)
   return d;
 }
 
-// The output in the chosen format; false with a message when it could not
-// be made.
-bool render(const ExportModel& model, const WriteSettings& settings, std::string& data,
+// The output in the chosen format into `out`; false with a message when it
+// could not be made.
+bool render(const ExportModel& model, const WriteSettings& settings, std::ostream& out,
             std::string& error) {
-  std::ostringstream out;
   // A stream keeps quiet about memory it cannot have and goes on short:
   // that must refuse the export, not write a partial one.
   out.exceptions(std::ios::badbit);
@@ -82,7 +82,20 @@ bool render(const ExportModel& model, const WriteSettings& settings, std::string
       break;
     }
   }
-  data = out.str();
+  out.flush();
+  return true;
+}
+
+// The output in the chosen format as a string.
+bool render(const ExportModel& model, const WriteSettings& settings, std::string& data,
+            std::string& error) {
+  // Room for a text or a page of mostly one-byte characters with a few
+  // escapes, so that a large one is written without being moved.
+  const size_t units = model.glyphs.size();
+  StringOutput buffer(units + units / 4 + 65536);
+  std::ostream out(&buffer);
+  if (!render(model, settings, out, error)) return false;
+  data = buffer.take();
   return true;
 }
 
@@ -239,6 +252,29 @@ bool checkWritten(const ExportModel& model, const WriteSettings& settings, const
     return false;
   }
   return true;
+}
+
+// How many hidden items of each kind (by kind number) the document has, as
+// the document's text for a search counts them; false when the engine
+// fails.
+bool hiddenItemCounts(anno::DocumentSource& source, std::vector<size_t>& counts) {
+  uint32_t sections = 0;
+  uint32_t rc = source.sectionCount(&sections);
+  for (uint32_t s = 0; rc == ENGINE_OK && s < sections; ++s) {
+    uint32_t type = 0, items = 0, chars = 0;
+    rc = source.sectionInfo(s, &type, &items, &chars);
+    for (uint32_t i = 0; rc == ENGINE_OK && i < items; ++i) {
+      anno::DocumentSource::Item item;
+      rc = source.getItem(s << 16 | i, &item);
+      if (rc != ENGINE_OK || item.text == nullptr || item.chars == 0 || !item.hidden) continue;
+      uint32_t kind = 0;
+      rc = source.hiddenKind(item.itemId, &kind);
+      kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
+      if (counts.size() <= kind) counts.resize(kind + 1, 0);
+      if (rc == ENGINE_OK) ++counts[kind];
+    }
+  }
+  return rc == ENGINE_OK;
 }
 
 // The first character of the imports' redaction ranges that the export
@@ -497,13 +533,44 @@ anno::Outcome DocumentSession::write(const WriteSettings& settings, const anno::
   return outcome;
 }
 
-std::string DocumentSession::hiddenSummary() {
-  annofind::DocumentText* text = nullptr;
+anno::Outcome DocumentSession::writeInto(const WriteSettings& settings, StreamedOutput& out) {
+  anno::Outcome outcome;
   std::string error;
-  if (!this->text(text, error)) return "";
+  auto refused = [&](const std::string& source, const std::string& message) {
+    outcome.ok = false;
+    outcome.diagnostics.push_back(errorOf(source, message));
+    return outcome;
+  };
+  if (model_ == nullptr) return refused(name_, "nothing is written");
+  std::ostream stream(&out);
+  try {
+    if (!render(*model_, withSourcePages(settings), stream, error)) return refused(name_, error);
+  } catch (const std::ios_base::failure&) {
+    return refused("", out.failure());
+  }
+  // Only a PDF and a document with redactions have anything to look for.
+  std::string data;
+  if ((settings.format == anno::Format::Pdf || !model_->redactedStretches.empty()) &&
+      !out.readBack(data, error))
+    return refused("", error);
+  if (!checkWritten(*model_, settings, data, error)) {
+    exportable_ = false;  // a writer's fault: no later render is trusted either
+    return refused(settings.output, error);
+  }
+  return outcome;
+}
+
+std::string DocumentSession::hiddenSummary() {
+  // Read from the items when no search or import has made the text: a
+  // copy of a large document's text only to count them would double it.
+  std::vector<size_t> hidden;
+  if (text_ != nullptr)
+    hidden = text_->hiddenItems;
+  else if (!hiddenItemCounts(source_, hidden))
+    return "";
   std::string counts;
-  for (size_t kind = 1; kind < text->hiddenItems.size(); ++kind) {
-    const size_t n = text->hiddenItems[kind];
+  for (size_t kind = 1; kind < hidden.size(); ++kind) {
+    const size_t n = hidden[kind];
     const char* name =
         n == 0 ? nullptr
                : source_.hiddenKindName(static_cast<uint32_t>(kind), static_cast<uint32_t>(n));

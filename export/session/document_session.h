@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,17 @@ struct WriteSettings {
   PdfOptions sheets;          // the pdf format's sheets
   uint64_t* bates = nullptr;  // with sheets.bates: the next number
   std::string output;         // the output's name in messages ("standard output")
+};
+
+// An output written as it is rendered (the tool's temporary file), so
+// that a large one is never held whole in memory.
+class StreamedOutput : public std::streambuf {
+ public:
+  // Why a write failed, naming the file; asked after a failed write.
+  virtual std::string failure() const = 0;
+  // What was written, whole, for the checks that read it back (a PDF, or
+  // a document with redactions). False with `error`.
+  virtual bool readBack(std::string& bytes, std::string& error) = 0;
 };
 
 class DocumentSession {
@@ -74,6 +86,9 @@ class DocumentSession {
   // Renders the walked model, reads it back and hands it to `sink`. A
   // redacted stretch found in the output refuses every later render too.
   anno::Outcome write(const WriteSettings& settings, const anno::Sink& sink);
+  // As write, rendered into `out` as it is made; the caller keeps `out`
+  // only when the outcome is ok.
+  anno::Outcome writeInto(const WriteSettings& settings, StreamedOutput& out);
 
   uint32_t annotations() const { return annotations_; }
   uint32_t redactions() const { return redactions_; }

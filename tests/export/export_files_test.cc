@@ -1,7 +1,8 @@
 // anno-export's files: which annotation files are read and which refused
 // (by kind and by how the tool came to them), how an output is planned
 // and written (kept modes, links, devices, outputs that are inputs), and
-// the batch's results file and job hash.
+// the batch's results file and job hash, and an output written into its
+// temporary file as it is made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,12 +13,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "input_file.h"
 #include "job_hash.h"
 #include "output_file.h"
 #include "results_file.h"
+#include "temporary_output.h"
 #include "util/param_names.h"
 
 namespace {
@@ -134,6 +137,38 @@ TEST_F(FilesTest, ANewNameIsCreated) {
   ASSERT_TRUE(file.plan((dir_ / "new.txt").string(), {}, error)) << error;
   ASSERT_TRUE(file.write("fresh", error)) << error;
   EXPECT_EQ("fresh", readFile(dir_ / "new.txt"));
+}
+
+// Written in pieces larger and smaller than its buffer, read back whole
+// for the check, and in place only once kept; one not kept leaves nothing.
+TEST_F(FilesTest, AStreamedOutputIsInPlaceOnlyOnceKept) {
+  const fs::path out = dir_ / "out.txt";
+  std::ofstream(out) << "old";
+  OutputFile file;
+  std::string error;
+  ASSERT_TRUE(file.plan(out.string(), {}, error)) << error;
+  ASSERT_TRUE(file.replaces());
+  const std::string big(200000, 'x');
+  {
+    annoexport::TemporaryOutput dropped;
+    ASSERT_TRUE(file.begin(dropped, error)) << error;
+    std::ostream(&dropped) << "never kept";
+  }
+  annoexport::TemporaryOutput temporary;
+  ASSERT_TRUE(file.begin(temporary, error)) << error;
+  std::ostream stream(&temporary);
+  stream << "head " << big << 'y' << big.substr(0, 70000) << " tail";
+  ASSERT_TRUE(stream.flush());
+  const std::string expected = "head " + big + "y" + big.substr(0, 70000) + " tail";
+  std::string back;
+  ASSERT_TRUE(temporary.readBack(back, error)) << error;
+  EXPECT_EQ(expected, back);
+  EXPECT_EQ("old", readFile(out));
+  ASSERT_TRUE(temporary.keep(error)) << error;
+  EXPECT_EQ(expected, readFile(out));
+  size_t entries = 0;
+  for (auto it = fs::directory_iterator(dir_); it != fs::directory_iterator(); ++it) ++entries;
+  EXPECT_EQ(2u, entries) << "a temporary file was left";
 }
 
 // Whatever the name, the file: the same device and inode.
