@@ -11,6 +11,7 @@
 
 #include "anno/engine.h"
 #include "render_common.h"
+#include "utf.h"
 
 namespace annoexport {
 
@@ -26,15 +27,23 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
-KeptInfo keptInfo(const ExportModel& model, const std::string& title) {
+KeptInfo keptInfo(const ExportModel& model, const std::string& title, bool leaveRedacted) {
   const Glyphs& g = model.glyphs;
   const std::vector<Glyphs::SectionRun>& runs = g.sectionRuns();
   std::string properties;
   Glyphs::RunCursor looks(g);
-  for (size_t r = 0; r < runs.size(); ++r)
-    if (model.sections[runs[r].section].type == ENGINE_SECTION_PROPERTIES)
-      appendText(g, looks, runs[r].first, r + 1 < runs.size() ? runs[r + 1].first : g.size(),
-                 Escape::None, properties);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (model.sections[runs[r].section].type != ENGINE_SECTION_PROPERTIES) continue;
+    const size_t from = runs[r].first, to = r + 1 < runs.size() ? runs[r + 1].first : g.size();
+    if (!leaveRedacted) {
+      appendText(g, looks, from, to, Escape::None, properties);
+      continue;
+    }
+    std::vector<uint16_t> units;
+    for (size_t i = from; i < to; ++i)
+      if (g.kind(i) == GlyphKind::Char || g.kind(i) == GlyphKind::Break) units.push_back(g.unit(i));
+    properties += utf8(units.data(), units.size());
+  }
   KeptInfo kept;
   kept.title = scrub(model, title);
   const std::pair<const char*, std::string*> wanted[] = {
@@ -45,9 +54,11 @@ KeptInfo keptInfo(const ExportModel& model, const std::string& title) {
     std::string_view line(properties.data() + at, end - at);
     for (const auto& [name, value] : wanted)
       if (value->empty() && line.substr(0, std::strlen(name)) == name)
-        *value = scrub(model, std::string(line.substr(std::strlen(name))));
+        *value = std::string(line.substr(std::strlen(name)));
     at = end + 1;
   }
+  if (!leaveRedacted)
+    for (const auto& [name, value] : wanted) *value = scrub(model, *value);
   return kept;
 }
 

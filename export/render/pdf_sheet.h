@@ -30,8 +30,9 @@ struct KeptInfo {
 };
 // The title given and the author, subject and keywords of the document's
 // properties as the walk kept them (redacted characters as blocks), each
-// scrubbed of every redacted word.
-KeptInfo keptInfo(const ExportModel& model, const std::string& title);
+// scrubbed of every redacted word. With `leaveRedacted` (a fault for the
+// tests) the three as the source has them.
+KeptInfo keptInfo(const ExportModel& model, const std::string& title, bool leaveRedacted);
 
 // A PDF surface writing to `out`, first sheet `width` by `height` points.
 // Its metadata: `kept`, the creator, and the date of SOURCE_DATE_EPOCH

@@ -29,6 +29,9 @@ struct PdfOptions {
   // A fault for the tests of the check after a write: the redacted
   // characters go into the text layer under their boxes.
   bool leaveRedactedText = false;
+  // Another: the author, subject and keywords go into the metadata as the
+  // source has them, redacted characters and all.
+  bool leaveRedactedInfo = false;
   // The bytes of a PDF input (EngineSourceBytes), or empty: its own pages
   // are written instead of the reflowed text. With the password it was
   // opened with (null: none).

@@ -141,7 +141,8 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
   if (!options.sourcePdf.empty()) return renderPdfPages(model, out, title, options, bates, error);
   double width = options.letter ? 612 : 595.28, height = options.letter ? 792 : 841.89;
   // Only what is kept: the title, author, subject and keywords scrubbed.
-  cairo_surface_t* surface = createPdfSurface(out, width, height, keptInfo(model, title));
+  cairo_surface_t* surface =
+      createPdfSurface(out, width, height, keptInfo(model, title, options.leaveRedactedInfo));
   cairo_t* cr = cairo_create(surface);
   PangoFontDescription* font = pango_font_description_from_string(kFlowFont);
   {

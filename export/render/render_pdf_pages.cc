@@ -413,7 +413,8 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
   const double firstWidth = pages.empty() ? 612 : model.sections[pages[0].firstSection].width;
   const double firstHeight = pages.empty() ? 792 : model.sections[pages[0].firstSection].height;
   // Only what is kept: the title, author, subject and keywords scrubbed.
-  cairo_surface_t* surface = createPdfSurface(out, firstWidth, firstHeight, keptInfo(model, title));
+  cairo_surface_t* surface = createPdfSurface(out, firstWidth, firstHeight,
+                                              keptInfo(model, title, options.leaveRedactedInfo));
   cairo_t* cr = cairo_create(surface);
   PangoFontDescription* small = pango_font_description_from_string(kLabelFont);
   pango_font_description_set_absolute_size(small, kLabelSize * PANGO_SCALE);
