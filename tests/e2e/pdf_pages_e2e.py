@@ -352,6 +352,20 @@ def comments_as_notes(tool, work):
                "the marker %s at %r, its box at %r" % (marker, (x, bottom), box), r)
 
 
+@needs_poppler_utils
+def own_page_sizes(tool, work):
+    """--page-size sizes the sheets of a reflowed document; a PDF input
+    keeps its own pages' sizes, and its notes take its first page's."""
+    document = os.path.join(work, "wide.pdf")
+    write(document, hand_pdf([{"content": text_line(72, 300, "Dear Ms Lindqvist")}],
+                             size=(700, 400)))
+    out, r = export(tool, work, document, ["--page-size", "a4", "--redact", "Lindqvist",
+                                           "--label", "PII"])
+    info = tool_text("pdfinfo", "-f", "1", "-l", "2", out)
+    expect("Page    1 size:  700 x 400 pts" in info and "Page    2 size:  700 x 400 pts" in info,
+           "not the input's size, for its page and its notes:\n" + info, r)
+
+
 SOURCE_INFO = {"author": "Ana Lindqvist", "subject": "Budget of Lindqvist & Novak",
                "keywords": "budget, Lindqvist"}
 # What pdfinfo shows of the source's author, subject and keywords after
@@ -484,6 +498,7 @@ CASES = {
     "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
     "pdf.pages.area_over_image": area_over_image,
     "pdf.pages.comments_as_notes": comments_as_notes,
+    "pdf.pages.own_page_sizes": own_page_sizes,
     "pdf.pages.encrypted": encrypted_input,
     "pdf.pages.highlights": highlights_over_the_page,
     "pdf.pages.area_beyond_the_page": area_beyond_the_page,
