@@ -45,7 +45,9 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
                const PdfOptions& options, uint64_t* bates, std::string& error);
 // A PDF input's own pages (options.sourcePdf): each drawn by the PDF helper,
 // the redactions burnt into its pixels and labelled, under an invisible text
-// layer of the kept text at its places. As renderPdf otherwise.
+// layer of the kept text at its places; the numbered notes follow the
+// pages, and each note's number stands beside its box. As renderPdf
+// otherwise.
 bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::string& title,
                     const PdfOptions& options, uint64_t* bates, std::string& error);
 

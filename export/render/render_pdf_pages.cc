@@ -4,7 +4,8 @@
 // those of redacted objects, the area redactions), the labels are written
 // on the boxes, and over it goes an invisible text layer of the kept words,
 // each stretched over its box, so that the result stays searchable and
-// selectable. A redacted character never reaches cairo.
+// selectable. A redacted character never reaches cairo. The labels and
+// comments follow the pages as numbered notes, as in the reflowed format.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
