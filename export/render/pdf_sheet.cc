@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string_view>
+
+#include "anno/engine.h"
+#include "render_common.h"
+#include "utf.h"
 
 namespace annoexport {
 
@@ -21,10 +27,51 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
+KeptInfo keptInfo(const ExportModel& model, const std::string& title, bool leaveRedacted) {
+  const Glyphs& g = model.glyphs;
+  const std::vector<Glyphs::SectionRun>& runs = g.sectionRuns();
+  std::string properties;
+  Glyphs::RunCursor looks(g);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (model.sections[runs[r].section].type != ENGINE_SECTION_PROPERTIES) continue;
+    const size_t from = runs[r].first, to = r + 1 < runs.size() ? runs[r + 1].first : g.size();
+    if (!leaveRedacted) {
+      appendText(g, looks, from, to, Escape::None, properties);
+      continue;
+    }
+    std::vector<uint16_t> units;
+    for (size_t i = from; i < to; ++i)
+      if (g.kind(i) == GlyphKind::Char || g.kind(i) == GlyphKind::Break) units.push_back(g.unit(i));
+    properties += utf8(units.data(), units.size());
+  }
+  KeptInfo kept;
+  kept.title = scrub(model, title);
+  const std::pair<const char*, std::string*> wanted[] = {
+      {"Author: ", &kept.author}, {"Subject: ", &kept.subject}, {"Keywords: ", &kept.keywords}};
+  size_t at = 0;
+  while (at < properties.size()) {
+    size_t end = std::min(properties.find('\n', at), properties.size());
+    std::string_view line(properties.data() + at, end - at);
+    for (const auto& [name, value] : wanted)
+      if (value->empty() && line.substr(0, std::strlen(name)) == name)
+        *value = std::string(line.substr(std::strlen(name)));
+    at = end + 1;
+  }
+  if (!leaveRedacted)
+    for (const auto& [name, value] : wanted) *value = scrub(model, *value);
+  return kept;
+}
+
 cairo_surface_t* createPdfSurface(std::ostream& out, double width, double height,
-                                  const std::string& keptTitle) {
+                                  const KeptInfo& kept) {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeTo, &out, width, height);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, keptTitle.c_str());
+  const std::pair<cairo_pdf_metadata_t, const std::string*> fields[] = {
+      {CAIRO_PDF_METADATA_TITLE, &kept.title},
+      {CAIRO_PDF_METADATA_AUTHOR, &kept.author},
+      {CAIRO_PDF_METADATA_SUBJECT, &kept.subject},
+      {CAIRO_PDF_METADATA_KEYWORDS, &kept.keywords}};
+  for (const auto& [field, value] : fields)
+    if (!value->empty()) cairo_pdf_surface_set_metadata(surface, field, value->c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "anno-export");
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
     time_t t = static_cast<time_t>(std::strtoll(epoch, nullptr, 10));

@@ -23,11 +23,22 @@ inline double red(uint32_t bgr) { return (bgr & 0xFF) / 255.0; }
 inline double green(uint32_t bgr) { return (bgr >> 8 & 0xFF) / 255.0; }
 inline double blue(uint32_t bgr) { return (bgr >> 16 & 0xFF) / 255.0; }
 
+// What a written PDF's information dictionary holds of the document, each
+// value scrubbed; an empty one is left out.
+struct KeptInfo {
+  std::string title, author, subject, keywords;
+};
+// The title given and the author, subject and keywords of the document's
+// properties as the walk kept them (redacted characters as blocks), each
+// scrubbed of every redacted word. With `leaveRedacted` (a fault for the
+// tests) the three as the source has them.
+KeptInfo keptInfo(const ExportModel& model, const std::string& title, bool leaveRedacted);
+
 // A PDF surface writing to `out`, first sheet `width` by `height` points.
-// Its metadata: the title `keptTitle` (scrubbed already), the creator, and
-// the date of SOURCE_DATE_EPOCH when set; nothing else.
+// Its metadata: `kept`, the creator, and the date of SOURCE_DATE_EPOCH
+// when set; nothing else.
 cairo_surface_t* createPdfSurface(std::ostream& out, double width, double height,
-                                  const std::string& keptTitle);
+                                  const KeptInfo& kept);
 
 // Finishes and frees `surface`; false with a message when cairo could not
 // write.

@@ -29,6 +29,9 @@ struct PdfOptions {
   // A fault for the tests of the check after a write: the redacted
   // characters go into the text layer under their boxes.
   bool leaveRedactedText = false;
+  // Another: the author, subject and keywords go into the metadata as the
+  // source has them, redacted characters and all.
+  bool leaveRedactedInfo = false;
   // The bytes of a PDF input (EngineSourceBytes), or empty: its own pages
   // are written instead of the reflowed text. With the password it was
   // opened with (null: none).
@@ -42,7 +45,9 @@ bool renderPdf(const ExportModel& model, std::ostream& out, const std::string& t
                const PdfOptions& options, uint64_t* bates, std::string& error);
 // A PDF input's own pages (options.sourcePdf): each drawn by the PDF helper,
 // the redactions burnt into its pixels and labelled, under an invisible text
-// layer of the kept text at its places. As renderPdf otherwise.
+// layer of the kept text at its places; the numbered notes follow the
+// pages, and each note's number stands beside its box. As renderPdf
+// otherwise.
 bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::string& title,
                     const PdfOptions& options, uint64_t* bates, std::string& error);
 

@@ -4,7 +4,8 @@
 // those of redacted objects, the area redactions), the labels are written
 // on the boxes, and over it goes an invisible text layer of the kept words,
 // each stretched over its box, so that the result stays searchable and
-// selectable. A redacted character never reaches cairo.
+// selectable. A redacted character never reaches cairo. The labels and
+// comments follow the pages as numbered notes, as in the reflowed format.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "area_rect.h"
-#include "pdf_sheet.h"
+#include "pdf_flow.h"
 #include "render.h"
 #include "render_common.h"
 #include "source_page.h"
@@ -39,6 +40,7 @@ constexpr double kTextAlpha = 0.01;
 // glyphs draw a little outside the boxes a PDF gives them.
 constexpr double kBurnPad = 0.1;
 constexpr double kLabelSize = 7;           // points at most
+constexpr double kMarkerWidth = 24;        // points: room for a note's "[n]"
 constexpr uint32_t kHighlight = 0x9DF5FF;  // 0x00BBGGRR: the yellow of a highlight without colour
 constexpr double kHighlightAlpha = 0.35;
 const char kLayerFont[] = "DejaVu Sans 10";
@@ -232,6 +234,72 @@ void drawTextLayer(cairo_t* cr, const ExportModel& model, const Page& page, bool
   g_object_unref(layout);
 }
 
+// Where the marker of a note stands: beside the first box of its
+// annotation, on the page of that box.
+struct Marker {
+  int number;  // the note's, from 1
+  uint32_t page;
+  double left, top;  // its top left corner, in points
+};
+
+// The markers of `notes`, by page: a highlight's after the first stretch
+// of its text on one line (kept or burnt), an area's beside its top right
+// corner; each note of a highlight with a box gets that box's page.
+std::vector<Marker> markersOf(const ExportModel& model, const std::vector<Page>& pages,
+                              std::vector<Note>& notes) {
+  std::unordered_map<int, size_t> bySlot;
+  std::unordered_map<const AnnoInfo*, size_t> byArea;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (notes[i].slot >= 0) bySlot.emplace(notes[i].slot, i);
+    if (notes[i].area != nullptr) byArea.emplace(notes[i].area, i);
+  }
+  std::vector<Marker> markers;
+  for (const Page& page : pages) {
+    const Section& section = model.sections[page.firstSection];
+    auto [from, to] = boxesOf(model, page.firstGlyph, page.endGlyph);
+    if (from != to) {
+      Glyphs::RunCursor runs(model.glyphs, from->glyph);
+      int open = -1;  // the slot whose first stretch the last marker follows
+      BoxIter first = from;
+      for (BoxIter b = from; b != to && (open >= 0 || !bySlot.empty()); ++b) {
+        int slot = runs.lookAt(b->glyph).hilite;
+        if (open >= 0 && slot == open && onLineAfter(first->left, first->top, first->bottom, *b)) {
+          markers.back().left = std::max<double>(markers.back().left, b->right);
+          continue;
+        }
+        open = -1;
+        auto it = bySlot.find(slot);
+        if (it == bySlot.end()) continue;
+        notes[it->second].page = static_cast<int>(page.number);
+        markers.push_back({static_cast<int>(it->second) + 1, page.number, b->right, b->top});
+        bySlot.erase(it);
+        open = slot;
+        first = b;
+      }
+    }
+    for (size_t s = page.firstSection; s < page.endSection; ++s)
+      for (const AnnoInfo& a : model.sections[s].areas) {
+        auto it = byArea.find(&a);
+        if (it == byArea.end()) continue;
+        const AreaRect r = areaRect(a.record->area, section.width, section.height);
+        markers.push_back({static_cast<int>(it->second) + 1, page.number, r.right, r.top});
+      }
+  }
+  return markers;
+}
+
+// The markers of page `page`: "[n]" in blue beside each box, kept on the
+// page.
+void drawMarkers(cairo_t* cr, const PangoFontDescription* small, const std::vector<Marker>& markers,
+                 uint32_t page, double width) {
+  for (const Marker& m : markers) {
+    if (m.page != page) continue;
+    double x = std::clamp(m.left + 1, 0.0, std::max(0.0, width - kMarkerWidth));
+    drawSmallText(cr, small, "[" + std::to_string(m.number) + "]", x,
+                  std::max(0.0, m.top - kLabelSize), 0.1, 0.2, 0.7, kMarkerWidth);
+  }
+}
+
 // The helper's drawings of the pages, made by runs of a few pages each on
 // threads of their own ahead of the writer, handed over in order.
 class SourcePages {
@@ -345,12 +413,15 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
       pages.end());
   const double firstWidth = pages.empty() ? 612 : model.sections[pages[0].firstSection].width;
   const double firstHeight = pages.empty() ? 792 : model.sections[pages[0].firstSection].height;
-  // Only what is kept: the title scrubbed; nothing else of the source.
-  cairo_surface_t* surface = createPdfSurface(out, firstWidth, firstHeight, scrub(model, title));
+  // Only what is kept: the title, author, subject and keywords scrubbed.
+  cairo_surface_t* surface = createPdfSurface(out, firstWidth, firstHeight,
+                                              keptInfo(model, title, options.leaveRedactedInfo));
   cairo_t* cr = cairo_create(surface);
   PangoFontDescription* small = pango_font_description_from_string(kLabelFont);
   pango_font_description_set_absolute_size(small, kLabelSize * PANGO_SCALE);
   const std::unordered_map<int, std::string> labels = boxLabels(model);
+  std::vector<Note> notes = notesOf(model);
+  const std::vector<Marker> markers = markersOf(model, pages, notes);
   bool drawn = true;
   SourcePages source(pages, options);
   for (const Page& page : pages) {
@@ -360,8 +431,21 @@ bool renderPdfPages(const ExportModel& model, std::ostream& out, const std::stri
     drawn = image != nullptr &&
             drawPage(cr, image, model, page, s.width, s.height, options, labels, small, error);
     if (!drawn) break;
+    drawMarkers(cr, small, markers, page.number, s.width);
     stampSheet(cr, small, s.width, s.height, options, bates);
     cairo_show_page(cr);
+  }
+  // The notes after the document's own pages, on sheets of its first
+  // page's size.
+  if (drawn && !notes.empty()) {
+    cairo_pdf_surface_set_size(surface, firstWidth, firstHeight);
+    PangoFontDescription* font = pango_font_description_from_string(kFlowFont);
+    {
+      Sheets sheets(cr, firstWidth, firstHeight, options, bates);
+      drawNotes(cr, sheets, notes, font);
+      sheets.finish();
+    }
+    pango_font_description_free(font);
   }
   pango_font_description_free(small);
   cairo_destroy(cr);

@@ -146,7 +146,8 @@ def own_pages(tool, work):
                       "ACME000042", "Confidential", "PII"],
                 ["Lindqvist", "ana@example.org", "example.org"], r, "own pages")
     info = tool_text("pdfinfo", out)
-    expect("Pages:           2" in info and "612 x 792" in info, "two letter pages:\n" + info, r)
+    expect("Pages:           3" in info and "612 x 792" in info,
+           "two letter pages and the notes of the labels:\n" + info, r)
     images = tool_text("pdfimages", "-list", out).splitlines()[2:]
     expect(len(images) == 2 and all(" 150   150 " in line for line in images),
            "one image a page, drawn at 150 dpi:\n%s" % "\n".join(images), r)
@@ -299,15 +300,100 @@ def nothing_of_the_source_but_pages(tool, work):
     expect(name not in info and name not in meta, "pdfinfo shows the name:\n%s%s" % (info, meta), r)
     expect("Form:            none" in info and "JavaScript:      no" in info,
            "a form or JavaScript in the output:\n" + info, r)
-    expect("Author:" not in info and "Subject:" not in info,
-           "the source's metadata was carried over:\n" + info, r)
+    blocks = "\u2588" * len(name)
+    expect(re.search(r"^Author: +Ana %s$" % blocks, info, re.M) and
+           re.search(r"^Subject: +%s$" % blocks, info, re.M),
+           "the source's author and subject, scrubbed, are not all of its metadata:\n" + info, r)
     _, props = answer_of(run_helper(tool, [out]))
     kinds = sorted(set(kind for kind, _, _, _ in props))
     expect(kinds == ["info"], "the output holds more than its info: %r" % props, r)
-    expect(sorted(n for _, _, n, _ in props) == ["CreationDate", "Creator", "Producer", "Title"],
+    expect(sorted(n for _, _, n, _ in props) ==
+           ["Author", "CreationDate", "Creator", "Producer", "Subject", "Title"],
            "the output's info: %r" % props, r)
     with open(out, "rb") as f:
         expect(name.encode() not in f.read(), "the name in the output's bytes", r)
+
+
+@needs_poppler_utils
+def comments_as_notes(tool, work):
+    """The comments and labels follow the document's own pages as numbered
+    notes naming their pages, scrubbed of the redacted words; each note's
+    number stands beside its box on the page."""
+    document = letter(work)
+    words = words_of(tool, document)
+    budget = box_of(word(words, "budget"))
+    start = "\n".join(text for _, _, text in LINES).index("thank")
+    out, r = export(tool, work, document, ["--redact", "Lindqvist"],
+                    [{"type": "hl-text", "range": {"acc": start, "accend": start + 5},
+                      "style": "background-color: yellow",
+                      "comment": "Ask Lindqvist about the tone"},
+                     dict(area(budget, "Privileged"), comment="Figures sealed by counsel")])
+    info = tool_text("pdfinfo", out)
+    expect("Pages:           3" in info, "the two pages and a page of notes:\n" + info, r)
+    notes = expect_text(out, ["Notes", "Ask", "about the tone", "Figures sealed by counsel"],
+                        ["Lindqvist", "Dear"], r, "notes", ["-f", "3", "-l", "3"])
+    highlight = re.search(r"^\[(\d+)\] highlight on page 1: Ask \S+ about the tone$", notes, re.M)
+    redaction = re.search(r"^\[(\d+)\] area redaction on page 1: Privileged \u2014 "
+                          r"Figures sealed by counsel$", notes, re.M)
+    expect(highlight and redaction, "the notes do not name their pages:\n" + notes, r)
+    markers = ["[%s]" % m.group(1) for m in (highlight, redaction)]
+    page = expect_text(out, markers + ["thank"], ["Lindqvist", "budget", "tone"], r,
+                       "markers", ["-f", "1", "-l", "1"])
+    # Each marker beside its box: the highlight's after "thank", the area's
+    # at its top right corner.
+    bbox = tool_text("pdftotext", "-bbox", "-f", "1", "-l", "1", out, "-")
+    thank = box_of(word(words, "thank"))
+    for marker, box in zip(markers, [thank, budget]):
+        m = re.search(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="([\d.]+)">'
+                      + re.escape(marker) + "</word>", bbox)
+        expect(m is not None, "no marker %s on the page:\n%s" % (marker, page), r)
+        x, bottom = (float(v) for v in m.groups())
+        expect(abs(x - box[2]) < 4 and box[1] - 10 < bottom <= box[1] + 4,
+               "the marker %s at %r, its box at %r" % (marker, (x, bottom), box), r)
+
+
+@needs_poppler_utils
+def own_page_sizes(tool, work):
+    """--page-size sizes the sheets of a reflowed document; a PDF input
+    keeps its own pages' sizes, and its notes take its first page's."""
+    document = os.path.join(work, "wide.pdf")
+    write(document, hand_pdf([{"content": text_line(72, 300, "Dear Ms Lindqvist")}],
+                             size=(700, 400)))
+    out, r = export(tool, work, document, ["--page-size", "a4", "--redact", "Lindqvist",
+                                           "--label", "PII"])
+    info = tool_text("pdfinfo", "-f", "1", "-l", "2", out)
+    expect("Page    1 size:  700 x 400 pts" in info and "Page    2 size:  700 x 400 pts" in info,
+           "not the input's size, for its page and its notes:\n" + info, r)
+
+
+SOURCE_INFO = {"author": "Ana Lindqvist", "subject": "Budget of Lindqvist & Novak",
+               "keywords": "budget, Lindqvist"}
+# What pdfinfo shows of the source's author, subject and keywords after
+# each redaction.
+KEPT_INFO = [
+    ("none_redacted", [], SOURCE_INFO),
+    ("name_redacted", ["--redact", "Lindqvist"],
+     {"author": "Ana " + "\u2588" * 9, "subject": "Budget of %s & Novak" % ("\u2588" * 9),
+      "keywords": "budget, " + "\u2588" * 9}),
+    ("stretch_redacted", ["--redact", "Novak"],
+     {"author": "Ana Lindqvist", "subject": "Budget of Lindqvist & " + "\u2588" * 5,
+      "keywords": "budget, Lindqvist"}),
+]
+
+
+def kept_info(args, want):
+    @needs_poppler_utils
+    def run(tool, work):
+        """The output's author, subject and keywords are the source's, each
+        scrubbed of the redacted words."""
+        document = os.path.join(work, "letter.pdf")
+        cairo_pdf(document, [LINES], metadata=dict(SOURCE_INFO, title="Letter"))
+        out, r = export(tool, work, document, args)
+        info = tool_text("pdfinfo", out)
+        for key, value in want.items():
+            line = "%s:%s" % (key.capitalize(), " " * (16 - len(key)))
+            expect(line + value + "\n" in info, "not %r in:\n%s" % (line + value, info), r)
+    return run
 
 
 @needs_poppler_utils
@@ -411,11 +497,15 @@ CASES = {
     "pdf.pages.half_inside": half_inside,
     "pdf.pages.nothing_of_the_source": nothing_of_the_source_but_pages,
     "pdf.pages.area_over_image": area_over_image,
+    "pdf.pages.comments_as_notes": comments_as_notes,
+    "pdf.pages.own_page_sizes": own_page_sizes,
     "pdf.pages.encrypted": encrypted_input,
     "pdf.pages.highlights": highlights_over_the_page,
     "pdf.pages.area_beyond_the_page": area_beyond_the_page,
     "pdf.pages.rotated_and_cropped": rotated_and_cropped,
 }
+CASES.update(("pdf.pages.kept_info." + name, kept_info(args, want))
+             for name, args, want in KEPT_INFO)
 
 if __name__ == "__main__":
     sys.exit(main(CASES, sys.argv[1:]))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export_job.h"
+#include "finder.h"
 #include "output_check.h"
 #include "util/param_names.h"
 
@@ -97,8 +98,10 @@ void writeTextLetter(const std::string& path) {
   std::ofstream(path) << "Dear Ms Lindqvist,\nthank you for your letter.\n";
 }
 
-void writePdfLetter(const std::string& path) {
+// The letter as a PDF, with `author` in its metadata unless null.
+void drawPdfLetter(const std::string& path, const char* author) {
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 612, 792);
+  if (author != nullptr) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, author);
   cairo_t* cr = cairo_create(surface);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, 12);
@@ -109,6 +112,8 @@ void writePdfLetter(const std::string& path) {
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
+
+void writePdfLetter(const std::string& path) { drawPdfLetter(path, nullptr); }
 
 struct BrokenWriterCase {
   const char* name;
@@ -146,6 +151,53 @@ TEST_P(BrokenWriterTest, WritesNothing) {
   EXPECT_TRUE(std::filesystem::exists(output));
   std::filesystem::remove_all(dir);
 }
+
+// The same with an author who is redacted: a writer that carries the
+// author over unscrubbed is caught by the reading of the output's
+// metadata.
+void writeMarkdownWithAuthor(const std::string& path) {
+  std::ofstream(path) << "---\nauthor: Ana Lindqvist\n---\n\nDear Ms Lindqvist,\n";
+}
+
+void writePdfWithAuthor(const std::string& path) { drawPdfLetter(path, "Ana Lindqvist"); }
+
+class BrokenInfoTest : public ::testing::TestWithParam<BrokenWriterCase> {};
+
+TEST_P(BrokenInfoTest, WritesNothing) {
+  if (!std::filesystem::exists(ANNO_PDF_HELPER)) GTEST_SKIP() << "no PDF helper in this build";
+  setenv("ANNO_PDF_HELPER", ANNO_PDF_HELPER, 1);
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("anno_info_check." + std::to_string(getpid()) + GetParam().name);
+  std::filesystem::create_directories(dir);
+  const std::string document = (dir / GetParam().document).string();
+  const std::string output = (dir / "out.pdf").string();
+  GetParam().write(document);
+  annofind::Finder finder;
+  std::string error;
+  ASSERT_TRUE(finder.take(annofind::kRedact, "Lindqvist", error) && finder.compile(error)) << error;
+  annoexport::JobOptions options;
+  options.format = annoexport::Format::Pdf;
+  options.finder = &finder;
+  options.sheets.leaveRedactedInfo = true;
+  annoexport::JobResult broken = annoexport::runJob(document, {}, output, options, {});
+  EXPECT_EQ(1, broken.status);
+  EXPECT_NE(std::string::npos, broken.messages.find("can still be read in the output"))
+      << broken.messages;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  options.sheets.leaveRedactedInfo = false;
+  annoexport::JobResult sound = annoexport::runJob(document, {}, output, options, {});
+  EXPECT_EQ(0, sound.status) << sound.messages;
+  EXPECT_TRUE(std::filesystem::exists(output));
+  std::filesystem::remove_all(dir);
+}
+
+const BrokenWriterCase kBrokenInfo[] = {
+    {"Reflowed", "letter.md", writeMarkdownWithAuthor},
+    {"PdfPages", "letter.pdf", writePdfWithAuthor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BrokenInfoTest, ::testing::ValuesIn(kBrokenInfo),
+                         test_names::ByName());
 
 const BrokenWriterCase kBrokenWriters[] = {
     {"Reflowed", "letter.txt", writeTextLetter},
