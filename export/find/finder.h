@@ -1,6 +1,6 @@
-// The search options that anno-find and anno-export share, and what they
-// make of a document: an annotation file with one element per hit, whose
-// range carries the exact text found as its "quote".
+// The searches the search options ask for (anno::takeSearchOption reads
+// them), and what they make of a document: an annotation file with one
+// element per hit, whose range carries the exact text found as its "quote".
 #ifndef ANNO_FIND_FINDER_H
 #define ANNO_FIND_FINDER_H
 
@@ -19,7 +19,6 @@ namespace annofind {
 // The options a Finder takes: the searches and their modifiers, by the
 // export library's codes (the tools' --highlight, --redact, ... and the
 // manifest's members).
-using OptionCode = anno::SearchOptionCode;
 using anno::kHighlight, anno::kRedact, anno::kDetect, anno::kLiteral, anno::kIgnoreCase,
     anno::kWord, anno::kStyle, anno::kLabel;
 
