@@ -29,7 +29,7 @@ std::string addressText() {
 annofind::Finder detectFinder(const char* detectors) {
   annofind::Finder f;
   std::string error;
-  f.take(annofind::kDetect, detectors, error);
+  f.take(anno::kDetect, detectors, error);
   f.compile(error);
   return f;
 }

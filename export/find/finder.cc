@@ -28,6 +28,12 @@ void appendJsonString(std::string& out, const uint16_t* units, size_t length,
   annotools::appendJsonString(out, scratch.data(), static_cast<size_t>(written));
 }
 
+// The option code of a search's kind.
+int codeOf(anno::SearchOptions::Kind kind) {
+  using Kind = anno::SearchOptions::Kind;
+  return kind == Kind::Highlight ? kHighlight : kind == Kind::Redact ? kRedact : kDetect;
+}
+
 }  // namespace
 
 std::vector<uint16_t> DocumentText::readerUnits() const {
@@ -84,10 +90,7 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error) {
 std::vector<Option> optionsOf(const anno::SearchOptions& options) {
   std::vector<Option> out;
   for (const anno::SearchOptions::Search& s : options.searches)
-    out.push_back({s.kind == anno::SearchOptions::Kind::Highlight ? kHighlight
-                   : s.kind == anno::SearchOptions::Kind::Redact  ? kRedact
-                                                                  : kDetect,
-                   s.value});
+    out.push_back({codeOf(s.kind), s.value});
   if (options.literal) out.push_back({kLiteral, ""});
   if (options.ignoreCase) out.push_back({kIgnoreCase, ""});
   if (options.word) out.push_back({kWord, ""});
@@ -119,52 +122,25 @@ bool detectorList(const std::string& list, std::vector<std::string>& names, std:
 }
 
 bool Finder::take(int code, const char* value, std::string& error) {
-  switch (code) {
-    case kHighlight:
-    case kRedact:
-      wanted_.push_back({code, wellFormed(value)});
-      return true;
-    case kDetect: {
-      // All names are checked before any is taken.
-      std::vector<std::string> names;
-      if (!detectorList(value, names, error)) return false;
-      for (const std::string& name : names) {
-        bool known = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
-          return w.code == kDetect && w.value == name;
-        });
-        if (!known) wanted_.push_back({kDetect, name});
-      }
-      return true;
-    }
-    case kLiteral:
-      modifiers_.literal = true;
-      return true;
-    case kIgnoreCase:
-      modifiers_.ignoreCase = true;
-      return true;
-    case kWord:
-      modifiers_.word = true;
-      return true;
-    case kStyle:
-      style_ = wellFormed(value);
-      return true;
-    case kLabel:
-      label_ = wellFormed(value);
-      return true;
-    default:
-      error = "not a search option";
-      return false;
-  }
+  if (anno::takeSearchOption(code, value, options_, error)) return true;
+  if (error.empty()) error = "not a search option";
+  return false;
 }
 
 bool Finder::compile(std::string& error) {
+  wanted_.clear();
+  for (const anno::SearchOptions::Search& s : options_.searches)
+    wanted_.push_back({codeOf(s.kind), wellFormed(s.value.c_str())});
+  style_ = options_.style.empty() ? "background-color: yellow" : wellFormed(options_.style.c_str());
+  label_ = wellFormed(options_.label.c_str());
+  PatternOptions modifiers{options_.literal, options_.ignoreCase, options_.word};
   searches_.clear();
   for (const Wanted& w : wanted_) {
     std::unique_ptr<Search> s =
         w.code == kDetect
             ? Search::detector(*findDetector(w.value.c_str()), error)
             : Search::pattern(w.code == kHighlight ? Action::Highlight : Action::Redact, w.value,
-                              modifiers_, error);
+                              modifiers, error);
     if (s == nullptr) return false;
     searches_.push_back(std::move(s));
   }

@@ -1,6 +1,6 @@
-// The search options that anno-find and anno-export share, and what they
-// make of a document: an annotation file with one element per hit, whose
-// range carries the exact text found as its "quote".
+// The searches the search options ask for (anno::takeSearchOption reads
+// them), and what they make of a document: an annotation file with one
+// element per hit, whose range carries the exact text found as its "quote".
 #ifndef ANNO_FIND_FINDER_H
 #define ANNO_FIND_FINDER_H
 
@@ -16,18 +16,11 @@
 
 namespace annofind {
 
-// The options a Finder takes: the searches and their modifiers (the
-// tools' --highlight, --redact, ... and the manifest's members).
-enum OptionCode {
-  kHighlight = 0x100,
-  kRedact,
-  kDetect,
-  kLiteral,
-  kIgnoreCase,
-  kWord,
-  kStyle,
-  kLabel,
-};
+// The options a Finder takes: the searches and their modifiers, by the
+// export library's codes (the tools' --highlight, --redact, ... and the
+// manifest's members).
+using anno::kHighlight, anno::kRedact, anno::kDetect, anno::kLiteral, anno::kIgnoreCase,
+    anno::kWord, anno::kStyle, anno::kLabel;
 
 // One option for Finder::take.
 struct Option {
@@ -70,14 +63,14 @@ bool documentText(uint64_t doc, DocumentText& text, std::string& error);
 
 class Finder {
  public:
-  // Takes one option (its code and value); false with a message for a
-  // value it cannot take.
+  // Takes one option (its code and value, as anno::takeSearchOption
+  // reads it); false with a message for a value it cannot take.
   bool take(int code, const char* value, std::string& error);
   // Compiles the searches taken, with the modifiers given anywhere on the
   // command line; false with a message naming a bad pattern.
   bool compile(std::string& error);
   // True when no search was asked for.
-  bool empty() const { return wanted_.empty(); }
+  bool empty() const { return options_.searches.empty(); }
 
   // A hit: stored positions of the text, the search that found it (its
   // place among the searches asked for) and its number among that
@@ -123,9 +116,10 @@ class Finder {
     int code;           // kHighlight, kRedact or kDetect
     std::string value;  // the pattern or the detector's name
   };
+  anno::SearchOptions options_;  // as taken
+  // Of the options taken, made well-formed UTF-8 by compile.
   std::vector<Wanted> wanted_;
-  PatternOptions modifiers_;
-  std::string style_ = "background-color: yellow", label_;
+  std::string style_, label_;
   std::vector<std::unique_ptr<Search>> searches_;
 };
 

@@ -144,6 +144,16 @@ std::unique_ptr<Handle> openBytes(const py::bytes& data, const std::string& name
   return opened(std::move(session), why);
 }
 
+// An offset of the text in the other unit, by `convert` (one of the
+// session's conversions); ValueError, naming the offset, when it has none.
+uint64_t converted(Handle& h, uint64_t from, bool (anno::Session::*convert)(uint64_t, uint64_t&),
+                   const char* what, const char* why) {
+  uint64_t to = 0;
+  if (!h.run([&](anno::Session& s) { return (s.*convert)(from, to); }))
+    throw py::value_error(what + std::to_string(from) + why);
+  return to;
+}
+
 }  // namespace
 
 void registerSession(py::module_& m) {
@@ -160,21 +170,15 @@ void registerSession(py::module_& m) {
       .def(
           "to_utf16",
           [](Handle& h, uint64_t codePoint) {
-            uint64_t unit = 0;
-            if (!h.run([&](anno::Session& s) { return s.codePointToUtf16(codePoint, unit); }))
-              throw py::value_error("code point " + std::to_string(codePoint) +
-                                    " is past the end of the text");
-            return unit;
+            return converted(h, codePoint, &anno::Session::codePointToUtf16, "code point ",
+                             " is past the end of the text");
           },
           arg("code_point"))
       .def(
           "to_codepoint",
           [](Handle& h, uint64_t unit) {
-            uint64_t codePoint = 0;
-            if (!h.run([&](anno::Session& s) { return s.utf16ToCodePoint(unit, codePoint); }))
-              throw py::value_error("UTF-16 offset " + std::to_string(unit) +
-                                    " is past the end of the text or inside a surrogate pair");
-            return codePoint;
+            return converted(h, unit, &anno::Session::utf16ToCodePoint, "UTF-16 offset ",
+                             " is past the end of the text or inside a surrogate pair");
           },
           arg("utf16"))
       .def(

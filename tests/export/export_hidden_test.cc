@@ -49,7 +49,7 @@ class HiddenExport : public testing::TestWithParam<FormatCase> {
                                    R"( "range": {"acc": 0, "accend": 4},)"
                                    R"( "comment": "Ask ana.lindqvist@example.org"}])";
     std::string error;
-    ASSERT_TRUE(finder_.take(annofind::kDetect, "email", error));
+    ASSERT_TRUE(finder_.take(anno::kDetect, "email", error));
     ASSERT_TRUE(finder_.compile(error)) << error;
     options_.format = GetParam().format;
     options_.finder = &finder_;

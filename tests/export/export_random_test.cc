@@ -172,7 +172,7 @@ Case randomCase(std::mt19937& rng) {
       add(piece, false, true);
       names.push_back(piece);
       if (rng() % 4 == 0 && patternable(piece)) {
-        c.search.push_back({annofind::kRedact, patternOf(piece, false)});
+        c.search.push_back({anno::kRedact, patternOf(piece, false)});
         c.patterns.push_back(c.search.back().second);
       } else {
         range(from, units.length());
@@ -237,7 +237,7 @@ Case randomCase(std::mt19937& rng) {
     c.notes.push_back(note + "}");
     // A highlight whose pattern finds the name where it is redacted.
     if (rng() % 4 == 0 && patternable(name)) {
-      c.search.push_back({annofind::kHighlight, patternOf(name, true)});
+      c.search.push_back({anno::kHighlight, patternOf(name, true)});
       c.patterns.push_back(c.search.back().second);
     }
   }

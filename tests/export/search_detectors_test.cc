@@ -149,7 +149,7 @@ void findThrough(const char* list, const std::u16string& text, std::vector<std::
                  std::vector<std::string>& by) {
   annofind::Finder finder;
   std::string error;
-  ASSERT_TRUE(finder.take(annofind::kDetect, list, error)) << error;
+  ASSERT_TRUE(finder.take(anno::kDetect, list, error)) << error;
   ASSERT_TRUE(finder.compile(error)) << error;
   std::vector<std::string> names;
   for (std::string rest = list; !rest.empty();) {

@@ -64,8 +64,8 @@ TEST_P(HiddenSearch, FindsWhatHiddenTextHolds) {
   EXPECT_EQ(found.size(), total);
 }
 
-constexpr int kDetect = annofind::kDetect;
-constexpr int kRedact = annofind::kRedact;
+constexpr int kDetect = anno::kDetect;
+constexpr int kRedact = anno::kRedact;
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, HiddenSearch,
@@ -137,7 +137,7 @@ TEST(HiddenSearchAnnotations, QuoteHiddenUnitsAsTheModuleNumbersThem) {
   std::fill(text.hidden.begin() + 8, text.hidden.end(), ENGINE_HIDDEN_DELETION);
   annofind::Finder finder;
   std::string error, json;
-  ASSERT_TRUE(finder.take(annofind::kDetect, "email", error));
+  ASSERT_TRUE(finder.take(anno::kDetect, "email", error));
   ASSERT_TRUE(finder.compile(error)) << error;
   ASSERT_TRUE(finder.annotate(text, json, error)) << error;
   EXPECT_NE(std::string::npos, json.find(R"("acc": 0, "accend": 7, "quote": "a@b.org")")) << json;

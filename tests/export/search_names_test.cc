@@ -40,9 +40,9 @@ TEST_P(SearchNamesTest, NameNoPatternThatFoundRedactedText) {
 }
 
 using namespace std::string_literals;
-using annofind::kDetect;
-using annofind::kHighlight;
-using annofind::kRedact;
+using anno::kDetect;
+using anno::kHighlight;
+using anno::kRedact;
 
 const NamesCase kNamesCases[] = {
     {"RedactPatternsByPlace",

@@ -122,7 +122,7 @@ class PatternSees : public ::testing::TestWithParam<SeenCase> {};
 
 TEST_P(PatternSees, FindsTheseStoredUnits) {
   const SeenCase& c = GetParam();
-  std::vector<std::pair<int, const char*>> options = {{annofind::kRedact, c.pattern}};
+  std::vector<std::pair<int, const char*>> options = {{anno::kRedact, c.pattern}};
   if (c.modifier != 0) options.emplace_back(c.modifier, nullptr);
   annofind::Finder f = finder(options);
   std::vector<annofind::Finder::Found> found;
@@ -143,25 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{"JoinedByHidden", "AnaLindqvist", 0, u"Ana\0Lindqvist"s, {{0, 13}}},
         // Hidden text after a match stays out of it.
         SeenCase{"HiddenAfter", "Lind", 0, u"Lind\0\0 x"s, {{0, 4}}},
+        SeenCase{"SoftHyphenInAWord", "Lindqvist", anno::kWord, u"Lind\u00ADqvist's", {{0, 10}}},
+        SeenCase{"ZeroWidthInLiteral", "a.b", anno::kLiteral, u"a\u200B.\u200Db", {{0, 5}}},
         SeenCase{
-            "SoftHyphenInAWord", "Lindqvist", annofind::kWord, u"Lind\u00ADqvist's", {{0, 10}}},
-        SeenCase{"ZeroWidthInLiteral", "a.b", annofind::kLiteral, u"a\u200B.\u200Db", {{0, 5}}},
-        SeenCase{"BidiIsolates",
-                 "lindqvist",
-                 annofind::kIgnoreCase,
-                 u"\u2066LINDQVIST\u2069",
-                 {{1, 10}}},
+            "BidiIsolates", "lindqvist", anno::kIgnoreCase, u"\u2066LINDQVIST\u2069", {{1, 10}}},
         // The reader sees one word, "Anana".
-        SeenCase{"WordThroughHidden", "Ana", annofind::kWord, u"Ana\0\0na"s, {}},
+        SeenCase{"WordThroughHidden", "Ana", anno::kWord, u"Ana\0\0na"s, {}},
         SeenCase{"AstralAfterHidden", ".", 0, u"\0\U0001F600\uFEFF"s, {{1, 3}}}),
     seenName);
 
 TEST(FinderTest, WritesOneElementPerHitInDocumentOrder) {
-  annofind::Finder f = finder({{annofind::kRedact, "x\"y"},
-                               {annofind::kHighlight, "b"},
-                               {annofind::kLiteral, nullptr},
-                               {annofind::kStyle, "color: red"},
-                               {annofind::kLabel, "L\\1"}});
+  annofind::Finder f = finder({{anno::kRedact, "x\"y"},
+                               {anno::kHighlight, "b"},
+                               {anno::kLiteral, nullptr},
+                               {anno::kStyle, "color: red"},
+                               {anno::kLabel, "L\\1"}});
   std::vector<uint16_t> text = units(u"b x\"y\r\nb");
   std::string json, error;
   ASSERT_TRUE(f.annotate(text, json, error)) << error;
@@ -181,7 +177,7 @@ TEST(FinderTest, WritesOneElementPerHitInDocumentOrder) {
 }
 
 TEST(FinderTest, QuotesControlAndAstralCharactersAsValidJson) {
-  annofind::Finder f = finder({{annofind::kRedact, "a\\s+\\S+"}});
+  annofind::Finder f = finder({{anno::kRedact, "a\\s+\\S+"}});
   std::vector<uint16_t> text = units(u"a\r\n\t\U0001F600\u00E9");
   std::string json, error;
   ASSERT_TRUE(f.annotate(text, json, error)) << error;
@@ -191,7 +187,7 @@ TEST(FinderTest, QuotesControlAndAstralCharactersAsValidJson) {
 }
 
 TEST(FinderTest, NoHitsGiveAnEmptyArray) {
-  annofind::Finder f = finder({{annofind::kDetect, "email, card"}});
+  annofind::Finder f = finder({{anno::kDetect, "email, card"}});
   std::string json, error;
   ASSERT_TRUE(f.annotate(units(u"nothing here"), json, error)) << error;
   EXPECT_EQ("[\n]\n", json);
@@ -200,21 +196,21 @@ TEST(FinderTest, NoHitsGiveAnEmptyArray) {
 TEST(FinderTest, RefusesUnknownAndMissingDetectors) {
   annofind::Finder f;
   std::string error;
-  EXPECT_FALSE(f.take(annofind::kDetect, "email,mail", error));
+  EXPECT_FALSE(f.take(anno::kDetect, "email,mail", error));
   EXPECT_EQ("unknown detector 'mail' (email, phone, iban, card, ipv4, ipv6, url)", error);
-  EXPECT_FALSE(f.take(annofind::kDetect, " , ", error));
+  EXPECT_FALSE(f.take(anno::kDetect, " , ", error));
   EXPECT_TRUE(f.empty());
 }
 
 TEST(FinderTest, ModifiersApplyWhereverTheyAreGiven) {
-  annofind::Finder f = finder({{annofind::kRedact, "ANA"}, {annofind::kIgnoreCase, nullptr}});
+  annofind::Finder f = finder({{anno::kRedact, "ANA"}, {anno::kIgnoreCase, nullptr}});
   std::string json, error;
   ASSERT_TRUE(f.annotate(units(u"ana"), json, error)) << error;
   EXPECT_NE(std::string::npos, json.find("\"quote\": \"ana\"")) << json;
 }
 
 TEST(FinderTest, ADetectorNamedTwiceSearchesOnce) {
-  annofind::Finder f = finder({{annofind::kDetect, "email"}, {annofind::kDetect, "url,email"}});
+  annofind::Finder f = finder({{anno::kDetect, "email"}, {anno::kDetect, "url,email"}});
   std::string json, error;
   ASSERT_TRUE(f.annotate(units(u"a@b.org"), json, error)) << error;
   EXPECT_NE(std::string::npos, json.find("\"hit\": \"1 of 1\"}}\n]")) << json;

@@ -20,7 +20,7 @@
 #include "anno/export.h"
 #include "anno/export_batch.h"
 #include "read_options.h"
-#include "search_options.h"
+#include "shared_options.h"
 #include "usage.h"
 
 using anno::Format;
@@ -305,13 +305,9 @@ int exportMain(int argc, char** argv) {
       case 'V':
         std::cout << "anno-export " << ANVersion() << "\n";
         return 0;
-      case ':':
-        return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      case '?':
-        return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
-        if (pdfOptions.take(c, optarg)) break;
-        if (!annotools::takeSearchOption(c, optarg, search, error)) return usageError(error);
+        if (!annotools::takeSharedOption(c, argv[optind - 1], optarg, pdfOptions, search, error))
+          return usageError(error);
     }
   }
   std::vector<std::string> args(argv + optind, argv + argc);

@@ -11,7 +11,7 @@
 
 #include "anno/export.h"
 #include "read_options.h"
-#include "search_options.h"
+#include "shared_options.h"
 #include "usage.h"
 
 namespace {
@@ -77,13 +77,9 @@ int main(int argc, char** argv) {
       case 'V':
         std::cout << "anno-find " << ANNO_VERSION_TEXT << "\n";
         return 0;
-      case ':':
-        return usageError(std::string("option '") + argv[optind - 1] + "' needs a value");
-      case '?':
-        return usageError(std::string("unknown option '") + argv[optind - 1] + "'");
       default:
-        if (pdfOptions.take(c, optarg)) break;
-        if (!annotools::takeSearchOption(c, optarg, search, error)) return usageError(error);
+        if (!annotools::takeSharedOption(c, argv[optind - 1], optarg, pdfOptions, search, error))
+          return usageError(error);
     }
   }
   if (optind == argc) return usageError("no DOCUMENT given");

@@ -93,6 +93,26 @@ struct SearchOptions {
   std::string style;  // CSS of the highlights; "": background-color: yellow
   std::string label;  // of every hit; "": none
 };
+// The codes of the search options, as the tools' getopt_long tables (above
+// every short option, below the reading options at 0x200) and a batch
+// manifest's members give them.
+enum SearchOptionCode {
+  kHighlight = 0x100,
+  kRedact,
+  kDetect,
+  kLiteral,
+  kIgnoreCase,
+  kWord,
+  kStyle,
+  kLabel,
+};
+// Takes search option `code` with `value` (none for the modifiers without
+// one) into `options`: a search at the end of the searches, a detector
+// once however often it is named. False with `error` empty when the code
+// is none of them; false with a message for a value that will not do (an
+// unknown detector).
+ANNO_EXPORT_API bool takeSearchOption(int code, const char* value, SearchOptions& options,
+                                      std::string& error);
 // The detectors' names, in their order of precedence.
 ANNO_EXPORT_API std::vector<std::string> detectorNames();
 // The detectors' names of `list` ("email, phone": comma-separated), each

@@ -6,6 +6,7 @@
 #include "anno/engine_testing.h"
 #include "engine_state.h"
 #include "last_error.h"
+#include "service_call.h"
 
 using engine::Engine;
 using engine::Service;
@@ -34,6 +35,10 @@ bool knownService(const char* name, Service* service) {
 }
 
 }  // namespace
+
+bool engine::injectedFault(Service service, uint32_t* code) {
+  return Engine::instance().faults().onCall(service, code);
+}
 
 extern "C" {
 

@@ -31,10 +31,12 @@ class Engine {
   HostMemory& memory() { return memory_; }
   MisuseLog& misuse() { return misuse_; }
   FaultInjector& faults() { return faults_; }
-  // The fault injector once the test interface installed it, else null:
-  // service calls count and fail only then.
-  FaultInjector* installedFaults() const { return installed_.load(std::memory_order_acquire); }
-  void installFaults() { installed_.store(&faults_, std::memory_order_release); }
+  // Whether the test interface installed the fault injector: service calls
+  // count and fail only then. A relaxed load of a flag that is set once,
+  // so that every service call of a program that never installs it pays
+  // one well-predicted branch; the injector keeps its own order.
+  static bool faultsInstalled() { return faultsInstalled_.load(std::memory_order_relaxed); }
+  void installFaults() { faultsInstalled_.store(true, std::memory_order_release); }
 
  private:
   Engine() : memory_(&misuse_) {}
@@ -43,7 +45,7 @@ class Engine {
   HostMemory memory_;
   HandleTable handles_;
   FaultInjector faults_;
-  std::atomic<FaultInjector*> installed_{nullptr};
+  static inline std::atomic<bool> faultsInstalled_{false};
 };
 
 }  // namespace engine
