@@ -26,10 +26,10 @@ const struct {
   int code;
   bool flag;  // true or false, not a text
 } kSearchMembers[] = {
-    {"highlight", annofind::kHighlight, false},   {"redact", annofind::kRedact, false},
-    {"detect", annofind::kDetect, false},         {"style", annofind::kStyle, false},
-    {"label", annofind::kLabel, false},           {"literal", annofind::kLiteral, true},
-    {"ignore-case", annofind::kIgnoreCase, true}, {"word", annofind::kWord, true}};
+    {"highlight", anno::kHighlight, false},   {"redact", anno::kRedact, false},
+    {"detect", anno::kDetect, false},         {"style", anno::kStyle, false},
+    {"label", anno::kLabel, false},           {"literal", anno::kLiteral, true},
+    {"ignore-case", anno::kIgnoreCase, true}, {"word", anno::kWord, true}};
 
 // The members that are true or false.
 const char* const kFlagMembers[] = {"tags",    "keep-going",  "show-hidden",
@@ -282,7 +282,7 @@ bool Reader::take(std::string_view key, value& v, BatchJob& job,
       if (m.flag) {
         if (v.get_bool().get(on)) return fail("must be true or false");
         searches[m.code] = on ? std::vector<std::string>{""} : std::vector<std::string>{};
-      } else if (m.code == annofind::kStyle || m.code == annofind::kLabel) {
+      } else if (m.code == anno::kStyle || m.code == anno::kLabel) {
         if (!getText(v, text)) return fail("must be a text");
         searches[m.code] = {text};
       } else {

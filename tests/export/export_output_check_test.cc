@@ -174,7 +174,7 @@ TEST_P(BrokenInfoTest, WritesNothing) {
   GetParam().write(document);
   annofind::Finder finder;
   std::string error;
-  ASSERT_TRUE(finder.take(annofind::kRedact, "Lindqvist", error) && finder.compile(error)) << error;
+  ASSERT_TRUE(finder.take(anno::kRedact, "Lindqvist", error) && finder.compile(error)) << error;
   annoexport::JobOptions options;
   options.format = annoexport::Format::Pdf;
   options.finder = &finder;
