@@ -25,11 +25,10 @@ const struct {
   const char* name;
   int code;
   bool flag;  // true or false, not a text
-} kSearchMembers[] = {
-    {"highlight", anno::kHighlight, false},   {"redact", anno::kRedact, false},
-    {"detect", anno::kDetect, false},         {"style", anno::kStyle, false},
-    {"label", anno::kLabel, false},           {"literal", anno::kLiteral, true},
-    {"ignore-case", anno::kIgnoreCase, true}, {"word", anno::kWord, true}};
+} kSearchMembers[] = {{"highlight", anno::kHighlight, false},   {"redact", anno::kRedact, false},
+                      {"detect", anno::kDetect, false},         {"style", anno::kStyle, false},
+                      {"label", anno::kLabel, false},           {"literal", anno::kLiteral, true},
+                      {"ignore-case", anno::kIgnoreCase, true}, {"word", anno::kWord, true}};
 
 // The members that are true or false.
 const char* const kFlagMembers[] = {"tags",    "keep-going",  "show-hidden",
