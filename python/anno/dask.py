@@ -104,14 +104,15 @@ def shard_results(out_dir, shard, shards):
     return os.path.join(out_dir, "results-%d-of-%d.jsonl" % (shard, shards))
 
 
-def run_shard(spec, shard, resume):
-    """The task: one shard in a worker. Returns its summary with the
-    records of its results file."""
+def run_shard(batch, shard, resume):
+    """The task: shard `shard` of `batch` (what every shard shares: the
+    manifest, the output folder, the options) in a worker. Returns its
+    summary with the records of its results file."""
     import anno
-    results = shard_results(spec["out_dir"], shard, spec["shards"])
-    summary = anno.run_shard(spec["out_dir"], manifest=spec["manifest"], shard=shard,
-                             shards=spec["shards"], jobs=spec["jobs"], resume=resume,
-                             root=spec["root"], results=results, options=spec["options"])
+    results = shard_results(batch["out_dir"], shard, batch["shards"])
+    summary = anno.run_shard(batch["out_dir"], manifest=batch["manifest"], shard=shard,
+                             shards=batch["shards"], jobs=batch["jobs"], resume=resume,
+                             root=batch["root"], results=results, options=batch["options"])
     summary["shard"] = shard
     summary["records"] = read_records(results)
     return summary
@@ -167,7 +168,7 @@ def run(client, args):
     summaries by shard and the shards run again."""
     from distributed import as_completed
     from distributed.scheduler import KilledWorker
-    spec = {"out_dir": os.path.abspath(args.out_dir), "manifest": os.path.abspath(args.manifest),
+    batch = {"out_dir": os.path.abspath(args.out_dir), "manifest": os.path.abspath(args.manifest),
             "shards": args.shards, "jobs": args.jobs,
             "root": os.path.abspath(args.root) if args.root else "", "options": args.options}
     tries, summaries, retried = {}, {}, []
@@ -176,7 +177,7 @@ def run(client, args):
     def submit(shard, resume):
         tries[shard] = tries.get(shard, 0) + 1
         key = "anno-shard-%d-of-%d-try-%d-%s" % (shard, args.shards, tries[shard], run_id)
-        return client.submit(run_shard, spec, shard, resume, pure=False, key=key)
+        return client.submit(run_shard, batch, shard, resume, pure=False, key=key)
 
     progress = Progress(args.shards, args.progress)
     pending = as_completed([submit(i, args.resume) for i in range(args.shards)])
