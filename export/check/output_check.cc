@@ -212,7 +212,7 @@ struct AsciiView {
   }
 };
 
-// The reader's view of a text (see findLeak). Normalization is run
+// The reader's view of a text (see LeakSearch). Normalization is run
 // between the boundaries ICU reports, so that a stretch of ASCII
 // characters that normalize alone is read from a table and only the rest
 // goes through the normalizer: the same view, in one pass over the text.
@@ -386,33 +386,46 @@ std::vector<std::u32string> readBack(Readback kind, const std::string& bytes) {
   return texts;
 }
 
-bool findLeak(const std::u32string& text, const std::vector<std::string>& stretches,
-              const std::u32string& kept, Leak& leak) {
-  std::vector<std::u32string> patterns(stretches.size());
+struct LeakSearch::State {
+  std::vector<std::u32string> patterns;
   Matcher matcher;
-  bool any = false;
+  std::vector<bool> shown;  // by stretch: the document shows it elsewhere
+  bool any = false;         // a stretch is searched for
+};
+
+LeakSearch::LeakSearch(const std::vector<std::string>& stretches, const std::u32string& kept)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.patterns.resize(stretches.size());
   for (size_t i = 0; i < stretches.size(); ++i) {
-    patterns[i] = readerView(decodeUtf8(stretches[i].data(), stretches[i].size()));
+    s.patterns[i] = readerView(decodeUtf8(stretches[i].data(), stretches[i].size()));
     size_t letters = 0;
     bool cjk = false;
-    for (char32_t c : patterns[i]) {
+    for (char32_t c : s.patterns[i]) {
       letters += c != U' ';
       cjk = cjk || unspaced(c);
     }
     if (letters < (cjk ? 2u : 3u)) continue;
-    matcher.add(patterns[i], i);
-    any = true;
+    s.matcher.add(s.patterns[i], i);
+    s.any = true;
   }
-  if (!any) return false;
-  matcher.build();
+  if (!s.any) return;
+  s.matcher.build();
   // A stretch the document shows elsewhere proves nothing where it is read.
-  std::vector<bool> shown(stretches.size(), false);
-  matcher.each(readerView(kept), patterns, [&](size_t stretch, size_t) {
-    shown[stretch] = true;
+  s.shown.assign(stretches.size(), false);
+  s.matcher.each(readerView(kept), s.patterns, [&](size_t stretch, size_t) {
+    s.shown[stretch] = true;
     return false;
   });
-  return matcher.each(readerView(text), patterns, [&](size_t stretch, size_t start) {
-    if (shown[stretch]) return false;
+}
+
+LeakSearch::~LeakSearch() = default;
+
+bool LeakSearch::find(const std::u32string& text, Leak& leak) const {
+  const State& s = *state_;
+  if (!s.any) return false;
+  return s.matcher.each(readerView(text), s.patterns, [&](size_t stretch, size_t start) {
+    if (s.shown[stretch]) return false;
     leak.stretch = stretch;
     leak.offset = start;
     return true;

@@ -6,6 +6,7 @@
 #define ANNO_EXPORT_OUTPUT_CHECK_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,28 @@ std::vector<std::u32string> readBack(Readback kind, const std::string& bytes);
 size_t readBackCount(Readback kind);
 std::u32string readBackText(Readback kind, const std::string& bytes, size_t index);
 
-// Searches `text` for every stretch (UTF-8) in the reader's view: NFKC
+// Searches a text for every stretch (UTF-8) in the reader's view: NFKC
 // with case folding, characters a reader does not see and combining marks
 // left out, and runs of white space as one space. A stretch of fewer than
 // three such characters (two in a script written without spaces) is not
 // searched for, and a hit must not stand inside a longer word. A stretch
 // that `kept`, the document's text as the export shows it, holds too is
 // not searched for: a reader reads it there anyway, so finding it in the
-// output proves nothing. Returns the first leak found, or false.
-bool findLeak(const std::u32string& text, const std::vector<std::string>& stretches,
-              const std::u32string& kept, Leak& leak);
+// output proves nothing. Built once for every text an output is read as.
+class LeakSearch {
+ public:
+  LeakSearch(const std::vector<std::string>& stretches, const std::u32string& kept);
+  ~LeakSearch();
+  LeakSearch(const LeakSearch&) = delete;
+  LeakSearch& operator=(const LeakSearch&) = delete;
+
+  // The first leak in `text`, or false.
+  bool find(const std::u32string& text, Leak& leak) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace annoexport
 

@@ -242,9 +242,9 @@ bool checkWritten(const ExportModel& model, const WriteSettings& settings, const
   if (model.redactedStretches.empty()) return true;  // no redacted text to look for
   const std::string& bytes = settings.format == anno::Format::Pdf ? pdf : data;
   Leak leak;
-  const std::u32string kept = keptText(model) + ownWords(settings.format);
+  const LeakSearch search(model.redactedStretches, keptText(model) + ownWords(settings.format));
   for (size_t i = 0; i < readBackCount(kind); ++i) {
-    if (!findLeak(readBackText(kind, bytes, i), model.redactedStretches, kept, leak)) continue;
+    if (!search.find(readBackText(kind, bytes, i), leak)) continue;
     error = "redacted stretch " + std::to_string(leak.stretch + 1) +
             " can still be read in the output (at character " + std::to_string(leak.offset) +
             " of what a reader reads there); nothing is written. This is a fault of the writer: "

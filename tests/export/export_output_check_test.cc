@@ -62,7 +62,7 @@ TEST_P(OutputCheckTest, FindsWhatAReaderReads) {
   bool found = false;
   annoexport::Leak leak;
   for (const std::u32string& text : annoexport::readBack(c.kind, c.output))
-    found = found || annoexport::findLeak(text, {"unrelated words", c.stretch}, U"", leak);
+    found = found || annoexport::LeakSearch({"unrelated words", c.stretch}, U"").find(text, leak);
   EXPECT_EQ(c.leaks, found);
   if (found) {
     EXPECT_EQ(1u, leak.stretch);
@@ -77,9 +77,9 @@ TEST(OutputCheckTest, ManyStretchesAreSearchedInOnePass) {
   for (int i = 0; i < 2000; ++i) stretches.push_back("secret" + std::to_string(i * 7919));
   std::u32string text(200000, U'x');
   annoexport::Leak leak;
-  EXPECT_FALSE(annoexport::findLeak(text, stretches, U"", leak));
+  EXPECT_FALSE(annoexport::LeakSearch(stretches, U"").find(text, leak));
   text += U" secret" + std::u32string(U"7919") + U" ";
-  EXPECT_TRUE(annoexport::findLeak(text, stretches, U"", leak));
+  EXPECT_TRUE(annoexport::LeakSearch(stretches, U"").find(text, leak));
   EXPECT_EQ(1u, leak.stretch);
 }
 
@@ -88,8 +88,9 @@ TEST(OutputCheckTest, ManyStretchesAreSearchedInOnePass) {
 TEST(OutputCheckTest, WhatTheDocumentShowsElsewhereIsNoLeak) {
   annoexport::Leak leak;
   const std::u32string output = U"Dear \u2588\u2588\u2588\u2588, yours, Lindqvist";
-  EXPECT_FALSE(annoexport::findLeak(output, {"Lindqvist"}, U"Dear \n, yours, Lindqvist", leak));
-  EXPECT_TRUE(annoexport::findLeak(output, {"Lindqvist"}, U"Dear \n, yours, Ana", leak));
+  EXPECT_FALSE(
+      annoexport::LeakSearch({"Lindqvist"}, U"Dear \n, yours, Lindqvist").find(output, leak));
+  EXPECT_TRUE(annoexport::LeakSearch({"Lindqvist"}, U"Dear \n, yours, Ana").find(output, leak));
 }
 
 // The letter the broken writer is given, as text and as a PDF drawn by
