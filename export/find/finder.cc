@@ -68,9 +68,8 @@ bool documentText(anno::DocumentSource& source, DocumentText& text, std::string&
       std::copy(item.text, item.text + item.chars, text.units.begin() + item.firstPos);
       if (!item.hidden) continue;
       uint32_t kind = 0;
-      rc = source.hiddenKind(item.itemId, &kind);
+      rc = hiddenKindOf(source, item.itemId, kind);
       if (rc != ENGINE_OK) break;
-      kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
       if (text.hidden.empty()) text.hidden.assign(total, 0);
       std::fill_n(text.hidden.begin() + item.firstPos, item.chars, static_cast<uint8_t>(kind));
       if (text.hiddenItems.size() <= kind) text.hiddenItems.resize(kind + 1, 0);
@@ -80,6 +79,13 @@ bool documentText(anno::DocumentSource& source, DocumentText& text, std::string&
   if (rc != ENGINE_OK)
     error = "cannot read the document's text (engine code " + std::to_string(rc) + ")";
   return rc == ENGINE_OK;
+}
+
+uint32_t hiddenKindOf(anno::DocumentSource& source, uint32_t itemId, uint32_t& kind) {
+  kind = 0;
+  uint32_t rc = source.hiddenKind(itemId, &kind);
+  kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
+  return rc;
 }
 
 bool documentText(uint64_t doc, DocumentText& text, std::string& error) {

@@ -58,6 +58,9 @@ struct DocumentText {
 
 // False with a message when the source refuses a read.
 bool documentText(anno::DocumentSource& source, DocumentText& text, std::string& error);
+// The ENGINE_HIDDEN_* kind of the hidden item `itemId` into `kind`, plain
+// hidden text for a kind the source does not number; the source's code.
+uint32_t hiddenKindOf(anno::DocumentSource& source, uint32_t itemId, uint32_t& kind);
 // The same for a document of the reference engine.
 bool documentText(uint64_t doc, DocumentText& text, std::string& error);
 

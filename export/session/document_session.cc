@@ -268,8 +268,7 @@ bool hiddenItemCounts(anno::DocumentSource& source, std::vector<size_t>& counts)
       rc = source.getItem(s << 16 | i, &item);
       if (rc != ENGINE_OK || item.text == nullptr || item.chars == 0 || !item.hidden) continue;
       uint32_t kind = 0;
-      rc = source.hiddenKind(item.itemId, &kind);
-      kind = kind == 0 || kind > 0xFF ? ENGINE_HIDDEN_TEXT : kind;  // hidden all the same
+      rc = annofind::hiddenKindOf(source, item.itemId, kind);
       if (counts.size() <= kind) counts.resize(kind + 1, 0);
       if (rc == ENGINE_OK) ++counts[kind];
     }
