@@ -146,6 +146,9 @@ TEST_P(BrokenWriterTest, WritesNothing) {
   EXPECT_NE(std::string::npos, broken.messages.find("can still be read in the output"))
       << broken.messages;
   EXPECT_FALSE(std::filesystem::exists(output));
+  // Nor the temporary file the output was streamed into.
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_TRUE(entry.path() == document || entry.path() == annotations) << entry.path();
   options.sheets.leaveRedactedText = false;
   annoexport::JobResult sound = annoexport::runJob(document, {annotations}, output, options, {});
   EXPECT_EQ(0, sound.status) << sound.messages;
