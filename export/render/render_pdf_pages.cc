@@ -289,11 +289,13 @@ std::vector<Marker> markersOf(const ExportModel& model, const std::vector<Page>&
 }
 
 // The markers of page `page`: "[n]" in blue beside each box, kept on the
-// page.
+// page. `markers` are in page order (markersOf makes them page by page).
 void drawMarkers(cairo_t* cr, const PangoFontDescription* small, const std::vector<Marker>& markers,
                  uint32_t page, double width) {
-  for (const Marker& m : markers) {
-    if (m.page != page) continue;
+  auto from = std::lower_bound(markers.begin(), markers.end(), page,
+                               [](const Marker& m, uint32_t p) { return m.page < p; });
+  for (auto it = from; it != markers.end() && it->page == page; ++it) {
+    const Marker& m = *it;
     double x = std::clamp(m.left + 1, 0.0, std::max(0.0, width - kMarkerWidth));
     drawSmallText(cr, small, "[" + std::to_string(m.number) + "]", x,
                   std::max(0.0, m.top - kLabelSize), 0.1, 0.2, 0.7, kMarkerWidth);
